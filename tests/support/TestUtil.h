@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace zt::test {
+
+// A fresh temporary folder for one test; removed when the test ends.
+class TempFolder {
+public:
+    TempFolder();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    // Copies a file or folder from tests/fixtures into this folder; returns the copy's path.
+    QString copyFixture(const QString& relative) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& data);
+
+struct ProcessResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+// Runs a program to its end (60 s at most) and returns what it printed.
+ProcessResult run(const QString& program, const QStringList& args);
+// Runs a Python script of tests/peers with the system Python (which has python3-dbf).
+ProcessResult runPythonPeer(const QString& script, const QStringList& args);
+
+}  // namespace zt::test
