@@ -34,6 +34,7 @@ public:
     const FieldList& fields() const { return m_fields; }
     const CodePage& codePage() const { return *m_codePage; }
     const QString& errorString() const { return m_error; }
+    void clearError() { m_error.clear(); }
 
     // Number of record slots in the file, deleted dBASE records included.
     virtual qint64 slotCount() const = 0;
