@@ -1,0 +1,108 @@
+#include "cli/DumpCommand.h"
+
+#include "cli/Cli.h"
+#include "store/Table.h"
+
+#include <cstdio>
+
+namespace zt::cli {
+namespace {
+
+QString csvCell(QString text)
+{
+    // Memo line breaks come as CR LF; the output uses LF throughout.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))) {
+        text.replace(QLatin1String("\""), QLatin1String("\"\""));
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    }
+    return text;
+}
+
+class Output {
+public:
+    ~Output() { flush(); }
+    void line(const QByteArray& bytes)
+    {
+        m_buffer += bytes;
+        m_buffer += '\n';
+        if (m_buffer.size() > (1 << 16))
+            flush();
+    }
+    bool flush()
+    {
+        const bool ok = std::fwrite(m_buffer.constData(), 1, m_buffer.size(), stdout) ==
+                        static_cast<size_t>(m_buffer.size());
+        m_buffer.clear();
+        return ok && std::fflush(stdout) == 0;
+    }
+
+private:
+    QByteArray m_buffer;
+};
+
+}  // namespace
+
+QByteArray csvLine(const QStringList& cells)
+{
+    QString line;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i)
+            line += QLatin1Char(',');
+        line += csvCell(cells[i]);
+    }
+    return line.toUtf8();
+}
+
+int dump(const QStringList& args)
+{
+    bool fieldsOnly = false;
+    QString file;
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--fields"))
+            fieldsOnly = true;
+        else if (arg.startsWith(QLatin1String("--")) || !file.isEmpty())
+            return fail(QStringLiteral("usage: dump [--fields] FILE"));
+        else
+            file = arg;
+    }
+    if (file.isEmpty())
+        return fail(QStringLiteral("usage: dump [--fields] FILE"));
+
+    QString error;
+    std::unique_ptr<Table> table = Table::open(file, &error, Table::Access::ReadOnly);
+    if (!table)
+        return fail(error);
+
+    Output out;
+    const FieldList& fields = table->fields();
+    if (fieldsOnly) {
+        for (const FieldDef& f : fields) {
+            out.line(csvLine({f.name, QString(QLatin1Char(f.type)), QString::number(f.width),
+                              QString::number(f.decimals)}));
+        }
+        return out.flush() ? 0 : fail(QStringLiteral("cannot write the output"));
+    }
+
+    QStringList cells;
+    for (const FieldDef& f : fields)
+        cells.append(f.name);
+    out.line(csvLine(cells));
+    if (!table->errorString().isEmpty())
+        return fail(table->errorString());
+    for (table->first(); !table->atEnd(); table->next()) {
+        cells.clear();
+        for (int i = 0; i < fields.size(); ++i) {
+            cells.append(table->text(i));
+            if (!table->errorString().isEmpty())
+                return fail(table->errorString());
+        }
+        out.line(csvLine(cells));
+    }
+    if (!table->errorString().isEmpty())
+        return fail(table->errorString());
+    return out.flush() ? 0 : fail(QStringLiteral("cannot write the output"));
+}
+
+}  // namespace zt::cli
