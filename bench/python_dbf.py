@@ -32,7 +32,10 @@ def main():
             if not dbf.is_deleted(record):
                 total += record['buyprice'] or 0
         result = '%.4f' % total
-    print('result=%s seconds=%.6f' % (result, time.perf_counter() - start))
+    seconds = time.perf_counter() - start
+    with open('/proc/self/status') as status:
+        peak = next(line.split()[1] for line in status if line.startswith('VmHWM:'))
+    print('result=%s seconds=%.6f peak_kb=%s' % (result, seconds, peak))
     table.close()
 
 

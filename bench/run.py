@@ -2,7 +2,8 @@
 
 Each measurement is a separate process, run several times; the figures are the median wall time
 of the whole process and its peak resident memory (from wait4), and, where the program reports it,
-the time of the measured loop alone."""
+the time of the measured loop alone. Peak memory is the process's own high-water mark (VmHWM),
+as it reports it; cat reports none."""
 import os
 import statistics
 import subprocess
@@ -16,24 +17,26 @@ big = os.path.join(work, 'PriceLst.dbf')
 small = os.path.join(work, 'Small.dbf')
 
 
-def measure(cmd, times=runs):
+def measure(cmd, times=runs, discard_output=False):
     walls, rss, inner, result = [], [], [], None
     for _ in range(times):
         start = time.perf_counter()
-        proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        out = proc.stdout.read().decode()
+        proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL if discard_output else subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        out = '' if discard_output else proc.stdout.read().decode()
         err = proc.stderr.read().decode()
         _, status, usage = os.wait4(proc.pid, 0)
         walls.append(time.perf_counter() - start)
         if status != 0:
             sys.exit('failed: %s\n%s' % (' '.join(cmd), err))
-        rss.append(usage.ru_maxrss / 1024.0)
         for word in out.split():
             if word.startswith('seconds='):
                 inner.append(float(word[8:]))
+            if word.startswith('peak_kb='):
+                rss.append(float(word[8:]) / 1024.0)
             if word.startswith('result='):
                 result = word[7:]
-    return statistics.median(walls), max(rss), (statistics.median(inner) if inner else None), result
+    return statistics.median(walls), (max(rss) if rss else None), (statistics.median(inner) if inner else None), result
 
 
 def build_table(path, rows):
@@ -49,7 +52,7 @@ print('table: 100,000 rows, %s, %.1f MB with its memo file; %d runs each (median
     os.path.basename(big), size / 1e6, runs))
 print()
 rows = []
-cat = measure(['cat'] + files)
+cat = measure(['cat'] + files, discard_output=True)
 rows.append(('cat of the table files', cat))
 a = measure([bench, 'read-all', big])
 rows.append(('(a) read every field, Zantrove', a))
@@ -69,7 +72,8 @@ for name, (wall, rss, inner, result) in rows:
     loop = ('%.6f' % inner) if inner is not None else '-'
     if name.startswith('(c)'):
         loop = '%.2f us' % (inner * 1e6)
-    print('%-36s %12.4f %12s %10.1f  %s' % (name, wall, loop, rss, result or ''))
+    peak = ('%.1f' % rss) if rss is not None else '-'
+    print('%-36s %12.4f %12s %10s  %s' % (name, wall, loop, peak, result or ''))
 print()
 if a[3] != pa[3]:
     print('WARNING: read-all results differ: %s vs %s' % (a[3], pa[3]))

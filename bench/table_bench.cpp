@@ -36,6 +36,19 @@ zt::FieldList productFields()
     return f;
 }
 
+// Peak resident memory of this process image in kB (VmHWM; not counting the launcher before exec).
+long peakKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
 int die(const QString& message)
 {
     std::fprintf(stderr, "table_bench: %s\n", qPrintable(message));
@@ -72,7 +85,7 @@ int build(const QString& path, int rows)
         if (!ok || !t->post())
             return die(t->errorString());
     }
-    std::printf("result=%d seconds=0\n", rows);
+    std::printf("result=%d seconds=0 peak_kb=%ld\n", rows, peakKb());
     return 0;
 }
 
@@ -100,8 +113,8 @@ int readAll(const QString& path)
     }
     if (!t->errorString().isEmpty())
         return die(t->errorString());
-    std::printf("result=%lld/%lld/%.2f seconds=%.6f\n", static_cast<long long>(rows), static_cast<long long>(chars),
-                sum, timer.nsecsElapsed() / 1e9);
+    std::printf("result=%lld/%lld/%.2f seconds=%.6f peak_kb=%ld\n", static_cast<long long>(rows),
+                static_cast<long long>(chars), sum, timer.nsecsElapsed() / 1e9, peakKb());
     return 0;
 }
 
@@ -117,7 +130,7 @@ int sum(const QString& path)
     double total = 0;
     for (t->first(); !t->atEnd(); t->next())
         total += t->number(f);
-    std::printf("result=%.4f seconds=%.6f\n", total, timer.nsecsElapsed() / 1e9);
+    std::printf("result=%.4f seconds=%.6f peak_kb=%ld\n", total, timer.nsecsElapsed() / 1e9, peakKb());
     return 0;
 }
 
@@ -134,7 +147,7 @@ int post(const QString& path, int count)
         if (!t->edit() || !t->setValue(f, 10.0 + i % 5) || !t->post())
             return die(t->errorString());
     }
-    std::printf("result=%d seconds=%.9f\n", count, timer.nsecsElapsed() / 1e9 / count);
+    std::printf("result=%d seconds=%.9f peak_kb=%ld\n", count, timer.nsecsElapsed() / 1e9 / count, peakKb());
     return 0;
 }
 
