@@ -6,15 +6,15 @@
 namespace zt {
 namespace {
 
-constexpr qint64 kMbBlockSize = 4096;     // every block is a multiple of this
-constexpr char kMbHeaderBlock = 0x00;     // type of the first block
-constexpr char kMbSingleBlock = 0x02;     // one blob per block
-constexpr char kMbSubAllocated = 0x03;    // up to 64 small blobs
-constexpr int kSingleHeaderSize = 9;      // type, 4 KB count, length, modification number
-constexpr int kGraphicHeaderSize = 17;    // the same plus 8 bytes before a graphic
+constexpr qint64 kMbBlockSize = 4096;  // every block is a multiple of this
+constexpr char kMbHeaderBlock = 0x00;  // type of the first block
+constexpr char kMbSingleBlock = 0x02;  // one blob per block
+constexpr char kMbSubAllocated = 0x03; // up to 64 small blobs
+constexpr int kSingleHeaderSize = 9;   // type, 4 KB count, length, modification number
+constexpr int kGraphicHeaderSize = 17; // the same plus 8 bytes before a graphic
 constexpr int kGraphicExtra = 8;
-constexpr int kSubPointerTable = 12;      // offset of the pointer table in a type 3 block
-constexpr int kSubPointerSize = 5;        // data offset / 16, length / 16, modification number, length % 16
+constexpr int kSubPointerTable = 12; // offset of the pointer table in a type 3 block
+constexpr int kSubPointerSize = 5;   // data offset / 16, length / 16, modification number, length % 16
 constexpr int kSubPointerCount = 64;
 constexpr int kSubChunk = 16;
 constexpr quint32 kSingleIndex = 0xFF;
@@ -25,7 +25,7 @@ quint32 le32(const char* p)
     return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
 }
 
-}  // namespace
+} // namespace
 
 QString ParadoxBlob::companionPath(const QString& tablePath)
 {
@@ -85,12 +85,14 @@ bool ParadoxBlob::read(quint32 reference, quint32 size, bool graphic, QByteArray
     const qint64 block = reference & 0xFFFFFF00u;
     const quint32 index = reference & 0xFFu;
     const QString bad = QStringLiteral("bad memo reference to offset %1 of the memo file: ").arg(block);
-    if (block == 0 || block % kMbBlockSize != 0 || block > m_size - kMbBlockSize) {
+    // The last block may be short of 4 KB (pxlib writes it so); only the bytes used must be there.
+    if (block == 0 || block % kMbBlockSize != 0 || block > m_size - kGraphicHeaderSize) {
         *fault = bad + QStringLiteral("no such block");
         return false;
     }
     QByteArray head;
-    if (!readAt(block, kSubPointerTable + kSubPointerCount * kSubPointerSize, &head, fault))
+    const qint64 headSize = qMin<qint64>(kSubPointerTable + kSubPointerCount * kSubPointerSize, m_size - block);
+    if (!readAt(block, headSize, &head, fault))
         return false;
     const char type = head.at(0);
     if (type == kMbSingleBlock) {
@@ -109,7 +111,7 @@ bool ParadoxBlob::read(quint32 reference, quint32 size, bool graphic, QByteArray
         return readAt(block + headerSize, dataSize, out, fault);
     }
     if (type == kMbSubAllocated) {
-        if (index >= kSubPointerCount) {
+        if (index >= kSubPointerCount || kSubPointerTable + (index + 1) * kSubPointerSize > head.size()) {
             *fault = bad + QStringLiteral("pointer index %1 out of range").arg(index);
             return false;
         }
@@ -124,7 +126,9 @@ bool ParadoxBlob::read(quint32 reference, quint32 size, bool graphic, QByteArray
             return false;
         }
         if (stored != size || start + qint64(chunks) * kSubChunk > kMbBlockSize) {
-            *fault = bad + QStringLiteral("pointer %1 holds %2 bytes, the record expects %3").arg(index).arg(stored).arg(size);
+            *fault =
+                bad +
+                QStringLiteral("pointer %1 holds %2 bytes, the record expects %3").arg(index).arg(stored).arg(size);
             return false;
         }
         return readAt(block + start, size, out, fault);
@@ -133,4 +137,4 @@ bool ParadoxBlob::read(quint32 reference, quint32 size, bool graphic, QByteArray
     return false;
 }
 
-}  // namespace zt
+} // namespace zt

@@ -35,4 +35,4 @@ private:
     bool m_opened = false;
 };
 
-}  // namespace zt
+} // namespace zt

@@ -43,28 +43,28 @@ constexpr int kOffRealHeaderSize = 0x51;   // u16
 constexpr int kOffUnknown56 = 0x56;        // 0x20 in tables
 constexpr int kBaseHeaderEnd = 0x58;       // where the field list starts in 3.x tables
 // Data header of 4.0 and later tables.
-constexpr int kOffFileVerId3 = 0x58;   // u16
-constexpr int kOffFileVerId4 = 0x5A;   // u16
-constexpr int kOffEncryption2 = 0x5C;  // u32, used when kOffEncryption holds kEncryptionMoved
-constexpr int kOffUpdateTime = 0x60;   // u32
-constexpr int kOffHiFieldId = 0x64;    // u16
-constexpr int kOffHiFieldInfo = 0x66;  // u16
-constexpr int kOffCodePage = 0x6A;     // u16: DOS code page number
-constexpr int kOffUnknown6C = 0x6C;    // 4 bytes
-constexpr int kDataHeaderEnd = 0x78;   // where the field list starts in 4.0 and later tables
+constexpr int kOffFileVerId3 = 0x58;  // u16
+constexpr int kOffFileVerId4 = 0x5A;  // u16
+constexpr int kOffEncryption2 = 0x5C; // u32, used when kOffEncryption holds kEncryptionMoved
+constexpr int kOffUpdateTime = 0x60;  // u32
+constexpr int kOffHiFieldId = 0x64;   // u16
+constexpr int kOffHiFieldInfo = 0x66; // u16
+constexpr int kOffCodePage = 0x6A;    // u16: DOS code page number
+constexpr int kOffUnknown6C = 0x6C;   // 4 bytes
+constexpr int kDataHeaderEnd = 0x78;  // where the field list starts in 4.0 and later tables
 constexpr quint32 kEncryptionMoved = 0xFF00FF00u;
 
-constexpr int kFirstVersionWithDataHeader = 5;  // 4.0
-constexpr int kFirstVersionLongName = 12;       // 7: longer table name
+constexpr int kFirstVersionWithDataHeader = 5; // 4.0
+constexpr int kFirstVersionLongName = 12;      // 7: longer table name
 constexpr int kMinVersion = 3;
 constexpr int kMaxVersion = 12;
 constexpr int kShortTableName = 79;
 constexpr int kLongTableName = 261;
 constexpr int kPointerSize = 4;
-constexpr int kFieldInfoSize = 2;  // type code, size
+constexpr int kFieldInfoSize = 2; // type code, size
 constexpr int kFieldNumberSize = 2;
 constexpr char kSortOrderName[] = "ANSIINTL";
-constexpr int kSortOrderSize = 9;  // with its terminating zero
+constexpr int kSortOrderSize = 9; // with its terminating zero
 constexpr int kHeaderGranule = 0x800;
 constexpr int kMaxFields = 255;
 constexpr int kMaxFieldName = 25;
@@ -78,27 +78,27 @@ constexpr unsigned char kTypeLastIndex = 8;
 constexpr int kBlockHeaderSize = 6;
 constexpr int kMaxBlocks = 0xFFFF;
 constexpr int kMaxBlockKb = 32;
-constexpr int kWriteBlockKb = 4;  // block size of created tables
+constexpr int kWriteBlockKb = 4; // block size of created tables
 
-constexpr int kBlobRefSize = 10;  // after the leader: u32 offset|index, u32 length, u16 modification number
+constexpr int kBlobRefSize = 10; // after the leader: u32 offset|index, u32 length, u16 modification number
 constexpr int kBcdSize = 17;
 constexpr int kBcdDigits = 32;
 constexpr int kMaxWidth = 255;
 
-constexpr qint64 kJulianDayZero = 1721425;  // Julian day of the day before 1 January 1
+constexpr qint64 kJulianDayZero = 1721425; // Julian day of the day before 1 January 1
 constexpr qint64 kMsPerDay = 86400000;
 constexpr int kNewCodePage = 1252;
 
 struct TypeInfo {
     unsigned char code;
     char letter;
-    int fixedSize;  // 0: the header gives the size
+    int fixedSize; // 0: the header gives the size
 };
 
 constexpr TypeInfo kTypes[] = {
-    {0x01, 'A', 0}, {0x02, 'D', 4},  {0x03, 'S', 2}, {0x04, 'I', 4},  {0x05, '$', 8},  {0x06, 'N', 8},
-    {0x09, 'L', 1}, {0x0C, 'M', 0},  {0x0D, 'B', 0}, {0x0E, 'F', 0},  {0x0F, 'O', 0},  {0x10, 'G', 0},
-    {0x14, 'T', 4}, {0x15, '@', 8},  {0x16, '+', 4}, {0x17, '#', 17}, {0x18, 'Y', 0},
+    {0x01, 'A', 0}, {0x02, 'D', 4}, {0x03, 'S', 2}, {0x04, 'I', 4},  {0x05, '$', 8}, {0x06, 'N', 8},
+    {0x09, 'L', 1}, {0x0C, 'M', 0}, {0x0D, 'B', 0}, {0x0E, 'F', 0},  {0x0F, 'O', 0}, {0x10, 'G', 0},
+    {0x14, 'T', 4}, {0x15, '@', 8}, {0x16, '+', 4}, {0x17, '#', 17}, {0x18, 'Y', 0},
 };
 
 const TypeInfo* typeByCode(unsigned char code)
@@ -117,7 +117,10 @@ const TypeInfo* typeByLetter(char letter)
     return nullptr;
 }
 
-bool isBlobType(char letter) { return letter == 'M' || letter == 'F' || letter == 'B' || letter == 'O' || letter == 'G'; }
+bool isBlobType(char letter)
+{
+    return letter == 'M' || letter == 'F' || letter == 'B' || letter == 'O' || letter == 'G';
+}
 
 quint32 le16(const char* p)
 {
@@ -160,7 +163,7 @@ qint64 getInt(const char* p, int bytes)
     const int bits = bytes * 8;
     u ^= quint64(1) << (bits - 1);
     if (u & (quint64(1) << (bits - 1)))
-        u |= ~quint64(0) << bits;  // sign-extend
+        u |= ~quint64(0) << bits; // sign-extend
     return static_cast<qint64>(u);
 }
 
@@ -270,9 +273,12 @@ bool isNumberType(const QVariant& v)
     return isIntegerType(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
 }
 
-QString prefixed(const QString& path, const QString& fault) { return path + QStringLiteral(": ") + fault; }
+QString prefixed(const QString& path, const QString& fault)
+{
+    return path + QStringLiteral(": ") + fault;
+}
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<ParadoxFile> ParadoxFile::open(const QString& path, bool writable, QString* error)
 {
@@ -347,7 +353,8 @@ bool ParadoxFile::parseHeader(const QByteArray& data)
     if (headerSize < namesStart + fieldCount)
         return bad(QStringLiteral("header size %1 is too small for %2 fields").arg(headerSize).arg(fieldCount));
     if (headerSize > data.size())
-        return bad(QStringLiteral("header size %1 is larger than the file (%2 bytes)").arg(headerSize).arg(data.size()));
+        return bad(
+            QStringLiteral("header size %1 is larger than the file (%2 bytes)").arg(headerSize).arg(data.size()));
 
     int codePage = 0;
     if (dataHeader)
@@ -371,7 +378,8 @@ bool ParadoxFile::parseHeader(const QByteArray& data)
         const int sizeByte = static_cast<unsigned char>(h[fieldInfo + i * kFieldInfoSize + 1]);
         const TypeInfo* type = typeByCode(code);
         if (!type)
-            return bad(QStringLiteral("field %1 has unknown type code 0x%2").arg(i + 1).arg(code, 2, 16, QLatin1Char('0')));
+            return bad(
+                QStringLiteral("field %1 has unknown type code 0x%2").arg(i + 1).arg(code, 2, 16, QLatin1Char('0')));
         const char* nameEnd = static_cast<const char*>(std::memchr(h + nameAt, 0, headerSize - nameAt));
         if (!nameEnd)
             return bad(QStringLiteral("the name of field %1 runs past the header").arg(i + 1));
@@ -390,7 +398,8 @@ bool ParadoxFile::parseHeader(const QByteArray& data)
             size = sizeByte;
             const int least = isBlobType(type->letter) ? kBlobRefSize : 1;
             if (size < least)
-                return bad(QStringLiteral("field \"%1\" of type %2 has bad size %3").arg(name).arg(type->letter).arg(size));
+                return bad(
+                    QStringLiteral("field \"%1\" of type %2 has bad size %3").arg(name).arg(type->letter).arg(size));
             def = FieldDef::paradox(name, type->letter, size);
         } else {
             if (sizeByte != size)
@@ -458,7 +467,10 @@ bool ParadoxFile::readBlocks(const QByteArray& data)
     return true;
 }
 
-QString ParadoxFile::fieldLabel(int field) const { return QStringLiteral("field \"%1\"").arg(m_fields[field].name); }
+QString ParadoxFile::fieldLabel(int field) const
+{
+    return QStringLiteral("field \"%1\"").arg(m_fields[field].name);
+}
 
 const char* ParadoxFile::slot(qint64 n)
 {
@@ -528,7 +540,7 @@ QVariant ParadoxFile::value(const char* raw, int field)
     }
     case '@': {
         const double stamp = std::round(getDouble(p));
-        if (!std::isfinite(stamp) || stamp < 0 || stamp > 4e15)  // beyond the year 100000
+        if (!std::isfinite(stamp) || stamp < 0 || stamp > 4e15) // beyond the year 100000
             return {};
         const auto ms = static_cast<qint64>(stamp);
         const QDate date = QDate::fromJulianDay(ms / kMsPerDay + kJulianDayZero);
@@ -551,7 +563,9 @@ QVariant ParadoxFile::value(const char* raw, int field)
         if (!m_blob) {
             const QString mb = ParadoxBlob::companionPath(m_path);
             if (mb.isEmpty()) {
-                fail(prefixed(m_path, QStringLiteral("%1 refers to the memo file (.mb), which is missing").arg(fieldLabel(field))));
+                fail(prefixed(
+                    m_path,
+                    QStringLiteral("%1 refers to the memo file (.mb), which is missing").arg(fieldLabel(field))));
                 return {};
             }
             m_blob = std::make_unique<ParadoxBlob>(mb);
@@ -569,11 +583,15 @@ QVariant ParadoxFile::value(const char* raw, int field)
 
 bool ParadoxFile::encode(QByteArray& raw, int field, const QVariant& value)
 {
-    auto refuse = [&](const QString& why) { return fail(prefixed(m_path, fieldLabel(field) + QStringLiteral(": ") + why)); };
+    auto refuse = [&](const QString& why) {
+        return fail(prefixed(m_path, fieldLabel(field) + QStringLiteral(": ") + why));
+    };
     if (field < 0 || field >= m_fields.size())
         return fail(prefixed(m_path, QStringLiteral("there is no field %1").arg(field)));
     if (raw.size() != m_recordSize)
-        return fail(prefixed(m_path, QStringLiteral("a record of %1 bytes, the table's records have %2").arg(raw.size()).arg(m_recordSize)));
+        return fail(prefixed(
+            m_path,
+            QStringLiteral("a record of %1 bytes, the table's records have %2").arg(raw.size()).arg(m_recordSize)));
     const FieldDef& def = m_fields[field];
     const int size = m_sizes[field];
     if (isBlobType(def.type))
@@ -717,7 +735,9 @@ bool ParadoxFile::write(qint64 n, QByteArray& raw, const QHash<int, QVariant>& m
     if (!memos.isEmpty())
         return fail(prefixed(m_path, QStringLiteral("Paradox tables with memo or BLOB fields cannot be written")));
     if (raw.size() != m_recordSize)
-        return fail(prefixed(m_path, QStringLiteral("a record of %1 bytes, the table's records have %2").arg(raw.size()).arg(m_recordSize)));
+        return fail(prefixed(
+            m_path,
+            QStringLiteral("a record of %1 bytes, the table's records have %2").arg(raw.size()).arg(m_recordSize)));
     if (n < 0 || n > m_recordCount)
         return fail(prefixed(m_path, QStringLiteral("there is no record %1").arg(n)));
     QByteArray records = m_records;
@@ -796,7 +816,8 @@ bool ParadoxFile::rewrite(const QByteArray& records, qint64 count)
 {
     const int perBlock = (m_blockSize - kBlockHeaderSize) / m_recordSize;
     if ((count + perBlock - 1) / perBlock > kMaxBlocks)
-        return fail(prefixed(m_path, QStringLiteral("the table cannot hold more than %1 records").arg(qint64(kMaxBlocks) * perBlock)));
+        return fail(prefixed(
+            m_path, QStringLiteral("the table cannot hold more than %1 records").arg(qint64(kMaxBlocks) * perBlock)));
     const QByteArray bytes = buildFile(records, count);
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly))
@@ -847,7 +868,7 @@ bool ParadoxFile::create(const QString& path, const FieldList& fields, QString* 
         return refuse(QStringLiteral("a table needs 1 to %1 fields").arg(kMaxFields));
     const CodePage& cp = *CodePage::byNumber(kNewCodePage);
     QList<QByteArray> names;
-    QList<QPair<unsigned char, int>> infos;  // type code, size byte
+    QList<QPair<unsigned char, int>> infos; // type code, size byte
     int recordSize = 0;
     for (const FieldDef& f : fields) {
         const QString label = QStringLiteral("field \"%1\"").arg(f.name);
@@ -861,7 +882,8 @@ bool ParadoxFile::create(const QString& path, const FieldList& fields, QString* 
                 return refuse(label + QStringLiteral(": the name is used twice"));
         const TypeInfo* type = typeByLetter(f.type);
         if (!type || isBlobType(f.type))
-            return refuse(label + QStringLiteral(": type %1 cannot be created (A N $ S I L D T @ + # Y can)").arg(f.type));
+            return refuse(label +
+                          QStringLiteral(": type %1 cannot be created (A N $ S I L D T @ + # Y can)").arg(f.type));
         int size = type->fixedSize;
         int sizeByte = size;
         if (f.type == '#') {
@@ -913,20 +935,20 @@ bool ParadoxFile::create(const QString& path, const FieldList& fields, QString* 
     putLe32(h + kOffEncryption2, 0);
     putLe32(h + kOffUpdateTime, quint32(QDateTime::currentSecsSinceEpoch()));
     putLe16(h + kOffHiFieldId, quint32(n + 1));
-    putLe16(h + kOffHiFieldInfo, quint32(0x20 + n * (kFieldInfoSize + kPointerSize) + kPointerSize + kLongTableName + nameBytes));
+    putLe16(h + kOffHiFieldInfo,
+            quint32(0x20 + n * (kFieldInfoSize + kPointerSize) + kPointerSize + kLongTableName + nameBytes));
     putLe16(h + kOffCodePage, kNewCodePage);
     h[kOffUnknown6C] = 0x01;
     h[kOffUnknown6C + 1] = 0x01;
-    putLe16(h + kOffUnknown6C + 2,
-            quint32(0x18 + n * (kFieldInfoSize + kPointerSize + kFieldNumberSize) + kPointerSize + kLongTableName +
-                    nameBytes + 8));
+    putLe16(h + kOffUnknown6C + 2, quint32(0x18 + n * (kFieldInfoSize + kPointerSize + kFieldNumberSize) +
+                                           kPointerSize + kLongTableName + nameBytes + 8));
 
     int at = kDataHeaderEnd;
     for (const auto& info : infos) {
         h[at++] = static_cast<char>(info.first);
         h[at++] = static_cast<char>(info.second);
     }
-    at += kPointerSize + n * kPointerSize;  // run-time pointers, left zero
+    at += kPointerSize + n * kPointerSize; // run-time pointers, left zero
     QByteArray tableName;
     cp.encode(QFileInfo(path).fileName(), tableName);
     tableName = tableName.left(kLongTableName - 1);
@@ -948,4 +970,4 @@ bool ParadoxFile::create(const QString& path, const FieldList& fields, QString* 
     return true;
 }
 
-}  // namespace zt
+} // namespace zt

@@ -70,10 +70,10 @@ private:
     bool removeIndexFiles();
     QString fieldLabel(int field) const;
 
-    QByteArray m_header;         // the header block as read, kept for rewriting
-    QList<int> m_offsets;        // byte offset of each field in a record
-    QList<int> m_sizes;          // bytes of each field in a record
-    QByteArray m_records;        // all records in chain order
+    QByteArray m_header;  // the header block as read, kept for rewriting
+    QList<int> m_offsets; // byte offset of each field in a record
+    QList<int> m_sizes;   // bytes of each field in a record
+    QByteArray m_records; // all records in chain order
     qint64 m_recordCount = 0;
     int m_recordSize = 0;
     int m_blockSize = 0;
@@ -81,7 +81,7 @@ private:
     bool m_keyed = false;
     bool m_writable = false;
     bool m_hasBlobs = false;
-    std::unique_ptr<ParadoxBlob> m_blob;  // opened on the first memo read
+    std::unique_ptr<ParadoxBlob> m_blob; // opened on the first memo read
 };
 
-}  // namespace zt
+} // namespace zt

@@ -4,7 +4,8 @@
  *                               then one line per record; empty for null, logical T/F,
  *                               numbers in shortest plain decimal, dates YYYY-MM-DD,
  *                               times HH:MM:SS.mmm, timestamps YYYY-MM-DDTHH:MM:SS.mmm,
- *                               binary values in hex. Memo text comes from the .mb file.
+ *                               binary values in hex. Memos stored in the .mb file print
+ *                               as <mb> (pxlib 0.6.8 cannot open .mb files).
  *   pxpeer create FILE [KEYS]   writes a new table (code page 1252) from stdin:
  *                               line 1: field specs separated by tabs, NAME:TYPE[:SIZE]
  *                               (SIZE = bytes in the record for A M B Y, decimals for #);
@@ -16,11 +17,9 @@
 #include <paradox.h>
 
 #include <iconv.h>
-#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #define JULIAN_DAY_ZERO 1721425L
 #define MS_PER_DAY 86400000.0
@@ -133,21 +132,15 @@ static void put_number(double v)
     }
 }
 
-static char *blob_path(const char *file, int must_exist)
+/* FILE with its extension replaced by .mb. */
+static char *blob_path(const char *file)
 {
-    static const char *exts[] = {".mb", ".MB", ".Mb", ".mB"};
-    size_t len = strlen(file);
     const char *dot = strrchr(file, '.');
-    size_t stem = dot ? (size_t)(dot - file) : len;
+    size_t stem = dot ? (size_t)(dot - file) : strlen(file);
     char *path = malloc(stem + 4);
-    for (int i = 0; i < 4; i++) {
-        memcpy(path, file, stem);
-        strcpy(path + stem, exts[i]);
-        if (!must_exist || access(path, R_OK) == 0)
-            return path;
-    }
-    free(path);
-    return NULL;
+    memcpy(path, file, stem);
+    strcpy(path + stem, ".mb");
+    return path;
 }
 
 static int dump(const char *file)
@@ -157,9 +150,7 @@ static int dump(const char *file)
         die("cannot open the table");
     int cp = px->px_head->px_doscodepage ? px->px_head->px_doscodepage : 1252;
     snprintf(cp_name, sizeof cp_name, "CP%d", cp);
-    char *mb = blob_path(file, 1);
-    if (mb && PX_set_blob_file(px, mb) < 0)
-        die("cannot open the memo file");
+    /* The .mb file is not opened: pxlib 0.6.8 overruns its stack in PX_open_blob_file. */
 
     int nfields = PX_get_num_fields(px);
     pxfield_t *fields = PX_get_fields(px);
@@ -232,7 +223,7 @@ static int dump(const char *file)
             case pxfTimestamp: {
                 int y, m, dd;
                 PX_get_data_double(px, d, 8, &v);
-                long long ms = llround(v);
+                long long ms = (long long)(v < 0 ? v - 0.5 : v + 0.5);
                 PX_SdnToGregorian((long)(ms / 86400000LL) + JULIAN_DAY_ZERO, &y, &m, &dd);
                 long t = (long)(ms % 86400000LL);
                 printf("%04d-%02d-%02dT%02ld:%02ld:%02ld.%03ld", y, m, dd, t / 3600000, t / 60000 % 60,
@@ -253,7 +244,11 @@ static int dump(const char *file)
             case pxfBLOb:
             case pxfOLE:
             case pxfGraphic:
-                if (PX_get_data_blob(px, d, f->px_flen, &mod, &size, &str) > 0 && str) {
+                /* Memos longer than the leader live in the .mb file and print as <mb>. */
+                if ((int)((unsigned char)d[f->px_flen - 6] | (unsigned char)d[f->px_flen - 5] << 8 |
+                          (unsigned char)d[f->px_flen - 4] << 16) > f->px_flen - 10) {
+                    fputs("<mb>", stdout);
+                } else if (PX_get_data_blob(px, d, f->px_flen, &mod, &size, &str) > 0 && str) {
                     if (f->px_ftype == pxfMemoBLOb || f->px_ftype == pxfFmtMemoBLOb)
                         put_text(str, size);
                     else
@@ -373,7 +368,7 @@ static int create(const char *file, int keys)
     if (keys > 0)
         PX_set_value(px, "numprimkeys", (float)keys);
     if (blobs) {
-        char *mb = blob_path(file, 0);
+        char *mb = blob_path(file);
         if (PX_create_blob_file(PX_new_blob(px), mb) < 0)
             die("cannot create the memo file");
         free(mb);
