@@ -49,6 +49,33 @@ TEST(Dump, PrintsADbaseTableWrittenByPythonDbfExactly)
     EXPECT_EQ(f.out, QByteArray("CODE,C,12,0\nPRICE,N,10,2\nQTY,N,5,0\nOK,L,1,0\nWHEN,D,8,0\nNOTES,M,10,0\n"));
 }
 
+TEST(Dump, PrintsAParadoxTableWrittenByPxlibExactly)
+{
+    TempFolder dir;
+    const QString path = dir.file(QStringLiteral("Peer.db"));
+    const QString input = dir.file(QStringLiteral("rows.txt"));
+    zt::test::writeFile(input, QString::fromUtf8("Name:A:20\tPrice:$\tQty:S\tCount:I\tRate:N\tUse:L\tWhen:D\n"
+                                                 "Caf\u00e9, \"q\"\t12.5\t-3\t100000\t0.1\tT\t2024-02-29\n"
+                                                 "\u20ac5 \u00df\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n"
+                                                 "last\t-0.05\t32767\t-2147483647\t1e-7\tF\t1999-12-31\n")
+                                   .toUtf8());
+    const auto made = zt::test::run(QStringLiteral("/bin/sh"),
+                                    {QStringLiteral("-c"), QStringLiteral("'%1' create '%2' < '%3'")
+                                                               .arg(QStringLiteral(ZT_PXPEER_PATH), path, input)});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+
+    const auto r = cli({QStringLiteral("dump"), path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.out), QString::fromUtf8("Name,Price,Qty,Count,Rate,Use,When\n"
+                                                          "\"Café, \"\"q\"\"\",12.5,-3,100000,0.1,T,2024-02-29\n"
+                                                          "€5 ß,0,0,0,0,F,\n"
+                                                          "last,-0.05,32767,-2147483647,0.0000001,F,1999-12-31\n"));
+
+    const auto f = cli({QStringLiteral("dump"), QStringLiteral("--fields"), path});
+    ASSERT_EQ(f.exitCode, 0) << f.err.toStdString();
+    EXPECT_EQ(f.out, QByteArray("Name,A,20,0\nPrice,$,0,0\nQty,S,0,0\nCount,I,0,0\nRate,N,0,0\nUse,L,0,0\nWhen,D,0,0\n"));
+}
+
 TEST(Dump, ErrorsAreOneLineWithStatusOne)
 {
     TempFolder dir;
