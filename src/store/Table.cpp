@@ -247,7 +247,51 @@ int Table::fieldIndex(QStringView name) const
         if (name.compare(list[i].name, Qt::CaseInsensitive) == 0)
             return i;
     }
+    for (size_t k = 0; k < m_calculated.size(); ++k) {
+        if (name.compare(m_calculated[k].name, Qt::CaseInsensitive) == 0)
+            return fieldCount() + static_cast<int>(k);
+    }
     return -1;
+}
+
+int Table::addCalculatedField(const QString& name, FieldKind kind, Compute compute)
+{
+    m_calculated.push_back(Calculated{name, kind, std::move(compute)});
+    return columnCount() - 1;
+}
+
+QString Table::columnName(int column) const
+{
+    if (column >= 0 && column < fieldCount())
+        return fields()[column].name;
+    if (column >= fieldCount() && column < columnCount())
+        return m_calculated[static_cast<size_t>(column - fieldCount())].name;
+    return {};
+}
+
+FieldKind Table::columnKind(int column) const
+{
+    if (column >= 0 && column < fieldCount())
+        return fields()[column].kind;
+    if (column >= fieldCount() && column < columnCount())
+        return m_calculated[static_cast<size_t>(column - fieldCount())].kind;
+    return FieldKind::Text;
+}
+
+bool Table::allNumbers(int field, std::vector<double>* out) const
+{
+    out->clear();
+    if (field < 0 || field >= fieldCount())
+        return fail(QStringLiteral("%1: no field number %2").arg(path()).arg(field));
+    const qint64 count = m_file->slotCount();
+    for (qint64 s = 0; s < count; ++s) {
+        const char* raw = m_file->slot(s);
+        if (!raw)
+            return failFromFile();
+        if (!m_file->isDeleted(raw))
+            out->push_back(m_file->number(raw, field));
+    }
+    return true;
 }
 
 int Table::checkedIndex(QStringView name) const
@@ -273,7 +317,7 @@ bool Table::setOrder(const QStringList& keyFields)
     std::vector<int> keys;
     for (const QString& name : keyFields) {
         const int index = fieldIndex(name);
-        if (index < 0)
+        if (index < 0 || index >= fieldCount())
             return fail(QStringLiteral("%1: the table has no field \"%2\" to order by").arg(path(), name));
         keys.push_back(index);
     }
@@ -291,7 +335,7 @@ bool Table::setRange(QStringView field, const QVariant& value)
     if (m_state != State::Browse)
         return fail(QStringLiteral("%1: cannot change the range while a row is being edited").arg(path()));
     const int index = fieldIndex(field);
-    if (index < 0)
+    if (index < 0 || index >= fieldCount())
         return fail(QStringLiteral("%1: the table has no field \"%2\"").arg(path(), field.toString()));
     m_rangeField = index;
     m_rangeValue = value;
@@ -598,6 +642,8 @@ const char* Table::currentRaw() const
 
 bool Table::isNull(int field) const
 {
+    if (field >= fieldCount() && field < columnCount())
+        return !value(field).isValid();
     if (field < 0 || field >= fieldCount())
         return true;
     if (m_state != State::Browse && m_memos.contains(field))
@@ -608,6 +654,11 @@ bool Table::isNull(int field) const
 
 QVariant Table::value(int field) const
 {
+    if (field >= fieldCount() && field < columnCount()) {
+        if (m_state == State::Browse && m_slot < 0)
+            return {};
+        return m_calculated[static_cast<size_t>(field - fieldCount())].compute(*this);
+    }
     if (field < 0 || field >= fieldCount())
         return {};
     if (m_state != State::Browse) {
@@ -627,10 +678,10 @@ QVariant Table::value(int field) const
 
 QString Table::text(int field) const
 {
-    if (field < 0 || field >= fieldCount())
+    if (field < 0 || field >= columnCount())
         return {};
     const QVariant v = value(field);
-    switch (m_file->fields()[field].kind) {
+    switch (columnKind(field)) {
     case FieldKind::Text:
     case FieldKind::Memo: return v.toString();
     case FieldKind::Number:
@@ -649,6 +700,8 @@ QString Table::text(int field) const
 
 double Table::number(int field) const
 {
+    if (field >= fieldCount() && field < columnCount())
+        return value(field).toDouble();
     if (field < 0 || field >= fieldCount())
         return 0;
     const FieldKind kind = m_file->fields()[field].kind;
@@ -675,9 +728,9 @@ qint64 Table::integer(int field) const
 
 bool Table::logical(int field) const
 {
-    if (field < 0 || field >= fieldCount())
+    if (field < 0 || field >= columnCount())
         return false;
-    if (m_file->fields()[field].kind == FieldKind::Logical)
+    if (columnKind(field) == FieldKind::Logical)
         return value(field).toBool();
     return number(field) != 0;
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,7 +49,20 @@ public:
     const FieldList& fields() const { return m_file->fields(); }
     int fieldCount() const { return static_cast<int>(m_file->fields().size()); }
     // Index of the field with this name, without regard to case; -1 when there is none.
+    // Calculated fields come after the stored ones: fieldCount() .. columnCount()-1.
     int fieldIndex(QStringView name) const;
+
+    // Calculated fields: not stored, computed from the current row (or the row buffer)
+    // each time one is read. value() of a calculated field returns what compute gives.
+    using Compute = std::function<QVariant(const Table&)>;
+    int addCalculatedField(const QString& name, FieldKind kind, Compute compute);
+    int columnCount() const { return fieldCount() + static_cast<int>(m_calculated.size()); }
+    QString columnName(int column) const;
+    FieldKind columnKind(int column) const;
+
+    // The values of a numeric field over every live row of the table, whatever the
+    // order and range; the cursor does not move.
+    bool allNumbers(int field, std::vector<double>* out) const;
     const QString& errorString() const { return m_error; }
 
     // Order of the rows: by the given key fields (ascending, ties in file order),
@@ -124,7 +138,14 @@ private:
     bool locateSlot(qint64 slot);
     bool keysChanged(const QByteArray& before) const;
 
+    struct Calculated {
+        QString name;
+        FieldKind kind;
+        Compute compute;
+    };
+
     std::unique_ptr<TableFile> m_file;
+    std::vector<Calculated> m_calculated;
     Access m_access;
     QString m_lockKey;
     int m_lockFd = -1;

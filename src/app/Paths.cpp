@@ -1,0 +1,102 @@
+#include "app/Paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace zt {
+
+Paths::Paths(const QString& programDir)
+{
+    QString dir = QDir(programDir).absolutePath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    m_programDir = dir;
+}
+
+QString Paths::native(const QString& relative) const
+{
+    QString rel = relative;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool trailing = rel.endsWith(QLatin1Char('/'));
+    const QStringList parts = rel.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current = m_programDir;
+    bool existing = true;  // once a component is missing, the rest are taken as given
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        QString chosen = part;
+        if (existing) {
+            if (!QFileInfo::exists(current + part)) {
+                existing = false;
+                const QStringList entries =
+                    QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+                for (const QString& entry : entries) {
+                    if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                        chosen = entry;
+                        existing = true;
+                        break;
+                    }
+                }
+            }
+        }
+        current += chosen;
+        if (i + 1 < parts.size() || trailing)
+            current += QLatin1Char('/');
+    }
+    return current;
+}
+
+const QStringList& Paths::installedFolders()
+{
+    static const QStringList folders{QStringLiteral("Db-d"), QStringLiteral("Help Files"),
+                                     QStringLiteral("Price Lists"), QStringLiteral("Backup Files")};
+    return folders;
+}
+
+bool Paths::needsLayout(const QString& dir)
+{
+    return !QFileInfo::exists(Paths(dir).native(RelPath::DbDir + RelPath::RegistryFile));
+}
+
+bool Paths::layOut(const QString& dir, const QString& from, QString* error)
+{
+    const Paths source(from);
+    if (!QFileInfo::exists(source.native(RelPath::DbDir + RelPath::RegistryFile))) {
+        if (error)
+            *error = QStringLiteral("%1: the installed files are missing (no %2)")
+                         .arg(source.programDir(), RelPath::DbDir + RelPath::RegistryFile);
+        return false;
+    }
+    if (!QDir().mkpath(dir)) {
+        if (error)
+            *error = QStringLiteral("%1: cannot create the folder").arg(dir);
+        return false;
+    }
+    const Paths target(dir);
+    for (const QString& folder : installedFolders()) {
+        const QString sourceFolder = source.native(folder);
+        if (!QFileInfo(sourceFolder).isDir())
+            continue;
+        const QString to = target.native(folder + QLatin1Char('/'));
+        QDir().mkpath(to);
+        QDirIterator it(sourceFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString out = to + file.mid(sourceFolder.size() + 1);
+            if (it.fileInfo().isDir()) {
+                QDir().mkpath(out);
+            } else if (!QFileInfo::exists(out) && !QFile::copy(file, out)) {
+                if (error)
+                    *error = QStringLiteral("%1: cannot copy to %2").arg(file, out);
+                return false;
+            } else {
+                QFile::setPermissions(out, QFile::permissions(out) | QFile::WriteOwner);
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace zt

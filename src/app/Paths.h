@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+namespace zt {
+
+// Fixed relative folder and file names below the program folder, stored as the
+// program stores them (backslashes, trailing backslash on folders).
+namespace RelPath {
+inline const QString DbDir = QStringLiteral("Db-d\\");
+inline const QString PriceListsDir = QStringLiteral("Price Lists\\");
+inline const QString DefaultListDir = QStringLiteral("Price Lists\\Default\\");
+inline const QString SpareDir = QStringLiteral("Price Lists\\Spare\\");
+inline const QString BackupDir = QStringLiteral("Backup Files\\");
+inline const QString UploadDir = QStringLiteral("Upload Files\\");
+inline const QString CgiDir = QStringLiteral("cgi-bin\\");
+inline const QString ImageDir = QStringLiteral("image files\\");
+inline const QString InsertDir = QStringLiteral("html inserts\\");
+inline const QString HelpDir = QStringLiteral("Help Files\\");
+inline const QString OrdersPage = QStringLiteral("orders.html");
+inline const QString DataVersion = QStringLiteral("v2.0");
+inline const QString RegistryFile = QStringLiteral("Sequences.Dbf");
+inline const QString InfoTemplate = QStringLiteral("Default.If");
+inline const QString DefaultInfoFile = QStringLiteral("Default.If2");
+}  // namespace RelPath
+
+// The program folder and the paths below it. Every path the program builds is the
+// program folder followed by a relative part as stored ("Price Lists\List 1\PriceLst.Dbf");
+// native() turns that into a path on this system, matching each component that exists
+// without regard to letter case.
+class Paths {
+public:
+    Paths() = default;
+    explicit Paths(const QString& programDir);
+
+    // The program folder as a native absolute path with a trailing '/'.
+    const QString& programDir() const { return m_programDir; }
+
+    // ProgramDir + relative (backslashes or slashes), each existing component found
+    // without regard to case; components that do not exist keep the letter case given.
+    // A trailing separator is kept.
+    QString native(const QString& relative) const;
+
+    // The installed folders that make a working program folder.
+    static const QStringList& installedFolders();
+    // True when dir lacks the installed folders (a new or empty program folder).
+    static bool needsLayout(const QString& dir);
+    // Copies the installed folders from `from` (a program folder, such as the one the
+    // executable runs from) into `dir`, creating it; existing files are kept.
+    static bool layOut(const QString& dir, const QString& from, QString* error);
+
+    // Joins a stored folder (with trailing backslash) and a name.
+    static QString join(const QString& folder, const QString& name) { return folder + name; }
+
+private:
+    QString m_programDir;
+};
+
+}  // namespace zt
