@@ -22,7 +22,9 @@ namespace zt {
 // temporary file in the same folder (QSaveFile). The rewritten table keeps the
 // original header (version, code page, unknown bytes) but is unkeyed (file
 // type 2) and the index companions of the same stem (.px, .Xnn, .Ynn, .XGn,
-// .YGn, any letter case) are deleted, since they would no longer match.
+// .YGn, any letter case) are deleted, since they would no longer match. If an
+// index file cannot be deleted, the call returns false with a message saying
+// so, but the new table is in place and the object holds its records.
 // create() writes a Paradox 7 table in code page 1252.
 //
 // FieldDef of a Paradox field: width is the number of bytes the field takes

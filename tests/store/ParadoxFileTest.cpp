@@ -231,6 +231,33 @@ TEST(Paradox, ReadsTableWrittenByPxlib)
     EXPECT_EQ(ourDump(*table), pxDump(path));
 }
 
+TEST(Paradox, ReadsTheNewerTypesWrittenByPxlib)
+{
+    TempFolder dir;
+    const QString path = dir.file(QStringLiteral("newer.db"));
+    pxCreate(dir, path, QStringLiteral("Clock:T\tStamp:@\tAuto:+\tAmount:#:2\tCode:Y:3\tData:B:14"),
+             {QStringLiteral("12:30:00.500\t2024-01-02T03:04:05.006\t7\t-12.34\t01ff00\tbin"),
+              QStringLiteral("00:00:00.000\t0001-01-01T00:00:00.000\t2147483647\t98765.4\t80\t\\N"),
+              QStringLiteral("\\N\t\\N\t\\N\t\\N\t\\N\t\\N")});
+    auto table = openTable(path);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->fields()[3].decimals, 2);
+    EXPECT_EQ(table->fields()[5].kind, zt::FieldKind::Binary);
+    const char* first = table->slot(0);
+    EXPECT_EQ(table->value(first, 0), QVariant(QTime(12, 30, 0, 500)));
+    EXPECT_EQ(table->value(first, 1), QVariant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 6), Qt::UTC)));
+    EXPECT_EQ(table->value(first, 2), QVariant(7));
+    EXPECT_EQ(table->value(first, 3), QVariant(-12.34));
+    EXPECT_EQ(table->number(first, 3), -12.34);
+    EXPECT_EQ(table->value(first, 4), QVariant(QByteArray("\x01\xff\x00", 3)));
+    EXPECT_EQ(table->value(first, 5), QVariant(QByteArray("bin")));
+    const char* second = table->slot(1);
+    EXPECT_EQ(table->value(second, 0), QVariant(QTime(0, 0))); // midnight is a value, not null
+    EXPECT_FALSE(table->isNull(second, 0));
+    EXPECT_FALSE(table->value(second, 5).isValid());
+    EXPECT_EQ(ourDump(*table), pxDump(path));
+}
+
 TEST(Paradox, TableWrittenHereReadsInPxlib)
 {
     TempFolder dir;
