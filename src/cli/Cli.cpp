@@ -1,6 +1,11 @@
 #include "cli/Cli.h"
 
+#include "app/Paths.h"
 #include "cli/DumpCommand.h"
+#include "cli/ListCommands.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
 
@@ -12,7 +17,14 @@ void printUsage()
     std::fputs("usage: zantrove-cli [--program-dir DIR] COMMAND ...\n"
                "commands:\n"
                "  dump FILE            print a dBASE or Paradox table as CSV\n"
-               "  dump --fields FILE   print the table's fields: name, type, width, decimals\n",
+               "  dump --fields FILE   print the table's fields: name, type, width, decimals\n"
+               "  lists                the registered price lists as CSV\n"
+               "  new NAME [--empty] [--calc-method 1|2|3] [--regional-tax]\n"
+               "                       create a price list; prints its folder\n"
+               "  prices LIST [--option-method 1|2]\n"
+               "                       the derived prices of every product of a list as CSV\n"
+               "  backup LIST          back up a list into \"Backup Files\"\n"
+               "LIST is a list's name or its folder, for example \"Price Lists\\List 1\\\".\n",
                stderr);
 }
 
@@ -50,6 +62,19 @@ int run(const QStringList& arguments)
     const QString command = args.takeFirst();
     if (command == QLatin1String("dump"))
         return dump(args);
+    if (isListCommand(command)) {
+        // The program folder is the executable's unless given; a new or empty one is laid
+        // out from the installed files beside the executable.
+        const QString installed = QCoreApplication::applicationDirPath();
+        if (programDir.isEmpty()) {
+            programDir = installed;
+        } else if (Paths::needsLayout(programDir)) {
+            QString error;
+            if (!Paths::layOut(programDir, installed, &error))
+                return fail(error);
+        }
+        return runListCommand(QDir(programDir).absolutePath(), command, args);
+    }
     return fail(QStringLiteral("unknown command \"%1\"").arg(command));
 }
 

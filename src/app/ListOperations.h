@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace zt {
+
+class DataModule;
+class Progress;
+class UserMessages;
+
+// The operations of the price-list manager on the registry's selected list: New, Modify's
+// file test, opening a list for a window, and the backup. Windows and commands supply the
+// dialogs as callbacks.
+class ListOperations {
+public:
+    ListOperations(DataModule& data, UserMessages& messages);
+
+    enum class Result { Done, Cancelled, Failed, Unsupported };
+
+    // The general details dialog of New: it sees the appended registry row with the initial
+    // values (and the tax-region template open in the data module), may set PLNAME,
+    // CALCMETH and TAXOPTION, and returns true when accepted; *startEmpty gives its
+    // "Start with an Empty Price-List" choice.
+    using DetailsDialog = std::function<bool(DataModule&, bool* startEmpty)>;
+    // Creates a list: a registry row, the list folder with its sub-folders and tables
+    // from the templates. Cancelled leaves no row and no folder.
+    Result newList(const DetailsDialog& dialog, QString* error);
+
+    // The folder a new list gets: "Price Lists\Default\" for the first, then "List N".
+    QString nextListFolder();
+
+    // Modify is only for lists in the current layout: false (after the error box) when the
+    // selected list's folder has no "TaxRegions.db".
+    bool canModify();
+
+    // Opens the selected list: makes it current, upgrades an older list (askMethod gives
+    // the option-set method, 1 or 2, or anything else to give up), creates missing tables
+    // from the sample templates, opens the tables, runs showWindow, then closes and packs.
+    // Unsupported: the list's version is too old; nothing was changed.
+    Result openPriceList(const std::function<int()>& askMethod, Progress* progress,
+                         const std::function<void()>& showWindow, QString* error);
+
+    // Backs up the selected list into "Backup Files\" + its folder; asks first unless
+    // confirmed is true, and reports through the messages.
+    bool backUpPriceList(bool confirmed = false);
+
+private:
+    bool fillFromTemplates(bool empty, QString* error);
+
+    DataModule& m_data;
+    UserMessages& m_messages;
+};
+
+}  // namespace zt

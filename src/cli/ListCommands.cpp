@@ -1,0 +1,242 @@
+#include "cli/ListCommands.h"
+
+#include "app/ListOperations.h"
+#include "app/UserMessages.h"
+#include "cli/Cli.h"
+#include "cli/DumpCommand.h"
+#include "store/DataModule.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <cstdio>
+
+namespace zt::cli {
+namespace {
+
+// Messages of the list operations: errors on stderr, the rest on stdout; questions are
+// answered Yes (the command line asks nothing).
+class ConsoleMessages : public UserMessages {
+public:
+    void error(const QString& text) override { m_errors.append(text); }
+    void information(const QString& text) override { print(text); }
+    void message(const QString& text) override { print(text); }
+    bool question(const QString&) override { return true; }
+    const QStringList& errors() const { return m_errors; }
+
+private:
+    static void print(const QString& text) { std::printf("%s\n", text.toUtf8().constData()); }
+    QStringList m_errors;
+};
+
+// Options of the form --name VALUE or --flag, in any position; the rest are positional.
+struct Options {
+    QStringList positional;
+    QHash<QString, QString> values;
+    QStringList flags;
+};
+
+bool parseOptions(const QStringList& args, const QStringList& withValue, const QStringList& flags, Options* out,
+                  QString* error)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (!arg.startsWith(QLatin1String("--"))) {
+            out->positional.append(arg);
+        } else if (withValue.contains(arg)) {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("%1 needs a value").arg(arg);
+                return false;
+            }
+            out->values.insert(arg, args[++i]);
+        } else if (flags.contains(arg)) {
+            out->flags.append(arg);
+        } else {
+            *error = QStringLiteral("unknown option \"%1\"").arg(arg);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A figure rounded to 6 decimals in plain notation ("12.5", "0.333333", "0").
+QString sixDecimals(const QVariant& value)
+{
+    if (!value.isValid())
+        return QString();
+    QString text = QString::number(value.toDouble(), 'f', 6);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+class Session {
+public:
+    explicit Session(const QString& programDir) : m_data(Paths(programDir)), m_ops(m_data, m_messages) {}
+
+    bool start(QString* error) { return m_data.openRegistry(error); }
+    DataModule& data() { return m_data; }
+    ListOperations& ops() { return m_ops; }
+    ConsoleMessages& messages() { return m_messages; }
+
+    // Opens LIST as the manager's Product Details does and runs body while it is open.
+    int withOpenList(const QString& list, const Options& options, const std::function<int()>& body)
+    {
+        QString error;
+        if (!m_data.selectList(list, &error))
+            return fail(error);
+        int method = 0;
+        if (options.values.contains(QStringLiteral("--option-method"))) {
+            method = options.values.value(QStringLiteral("--option-method")).toInt();
+            if (method != 1 && method != 2)
+                return fail(QStringLiteral("--option-method must be 1 or 2"));
+        }
+        bool asked = false;
+        int status = 0;
+        const auto result = m_ops.openPriceList(
+            [&] {
+                asked = true;
+                return method;
+            },
+            nullptr, [&] { status = body(); }, &error);
+        if (result == ListOperations::Result::Done)
+            return status;
+        if (asked && method == 0)
+            return fail(QStringLiteral("the list \"%1\" has the older layout and must be upgraded: give "
+                                       "--option-method 1 (one option set per title) or 2 (one per product)")
+                            .arg(list));
+        return fail(error);
+    }
+
+private:
+    DataModule m_data;
+    ConsoleMessages m_messages;
+    ListOperations m_ops;
+};
+
+int lists(Session& s, const QStringList&)
+{
+    Table& reg = *s.data().registry();
+    std::printf("%s\n", csvLine({QStringLiteral("Name"), QStringLiteral("PriceList Path"), QStringLiteral("Calc Method")})
+                            .constData());
+    for (reg.first(); !reg.atEnd(); reg.next()) {
+        std::printf("%s\n",
+                    csvLine({reg.text(u"PLNAME"), reg.text(u"DBPATH"), reg.text(u"CalcCalcMethod")}).constData());
+    }
+    return reg.errorString().isEmpty() ? 0 : fail(reg.errorString());
+}
+
+int newList(Session& s, const QStringList& args)
+{
+    Options options;
+    QString error;
+    if (!parseOptions(args, {QStringLiteral("--calc-method")}, {QStringLiteral("--empty"), QStringLiteral("--regional-tax")},
+                      &options, &error))
+        return fail(error);
+    if (options.positional.size() != 1)
+        return fail(QStringLiteral("usage: new NAME [--empty] [--calc-method 1|2|3] [--regional-tax]"));
+    const int method = options.values.value(QStringLiteral("--calc-method"), QStringLiteral("1")).toInt();
+    if (method < 1 || method > 3)
+        return fail(QStringLiteral("--calc-method must be 1, 2 or 3"));
+    const QString name = options.positional.first();
+    QString dialogError;
+    const auto result = s.ops().newList(
+        [&](DataModule& data, bool* startEmpty) {
+            *startEmpty = options.flags.contains(QStringLiteral("--empty"));
+            Table& reg = *data.registry();
+            if (!reg.setValue(u"PLNAME", name) || !reg.setValue(u"CALCMETH", method) ||
+                !reg.setValue(u"TAXOPTION", options.flags.contains(QStringLiteral("--regional-tax")) ? 1 : 0)) {
+                dialogError = reg.errorString();
+                return false;
+            }
+            return true;
+        },
+        &error);
+    if (!dialogError.isEmpty())
+        return fail(dialogError);
+    if (result != ListOperations::Result::Done)
+        return fail(error);
+    std::printf("%s\n", s.data().currentListDir().toUtf8().constData());
+    return 0;
+}
+
+int prices(Session& s, const QStringList& args)
+{
+    Options options;
+    QString error;
+    if (!parseOptions(args, {QStringLiteral("--option-method")}, {}, &options, &error))
+        return fail(error);
+    if (options.positional.size() != 1)
+        return fail(QStringLiteral("usage: prices LIST [--option-method 1|2]"));
+    return s.withOpenList(options.positional.first(), options, [&] {
+        Table& prod = *s.data().table(ListSchema::PriceLst);
+        prod.clearRange();  // the whole list, in category order
+        static const char* const columns[] = {"CODE",        "PRODUCT",    "CATID",      "RealTaxRate",
+                                              "ActualNMarkUpRate", "ActualRMarkUpRate", "NTaxAmount", "RTaxAmount",
+                                              "NPriceEx",    "RPriceEx",   "NPriceInc",  "RPriceInc"};
+        QStringList cells;
+        for (const char* c : columns)
+            cells.append(QString::fromLatin1(c));
+        QByteArray out = csvLine(cells) + '\n';
+        for (prod.first(); !prod.atEnd(); prod.next()) {
+            cells = {prod.text(u"CODE"), prod.text(u"PRODUCT")};
+            for (size_t i = 2; i < std::size(columns); ++i)
+                cells.append(sixDecimals(prod.value(QString::fromLatin1(columns[i]))));
+            out += csvLine(cells) + '\n';
+        }
+        if (!prod.errorString().isEmpty())
+            return fail(prod.errorString());
+        std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+        return 0;
+    });
+}
+
+int backup(Session& s, const QStringList& args)
+{
+    Options options;
+    QString error;
+    if (!parseOptions(args, {}, {}, &options, &error))
+        return fail(error);
+    if (options.positional.size() != 1)
+        return fail(QStringLiteral("usage: backup LIST"));
+    if (!s.data().selectList(options.positional.first(), &error))
+        return fail(error);
+    if (!s.ops().backUpPriceList(true))
+        return fail(s.messages().errors().isEmpty() ? QStringLiteral("Error - BackUp Not Completed")
+                                                    : s.messages().errors().join(QLatin1Char(' ')));
+    return 0;
+}
+
+}  // namespace
+
+int runListCommand(const QString& programDir, const QString& command, const QStringList& args)
+{
+    static const QHash<QString, int (*)(Session&, const QStringList&)> commands{
+        {QStringLiteral("lists"), &lists},
+        {QStringLiteral("new"), &newList},
+        {QStringLiteral("prices"), &prices},
+        {QStringLiteral("backup"), &backup},
+    };
+    const auto handler = commands.value(command);
+    if (!handler)
+        return fail(QStringLiteral("unknown command \"%1\"").arg(command));
+    Session session(programDir);
+    QString error;
+    if (!session.start(&error))
+        return fail(error);
+    return handler(session, args);
+}
+
+bool isListCommand(const QString& command)
+{
+    return command == QLatin1String("lists") || command == QLatin1String("new") || command == QLatin1String("prices") ||
+           command == QLatin1String("backup");
+}
+
+}  // namespace zt::cli
