@@ -460,9 +460,10 @@ qint64 DataModule::findCategoryId(Table& catPics, const QString& name)
 qint64 DataModule::convertOptionSet(Table& oldRow, const QString& titleField, const QString& optionsField, int method,
                                     Table& newSelOpts, QString* error)
 {
-    if (oldRow.isNull(titleField))
-        return -1;
+    // A blank title is the null of a dBASE character field: no option list in that slot.
     const QString title = oldRow.text(titleField);
+    if (oldRow.isNull(titleField) || title.isEmpty())
+        return -1;
     if (method == 1) {
         const qint64 id = findOptionSetId(newSelOpts, title);
         if (id >= 0)
