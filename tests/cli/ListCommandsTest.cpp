@@ -1,0 +1,123 @@
+// zantrove-cli lists, new, prices and backup on a fresh program folder.
+#include "store/ListSchema.h"
+#include "store/Table.h"
+#include "support/OldListBuilder.h"
+#include "support/TestUtil.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using zt::test::ProcessResult;
+using zt::test::TempFolder;
+
+namespace {
+
+class ListCommands : public ::testing::Test {
+protected:
+    ProcessResult cli(QStringList args)
+    {
+        args.prepend(programDir());
+        args.prepend(QStringLiteral("--program-dir"));
+        return zt::test::run(QStringLiteral(ZT_CLI_PATH), args);
+    }
+    QString programDir() const { return dir.file(QStringLiteral("Shop")); }
+    QString out(const ProcessResult& r) const { return QString::fromUtf8(r.out); }
+
+    TempFolder dir;
+};
+
+TEST_F(ListCommands, NewListsPricesAndBackUpInAFreshFolder)
+{
+    // A new folder is laid out from the installed files.
+    auto r = cli({QStringLiteral("lists")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(out(r), "Name,PriceList Path,Calc Method\n");
+    EXPECT_TRUE(QFileInfo::exists(programDir() + QStringLiteral("/Db-d/Sequences.Dbf")));
+
+    r = cli({QStringLiteral("new"), QStringLiteral("Main Shop")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(out(r), "Price Lists\\Default\\\n");
+    r = cli({QStringLiteral("new"), QStringLiteral("Trade, \"B\""), QStringLiteral("--empty"),
+             QStringLiteral("--calc-method"), QStringLiteral("3"), QStringLiteral("--regional-tax")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(out(r), "Price Lists\\List 1\\\n");
+    r = cli({QStringLiteral("lists")});
+    EXPECT_EQ(out(r), "Name,PriceList Path,Calc Method\n"
+                      "Main Shop,Price Lists\\Default\\,MarkUp on Buy - Tax on Buy\n"
+                      "\"Trade, \"\"B\"\"\",Price Lists\\List 1\\,MarkUp on Buy - Tax on (Buy+Tax)\n");
+
+    r = cli({QStringLiteral("prices"), QStringLiteral("Main Shop")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = out(r).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.first(), "CODE,PRODUCT,CATID,RealTaxRate,ActualNMarkUpRate,ActualRMarkUpRate,NTaxAmount,"
+                             "RTaxAmount,NPriceEx,RPriceEx,NPriceInc,RPriceInc");
+    ASSERT_GT(lines.size(), 5);  // the sample catalogue
+    // Every line is consistent: price ex tax = buy + mark-up, inc = ex + tax under method 1.
+    for (const QString& line : lines.mid(1)) {
+        const QStringList cells = line.split(QLatin1Char(','));
+        ASSERT_GE(cells.size(), 12) << line.toStdString();
+        const auto n = [&](int i) { return cells[cells.size() - 12 + i].toDouble(); };
+        EXPECT_NEAR(n(10), n(8) + n(6), 1e-5) << line.toStdString();
+        EXPECT_NEAR(n(11), n(9) + n(7), 1e-5) << line.toStdString();
+    }
+    r = cli({QStringLiteral("prices"), QStringLiteral("Price Lists/List 1")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(out(r).count(QLatin1Char('\n')), 1);  // the empty list: the header only
+
+    r = cli({QStringLiteral("backup"), QStringLiteral("Price Lists\\Default\\")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(out(r), "BackUp of Price-List Completed\n");
+    EXPECT_TRUE(QFileInfo::exists(programDir() + QStringLiteral("/Backup Files/Price Lists/Default/PriceLst.Dbf")));
+
+    // The tables the commands wrote open in the peers.
+    const auto peer = zt::test::runPythonPeer(QStringLiteral("dbfpeer.py"),
+                                              {QStringLiteral("dump"), programDir() + QStringLiteral("/Db-d/Sequences.Dbf")});
+    ASSERT_EQ(peer.exitCode, 0) << peer.err.toStdString();
+    EXPECT_TRUE(peer.out.contains("Main Shop"));
+    const auto px = zt::test::run(QStringLiteral(ZT_PXPEER_PATH),
+                                  {QStringLiteral("dump"), programDir() + QStringLiteral("/Price Lists/Default/NShip.db")});
+    EXPECT_EQ(px.exitCode, 0) << px.err.toStdString();
+    EXPECT_TRUE(px.out.startsWith("RangeTo,OField,A,B,C,D,E,F\n"));
+}
+
+TEST_F(ListCommands, AnOldListNeedsTheOptionMethodAndErrorsAreOneLine)
+{
+    ASSERT_EQ(cli({QStringLiteral("lists")}).exitCode, 0);
+    QString error;
+    ASSERT_TRUE(zt::test::OldListBuilder::writeListsConfig(programDir(), {QStringLiteral("Old")}, &error));
+    ASSERT_TRUE(zt::test::OldListBuilder::writeSettingsConfig(programDir(), {{QStringLiteral("Upg"), QStringLiteral("1e")}},
+                                                              &error));
+    zt::test::OldListBuilder builder(programDir() + QStringLiteral("/Price Lists/Default"));
+    builder.addCategory({{"CATEGORY", "Tools"}}).addProduct({{"CODE", "H1"}, {"CATEGORY", "Tools"}, {"BUYPRICE", 10.0},
+                                                              {"TAXRATE", 1.1}, {"NORMALMU", 2.0}});
+    ASSERT_TRUE(builder.write(&error)) << error.toStdString();
+    // The registry is empty, so the next start imports the old list.
+    for (const QString& f : QDir(programDir() + QStringLiteral("/Db-d")).entryList({QStringLiteral("Sequences.*")}))
+        QFile::remove(programDir() + QStringLiteral("/Db-d/") + f);
+    ASSERT_TRUE(zt::Table::create(programDir() + QStringLiteral("/Db-d/Sequences.Dbf"),
+                                  zt::ListSchema::registryFields(), &error));
+
+    const QByteArray before = zt::test::readFile(programDir() + QStringLiteral("/Price Lists/Default/PriceLst.Dbf"));
+    auto r = cli({QStringLiteral("prices"), QStringLiteral("Old")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("--option-method")) << r.err.toStdString();
+    EXPECT_EQ(r.err.count('\n'), 1);
+    EXPECT_EQ(zt::test::readFile(programDir() + QStringLiteral("/Price Lists/Default/PriceLst.Dbf")), before);
+
+    r = cli({QStringLiteral("prices"), QStringLiteral("Old"), QStringLiteral("--option-method"), QStringLiteral("1")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(out(r).split(QLatin1Char('\n')).value(1), "H1,,0,10,20,0,1,1,12,10,13,11");
+
+    for (const QStringList& bad : {QStringList{QStringLiteral("prices"), QStringLiteral("Nobody")},
+                                   QStringList{QStringLiteral("new")},
+                                   QStringList{QStringLiteral("new"), QStringLiteral("X"), QStringLiteral("--calc-method"),
+                                               QStringLiteral("9")}}) {
+        r = cli(bad);
+        EXPECT_EQ(r.exitCode, 1) << bad.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    }
+}
+
+}  // namespace
