@@ -13,8 +13,9 @@ const char* const kStems[3][kTableCount] = {
      "RS2"},
 };
 
-// Widths of the dBASE number fields: amounts keep eight decimals, keys and codes are whole.
-FieldDef amount(const char* name) { return FieldDef::dbase(QString::fromLatin1(name), 'N', 20, 8); }
+// Widths of the dBASE number fields: amounts keep eight decimals in 19 places (the widest
+// dBASE III number other tools accept), keys and codes are whole.
+FieldDef amount(const char* name) { return FieldDef::dbase(QString::fromLatin1(name), 'N', 19, 8); }
 FieldDef whole(const char* name, int width = 10) { return FieldDef::dbase(QString::fromLatin1(name), 'N', width, 0); }
 FieldDef chars(const char* name, int width) { return FieldDef::dbase(QString::fromLatin1(name), 'C', width); }
 FieldDef flag(const char* name) { return FieldDef::dbase(QString::fromLatin1(name), 'L', 1); }
