@@ -26,7 +26,10 @@ QStringView trimmed(QStringView s)
     return s.mid(begin, end - begin);
 }
 
-bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 bool hasLineBreak(QStringView s)
 {
@@ -171,9 +174,15 @@ const IniFile::Line* IniFile::findKey(QStringView section, QStringView key) cons
     return nullptr;
 }
 
-bool IniFile::hasSection(QStringView section) const { return findSection(section) != nullptr; }
+bool IniFile::hasSection(QStringView section) const
+{
+    return findSection(section) != nullptr;
+}
 
-bool IniFile::hasKey(QStringView section, QStringView key) const { return findKey(section, key) != nullptr; }
+bool IniFile::hasKey(QStringView section, QStringView key) const
+{
+    return findKey(section, key) != nullptr;
+}
 
 QStringList IniFile::sections() const
 {

@@ -27,7 +27,10 @@ bool setError(QString* error, const QString& message)
     return false;
 }
 
-QString sideName(int side) { return side == 0 ? QStringLiteral("retail") : QStringLiteral("reseller"); }
+QString sideName(int side)
+{
+    return side == 0 ? QStringLiteral("retail") : QStringLiteral("reseller");
+}
 
 }  // namespace
 
@@ -44,8 +47,7 @@ bool OldShippingTable::read(const QString& path, OldShippingTable* table, QStrin
     return parse(data, name, table, error);
 }
 
-bool OldShippingTable::parse(const QByteArray& data, const QString& fileName, OldShippingTable* table,
-                             QString* error)
+bool OldShippingTable::parse(const QByteArray& data, const QString& fileName, OldShippingTable* table, QString* error)
 {
     if (data.size() < kShortSize)
         return setError(error, QStringLiteral("%1 is too short: %2 bytes, where the shipping settings take %3")
@@ -99,8 +101,8 @@ bool OldShippingTable::toBytes(Layout layout, QByteArray* out, QString* error) c
             qToLittleEndian<qint32>(side.bounds[k], p + kBounds + 4 * k);
             for (int c = 0; c < kColumns; ++c) {
                 if (!Real48::encode(side.costs[k][c], p + kCosts + (k * kColumns + c) * Real48::kSize))
-                    return setError(error, QStringLiteral("the cost %1 cannot be stored as a 6-byte real")
-                                               .arg(side.costs[k][c]));
+                    return setError(
+                        error, QStringLiteral("the cost %1 cannot be stored as a 6-byte real").arg(side.costs[k][c]));
             }
         }
         if (layout == Layout::Full)

@@ -22,7 +22,10 @@ IniFile parsed(const QByteArray& bytes)
     return ini;
 }
 
-std::string str(const QString& s) { return s.toStdString(); }
+std::string str(const QString& s)
+{
+    return s.toStdString();
+}
 
 // One line "K=<value>" in section [S], read back with readString.
 struct StringCase {
