@@ -7,10 +7,16 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <limits>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace zt {
 namespace {
@@ -59,6 +65,37 @@ const CodePage* codePageForDriver(unsigned char driver)
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\0'; }
+
+// Length of the text without trailing blanks; wide text fields are mostly
+// padding, so eight blanks are skipped at a time.
+int trimmedLength(const char* p, int n)
+{
+    constexpr quint64 kBlanks = 0x2020202020202020ULL;
+    while (n >= 8) {
+        quint64 word;
+        std::memcpy(&word, p + n - 8, 8);
+        if (word != kBlanks)
+            break;
+        n -= 8;
+    }
+    while (n > 0 && isBlank(p[n - 1]))
+        --n;
+    return n;
+}
+
+bool isAscii(const char* p, int n)
+{
+    quint64 any = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        any |= word;
+    }
+    for (; i < n; ++i)
+        any |= static_cast<unsigned char>(p[i]);
+    return (any & 0x8080808080808080ULL) == 0;
+}
 
 // Parses a dBASE number: blanks around, an optional sign, digits with an
 // optional point (or an exponent, which F fields may carry). Ordinary values
@@ -245,6 +282,7 @@ bool DbfFile::load(bool writable)
     m_memo.reset();
     m_window.clear();
     m_windowFirst = m_windowCount = 0;
+    m_lastSlot = -1;
     m_count = 0;
     if (m_file.isOpen())
         m_file.close();
@@ -349,23 +387,29 @@ const char* DbfFile::slot(qint64 n)
         fault(QStringLiteral("record slot %1 does not exist").arg(n));
         return nullptr;
     }
-    if (n >= m_windowFirst && n < m_windowFirst + m_windowCount)
+    if (n >= m_windowFirst && n < m_windowFirst + m_windowCount) {
+        m_lastSlot = n;
         return m_window.constData() + (n - m_windowFirst) * m_recordLength;
+    }
 
-    const qint64 per = qMax<qint64>(1, kWindowBytes / m_recordLength);
+    // A scan (the slot next to the last one read) gets the large window; a
+    // jump reads a small one, so that visiting single records stays cheap.
+    const bool scanning = n == m_lastSlot + 1 || n == m_lastSlot - 1;
+    const qint64 per = qMax<qint64>(1, (scanning ? kWindowBytes : kJumpBytes) / m_recordLength);
     qint64 first = n;
-    if (m_windowCount > 0 && n == m_windowFirst - 1)
+    if (n == m_lastSlot - 1)
         first = qMax<qint64>(0, n - per + 1);  // scanning backwards
     const qint64 count = qMin(per, m_count - first);
     const qint64 bytes = count * m_recordLength;
     m_window.resize(bytes);
     m_windowCount = 0;
-    if (!m_file.seek(m_headerLength + first * m_recordLength) || m_file.read(m_window.data(), bytes) != bytes) {
+    if (!readAt(m_headerLength + first * m_recordLength, m_window.data(), bytes)) {
         fault(QStringLiteral("cannot read record %1: the file is shorter than its records").arg(n + 1));
         return nullptr;
     }
     m_windowFirst = first;
     m_windowCount = count;
+    m_lastSlot = n;
     return m_window.constData() + (n - first) * m_recordLength;
 }
 
@@ -430,10 +474,9 @@ QVariant DbfFile::value(const char* raw, int field)
     const char* p = raw + m_offsets[field];
     switch (f.kind) {
     case FieldKind::Text: {
-        int n = f.width;
-        while (n > 0 && isBlank(p[n - 1]))
-            --n;
-        return m_codePage->decode(p, n);
+        const int n = trimmedLength(p, f.width);
+        // Plain ASCII reads the same in every code page, and Qt converts it fastest.
+        return isAscii(p, n) ? QString::fromLatin1(p, n) : m_codePage->decode(p, n);
     }
     case FieldKind::Number: {
         double v;
@@ -576,16 +619,59 @@ bool DbfFile::checkMemo(int field, const QVariant& value)
     return true;
 }
 
+bool DbfFile::readAt(qint64 offset, char* data, qint64 size)
+{
+#ifdef Q_OS_UNIX
+    // One system call per read; the scans and single-record visits both depend on it.
+    const int fd = m_file.handle();
+    for (qint64 done = 0; done < size;) {
+        const ssize_t r = ::pread(fd, data + done, size_t(size - done), off_t(offset + done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        done += r;
+    }
+    return true;
+#else
+    return m_file.seek(offset) && m_file.read(data, size) == size;
+#endif
+}
+
 bool DbfFile::writeAt(qint64 offset, const char* data, qint64 size)
 {
+#ifdef Q_OS_UNIX
+    const int fd = m_file.handle();
+    for (qint64 done = 0; done < size;) {
+        const ssize_t r = ::pwrite(fd, data + done, size_t(size - done), off_t(offset + done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return fault(QStringLiteral("cannot write: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        done += r;
+    }
+    return true;
+#else
     if (!m_file.seek(offset) || m_file.write(data, size) != size)
         return fault(QStringLiteral("cannot write: %1").arg(m_file.errorString()));
     return true;
+#endif
+}
+
+const QByteArray& DbfFile::today()
+{
+    // The calendar is asked at most once a minute: a post should not pay for it.
+    const std::time_t now = std::time(nullptr);
+    if (m_today.isEmpty() || now < m_todayChecked || now - m_todayChecked >= 60) {
+        m_today = todayBytes();
+        m_todayChecked = now;
+    }
+    return m_today;
 }
 
 bool DbfFile::updateHeaderDate(bool force)
 {
-    const QByteArray today = todayBytes();
+    const QByteArray today = this->today();
     if (!force && today == m_headerDate)
         return true;
     if (!writeAt(kDateOffset, today.constData(), today.size()))
@@ -659,7 +745,7 @@ bool DbfFile::write(qint64 n, QByteArray& raw, const QHash<int, QVariant>& memos
         if (!writeAt(offset, tail.constData(), tail.size()))
             return false;
         char head[7];
-        const QByteArray today = todayBytes();
+        const QByteArray today = this->today();
         std::memcpy(head, today.constData(), 3);
         qToLittleEndian<quint32>(quint32(m_count + 1), head + 3);
         if (!writeAt(kDateOffset, head, sizeof head))
@@ -709,8 +795,7 @@ bool DbfFile::pack()
     for (qint64 first = 0; first < m_count; first += per) {
         const qint64 count = qMin(per, m_count - first);
         chunk.resize(count * m_recordLength);
-        if (!m_file.seek(m_headerLength + first * m_recordLength) ||
-            m_file.read(chunk.data(), chunk.size()) != chunk.size())
+        if (!readAt(m_headerLength + first * m_recordLength, chunk.data(), chunk.size()))
             return fault(QStringLiteral("cannot read record %1: the file is shorter than its records").arg(first + 1));
         kept.clear();
         for (qint64 i = 0; i < count; ++i) {

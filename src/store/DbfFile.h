@@ -4,6 +4,7 @@
 #include "store/TableFile.h"
 
 #include <QFile>
+#include <QtGlobal>
 
 #include <memory>
 #include <vector>
@@ -46,7 +47,8 @@ public:
     static constexpr char kDeleted = '*';
     static constexpr int kMaxNameLength = 10;
     static constexpr int kMemoWidth = 10;
-    static constexpr qint64 kWindowBytes = 256 * 1024;
+    static constexpr qint64 kWindowBytes = 256 * 1024;  // read-ahead of a scan
+    static constexpr qint64 kJumpBytes = 4 * 1024;      // read around a slot reached by a jump
 
     static std::unique_ptr<DbfFile> open(const QString& path, bool writable, QString* error);
     // Writes an empty dBASE III+ table (code page 1252), with an empty .dbt when
@@ -81,7 +83,9 @@ private:
     bool fault(const QString& message) { return fail(m_path + QStringLiteral(": ") + message); }
     bool readMemoPointer(const char* raw, int field, quint32* block);
     bool beforeWrite();
+    bool readAt(qint64 offset, char* data, qint64 size);
     bool writeAt(qint64 offset, const char* data, qint64 size);
+    const QByteArray& today();
     bool updateHeaderDate(bool force);
     void patchWindow(qint64 n, const char* raw);
 
@@ -93,12 +97,15 @@ private:
     qint64 m_count = 0;
     bool m_indexFlag = false;
     QByteArray m_headerDate;        // the three date bytes as last written
+    QByteArray m_today;             // today's date bytes, and when they were taken
+    qint64 m_todayChecked = 0;
     std::vector<int> m_offsets;     // of each field within a record
     std::unique_ptr<DbtMemo> m_memo;
 
     QByteArray m_window;            // records m_windowFirst .. m_windowFirst + m_windowCount - 1
     qint64 m_windowFirst = 0;
     qint64 m_windowCount = 0;
+    qint64 m_lastSlot = -1;         // the slot last served, to tell scans from jumps
 };
 
 }  // namespace zt

@@ -95,10 +95,13 @@ bool DbtMemo::read(quint32 block, QByteArray* bytes)
         return true;
     }
 
-    // dBASE III: read on until the end mark. Each chunk is bounded by the file size.
+    // dBASE III: read on until the end mark, in chunks that start at one block
+    // (most memos are short) and grow. Each chunk is bounded by the file size.
     qint64 at = offset;
+    qint64 chunk = m_blockSize;
     while (at < fileSize) {
-        const qint64 size = qMin(kReadChunk, fileSize - at);
+        const qint64 size = qMin(chunk, fileSize - at);
+        chunk = qMin(chunk * 2, kReadChunk);
         const qsizetype start = bytes->size();
         bytes->resize(start + size);
         if (!readAt(m_file, at, bytes->data() + start, size)) {
