@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringView>
+
+namespace zt {
+
+// The file a generation run is writing: 8-bit Windows-1252 text, created anew (an existing file is replaced),
+// with CR LF line ends for pages and LF for server scripts.
+//
+// Errors are sticky: after the first failure (the file cannot be created or written, or the text holds a character
+// that Windows-1252 has no byte for) every further call does nothing and returns false, and errorString() names the
+// file and the cause. Nothing is ever replaced or dropped silently.
+class OutputFile {
+public:
+    enum class LineEnd { CrLf, Lf };
+
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Creates the file (closing any file still open) and clears an earlier error.
+    bool open(const QString& path, LineEnd lineEnd = LineEnd::CrLf);
+    // Text without a line end: the next write continues on the same line.
+    bool write(QStringView text);
+    // Text followed by the line end.
+    bool line(QStringView text = {});
+    // Bytes already in Windows-1252, written unchanged.
+    bool writeRaw(const QByteArray& bytes);
+    // Flushes and closes; false when that fails or an earlier call failed.
+    bool close();
+
+    bool isOpen() const { return m_file.isOpen(); }
+    bool failed() const { return !m_error.isEmpty(); }
+    const QString& errorString() const { return m_error; }
+    const QString& path() const { return m_path; }
+
+private:
+    bool setError(const QString& message);
+
+    QFile m_file;
+    QString m_path;
+    QString m_error;
+    QByteArray m_lineEnd = QByteArrayLiteral("\r\n");
+    QByteArray m_buffer;
+};
+
+}  // namespace zt

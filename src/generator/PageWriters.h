@@ -1,0 +1,33 @@
+#pragma once
+
+#include "settings/ShopSide.h"
+
+namespace zt {
+
+class GenerationContext;
+
+// The page writers of a generation run, called by GenerationRun in the order of the output tree:
+// front page; navigation headers (retail, then reseller); checkout pages; frameset pages with the cart script;
+// retail category and specials pages; reseller category and specials pages; the order script or template.
+// Reseller calls are made only when COther/RCreate is set.
+//
+// Each writer opens its own file(s) through the context (openPage / openScript), writes, and closes them.
+// It returns false when the run must end (an I/O or table error); the message is then in ctx.errorString()
+// (use ctx.fail(text) for errors that do not come from the output file). Missing insert files are not errors.
+
+// {ShopFile}{ext} in the upload folder.
+bool writeFrontPage(GenerationContext& ctx);
+// "nnav"{ext} in the upload folder, "rnav"{ext} in the reseller folder.
+bool writeNavigationPage(GenerationContext& ctx, ShopSide side);
+// "ncout"{ext} / "rcout"{ext}.
+bool writeCheckoutPage(GenerationContext& ctx, ShopSide side);
+// "retail"{ext} / "reseller"{ext}: the frameset page with the cart, order summary, shipping, tax and price script.
+bool writeFramesetPage(GenerationContext& ctx, ShopSide side);
+// "n1"{ext} .. "nN"{ext} / "r1"{ext} .. "rN"{ext}: one page per row of the category table, in its order.
+bool writeCategoryPages(GenerationContext& ctx, ShopSide side);
+// "n0"{ext} / "r0"{ext}, from ctx.specials().
+bool writeSpecialsPage(GenerationContext& ctx, ShopSide side);
+// The order script files chosen by CGI/ScriptName (cgi-bin or upload folder).
+bool writeOrderScript(GenerationContext& ctx);
+
+}  // namespace zt
