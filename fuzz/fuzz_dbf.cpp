@@ -30,7 +30,7 @@ QByteArray memoFile()
     return m + b1 + b2;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             table->isNull(raw, f);
             table->number(raw, f);
             table->value(raw, f);
-            raw = table->slot(n);  // raw is only valid until the next call
+            raw = table->slot(n); // raw is only valid until the next call
             if (!raw)
                 return 0;
         }

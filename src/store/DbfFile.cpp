@@ -32,7 +32,7 @@ constexpr unsigned char kLanguage1252 = 0x03;
 // Powers of ten that a double holds exactly.
 constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kMaxExactDigits = 15;  // any 15-digit integer is exact in a double
+constexpr int kMaxExactDigits = 15; // any 15-digit integer is exact in a double
 
 QString versionName(unsigned char v)
 {
@@ -64,7 +64,10 @@ const CodePage* codePageForDriver(unsigned char driver)
     }
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\0'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\0';
+}
 
 // Length of the text without trailing blanks; wide text fields are mostly
 // padding, so eight blanks are skipped at a time.
@@ -260,7 +263,7 @@ QByteArray todayBytes()
     return b;
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<DbfFile> DbfFile::open(const QString& path, bool writable, QString* error)
 {
@@ -326,7 +329,7 @@ bool DbfFile::load(bool writable)
         return fault(QStringLiteral("cannot read the header: %1").arg(m_file.errorString()));
 
     int pos = kHeaderSize;
-    int offset = 1;  // the deletion flag comes first
+    int offset = 1; // the deletion flag comes first
     bool hasMemo = false;
     while (true) {
         if (pos >= m_headerLength)
@@ -350,7 +353,8 @@ bool DbfFile::load(bool writable)
             return fault(QStringLiteral("field %1 has width 0").arg(name));
         if ((type == 'L' && width != kLogicalWidth) || (type == 'D' && width != kDateWidth) ||
             (type == 'M' && width > kMemoWidth))
-            return fault(QStringLiteral("field %1 of type %2 has a bad width %3").arg(name).arg(QLatin1Char(type)).arg(width));
+            return fault(
+                QStringLiteral("field %1 of type %2 has a bad width %3").arg(name).arg(QLatin1Char(type)).arg(width));
         FieldDef def = FieldDef::dbase(name, type, width, (type == 'N' || type == 'F') ? decimals : 0);
         hasMemo = hasMemo || def.kind == FieldKind::Memo;
         m_fields.append(def);
@@ -363,7 +367,8 @@ bool DbfFile::load(bool writable)
     if (m_fields.isEmpty())
         return fault(QStringLiteral("the table has no fields"));
     if (offset != m_recordLength)
-        return fault(QStringLiteral("the record length %1 does not match the fields (%2)").arg(m_recordLength).arg(offset));
+        return fault(
+            QStringLiteral("the record length %1 does not match the fields (%2)").arg(m_recordLength).arg(offset));
     if (qint64(m_headerLength) + m_count * m_recordLength > size)
         return fault(QStringLiteral("the file is shorter than its %1 records").arg(m_count));
 
@@ -371,8 +376,7 @@ bool DbfFile::load(bool writable)
         const QString memoPath = findCompanion(m_path, QStringLiteral("dbt"));
         if (memoPath.isEmpty())
             return fault(QStringLiteral("the memo file (.dbt) is missing"));
-        const auto layout =
-            (version == 0x8B || version == 0x8E) ? DbtMemo::Layout::DBase4 : DbtMemo::Layout::DBase3;
+        const auto layout = (version == 0x8B || version == 0x8E) ? DbtMemo::Layout::DBase4 : DbtMemo::Layout::DBase3;
         QString error;
         m_memo = DbtMemo::open(memoPath, layout, writable, &error);
         if (!m_memo)
@@ -398,7 +402,7 @@ const char* DbfFile::slot(qint64 n)
     const qint64 per = qMax<qint64>(1, (scanning ? kWindowBytes : kJumpBytes) / m_recordLength);
     qint64 first = n;
     if (n == m_lastSlot - 1)
-        first = qMax<qint64>(0, n - per + 1);  // scanning backwards
+        first = qMax<qint64>(0, n - per + 1); // scanning backwards
     const qint64 count = qMin(per, m_count - first);
     const qint64 bytes = count * m_recordLength;
     m_window.resize(bytes);
@@ -507,7 +511,10 @@ QVariant DbfFile::value(const char* raw, int field)
     }
 }
 
-QByteArray DbfFile::blankRecord() const { return QByteArray(m_recordLength, ' '); }
+QByteArray DbfFile::blankRecord() const
+{
+    return QByteArray(m_recordLength, ' ');
+}
 
 bool DbfFile::failField(int field, const QString& fault)
 {
@@ -541,7 +548,8 @@ bool DbfFile::encode(QByteArray& raw, int field, const QVariant& value)
         if (!m_codePage->encode(s, text, &bad))
             return failField(field, m_codePage->checkText(s));
         if (text.size() > f.width)
-            return failField(field, QStringLiteral("%1 characters do not fit in width %2").arg(text.size()).arg(f.width));
+            return failField(field,
+                             QStringLiteral("%1 characters do not fit in width %2").arg(text.size()).arg(f.width));
         text.append(QByteArray(f.width - text.size(), ' '));
         break;
     }
@@ -608,8 +616,8 @@ bool DbfFile::checkMemo(int field, const QVariant& value)
     if (!value.isValid())
         return true;
     if (value.metaType().id() != QMetaType::QString)
-        return failField(field, QStringLiteral("expects text, not a value of type %1")
-                                    .arg(QLatin1String(value.metaType().name())));
+        return failField(
+            field, QStringLiteral("expects text, not a value of type %1").arg(QLatin1String(value.metaType().name())));
     QByteArray bytes;
     const QString s = value.toString();
     if (!m_codePage->encode(s, bytes))
@@ -847,9 +855,10 @@ bool DbfFile::create(const QString& path, const FieldList& fields, QString* erro
                                 (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_'));
         }
         if (!nameOk)
-            return failed(QStringLiteral("the field name \"%1\" is not 1 to %2 letters, digits or _ starting with a letter")
-                              .arg(f.name)
-                              .arg(kMaxNameLength));
+            return failed(
+                QStringLiteral("the field name \"%1\" is not 1 to %2 letters, digits or _ starting with a letter")
+                    .arg(f.name)
+                    .arg(kMaxNameLength));
         if (names.contains(name))
             return failed(QStringLiteral("the field name %1 is used twice").arg(name));
         names.insert(name);
@@ -921,7 +930,8 @@ bool DbfFile::create(const QString& path, const FieldList& fields, QString* erro
         if (memoPath.isEmpty()) {
             const QFileInfo info(path);
             const bool lower = info.suffix() == info.suffix().toLower() && !info.suffix().isEmpty();
-            memoPath = info.dir().filePath(info.completeBaseName() + (lower ? QStringLiteral(".dbt") : QStringLiteral(".DBT")));
+            memoPath = info.dir().filePath(info.completeBaseName() +
+                                           (lower ? QStringLiteral(".dbt") : QStringLiteral(".DBT")));
         }
         if (!DbtMemo::createEmpty(memoPath, error))
             return false;
@@ -932,4 +942,4 @@ bool DbfFile::create(const QString& path, const FieldList& fields, QString* erro
     return true;
 }
 
-}  // namespace zt
+} // namespace zt

@@ -32,7 +32,7 @@ public:
     static constexpr int kHeaderSize = 32;
     static constexpr int kDescriptorSize = 32;
     static constexpr int kVersionOffset = 0;
-    static constexpr int kDateOffset = 1;  // YY (since 1900), MM, DD
+    static constexpr int kDateOffset = 1; // YY (since 1900), MM, DD
     static constexpr int kCountOffset = 4;
     static constexpr int kHeaderLengthOffset = 8;
     static constexpr int kRecordLengthOffset = 10;
@@ -47,8 +47,8 @@ public:
     static constexpr char kDeleted = '*';
     static constexpr int kMaxNameLength = 10;
     static constexpr int kMemoWidth = 10;
-    static constexpr qint64 kWindowBytes = 256 * 1024;  // read-ahead of a scan
-    static constexpr qint64 kJumpBytes = 4 * 1024;      // read around a slot reached by a jump
+    static constexpr qint64 kWindowBytes = 256 * 1024; // read-ahead of a scan
+    static constexpr qint64 kJumpBytes = 4 * 1024;     // read around a slot reached by a jump
 
     static std::unique_ptr<DbfFile> open(const QString& path, bool writable, QString* error);
     // Writes an empty dBASE III+ table (code page 1252), with an empty .dbt when
@@ -96,16 +96,16 @@ private:
     int m_headerLength = 0;
     qint64 m_count = 0;
     bool m_indexFlag = false;
-    QByteArray m_headerDate;        // the three date bytes as last written
-    QByteArray m_today;             // today's date bytes, and when they were taken
+    QByteArray m_headerDate; // the three date bytes as last written
+    QByteArray m_today;      // today's date bytes, and when they were taken
     qint64 m_todayChecked = 0;
-    std::vector<int> m_offsets;     // of each field within a record
+    std::vector<int> m_offsets; // of each field within a record
     std::unique_ptr<DbtMemo> m_memo;
 
-    QByteArray m_window;            // records m_windowFirst .. m_windowFirst + m_windowCount - 1
+    QByteArray m_window; // records m_windowFirst .. m_windowFirst + m_windowCount - 1
     qint64 m_windowFirst = 0;
     qint64 m_windowCount = 0;
-    qint64 m_lastSlot = -1;         // the slot last served, to tell scans from jumps
+    qint64 m_lastSlot = -1; // the slot last served, to tell scans from jumps
 };
 
-}  // namespace zt
+} // namespace zt

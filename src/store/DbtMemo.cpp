@@ -17,7 +17,7 @@ bool readAt(QFile& file, qint64 offset, char* data, qint64 size)
     return file.seek(offset) && file.read(data, size) == size;
 }
 
-}  // namespace
+} // namespace
 
 bool DbtMemo::fail(const QString& fault)
 {
@@ -45,7 +45,7 @@ std::unique_ptr<DbtMemo> DbtMemo::open(const QString& path, Layout layout, bool 
     if (layout == Layout::DBase4) {
         int size = qFromLittleEndian<quint16>(header + kBlockSizeOffset);
         if (size == 0)
-            size = kDBase3BlockSize;  // some writers leave it unset and mean the default
+            size = kDBase3BlockSize; // some writers leave it unset and mean the default
         if (size < kMinBlockSize)
             return failed(QStringLiteral("the memo block size %1 is too small").arg(size));
         memo->m_blockSize = size;
@@ -149,8 +149,8 @@ bool DbtMemo::append(const QByteArray& bytes, quint32* block)
     // not trusted for the position: a stale or absurd value must not make a gap
     // or overwrite a memo that is in use.
     const qint64 fileSize = m_file.size();
-    const qint64 first = qMax<qint64>((fileSize + m_blockSize - 1) / m_blockSize,
-                                      (kHeaderSize + m_blockSize - 1) / m_blockSize);
+    const qint64 first =
+        qMax<qint64>((fileSize + m_blockSize - 1) / m_blockSize, (kHeaderSize + m_blockSize - 1) / m_blockSize);
     const qint64 next = first + padded / m_blockSize;
     if (next > 9999999999LL || next > 0xFFFFFFFFLL)
         return fail(QStringLiteral("the memo file is full"));
@@ -164,4 +164,4 @@ bool DbtMemo::append(const QByteArray& bytes, quint32* block)
     return true;
 }
 
-}  // namespace zt
+} // namespace zt

@@ -25,8 +25,8 @@ public:
     static constexpr int kHeaderSize = 512;
     static constexpr int kDBase3BlockSize = 512;
     static constexpr int kNextFreeOffset = 0;
-    static constexpr int kBlockSizeOffset = 20;  // dBASE IV: 16-bit block size
-    static constexpr int kDBase4MemoHeader = 8;  // FF FF 08 00 + 32-bit length
+    static constexpr int kBlockSizeOffset = 20; // dBASE IV: 16-bit block size
+    static constexpr int kDBase4MemoHeader = 8; // FF FF 08 00 + 32-bit length
     static constexpr int kMinBlockSize = 32;
     static constexpr char kEndMark = 0x1A;
 
@@ -58,4 +58,4 @@ private:
     QString m_error;
 };
 
-}  // namespace zt
+} // namespace zt

@@ -20,10 +20,16 @@ namespace {
 // goods.dbf: 8 fields, so the header is 32 + 8 * 32 + 1 = 289 bytes; records of 80 bytes.
 constexpr int kGoodsHeader = 289;
 constexpr int kGoodsRecord = 80;
-constexpr int kGoodsNotes = 1 + 8 + 24 + 10 + 12 + 6 + 1 + 8;  // offset of NOTES in a record
+constexpr int kGoodsNotes = 1 + 8 + 24 + 10 + 12 + 6 + 1 + 8; // offset of NOTES in a record
 
-void setU16(QByteArray& b, int at, quint16 v) { qToLittleEndian<quint16>(v, b.data() + at); }
-void setU32(QByteArray& b, int at, quint32 v) { qToLittleEndian<quint32>(v, b.data() + at); }
+void setU16(QByteArray& b, int at, quint16 v)
+{
+    qToLittleEndian<quint16>(v, b.data() + at);
+}
+void setU32(QByteArray& b, int at, quint32 v)
+{
+    qToLittleEndian<quint32>(v, b.data() + at);
+}
 void setPointer(QByteArray& dbf, int record, const QByteArray& pointer)
 {
     dbf.replace(kGoodsHeader + record * kGoodsRecord + kGoodsNotes, 10, pointer.rightJustified(10, ' '));
@@ -33,10 +39,10 @@ struct Broken {
     const char* name;
     std::function<void(QByteArray& dbf, QByteArray& dbt)> edit;
     const char* fault;
-    bool inMemoFile = false;  // the message names the .dbt
+    bool inMemoFile = false; // the message names the .dbt
 };
 
-}  // namespace
+} // namespace
 
 TEST(DbfBroken, DamagedTablesDoNotOpen)
 {
@@ -47,13 +53,17 @@ TEST(DbfBroken, DamagedTablesDoNotOpen)
         {"Visual FoxPro", [](QByteArray& f, QByteArray&) { f[0] = 0x30; }, "Visual FoxPro"},
         {"FoxPro", [](QByteArray& f, QByteArray&) { f[0] = char(0xF5); }, "(version byte 0xf5, FoxPro)"},
         {"dBASE 7", [](QByteArray& f, QByteArray&) { f[0] = 0x04; }, "dBASE 7"},
-        {"text file", [](QByteArray& f, QByteArray&) { f = QByteArray("NAME;PRICE\n").repeated(10); }, "version byte 0x4e"},
+        {"text file", [](QByteArray& f, QByteArray&) { f = QByteArray("NAME;PRICE\n").repeated(10); },
+         "version byte 0x4e"},
         {"language driver", [](QByteArray& f, QByteArray&) { f[29] = 0x64; }, "language driver 0x64"},
-        {"header length too small", [](QByteArray& f, QByteArray&) { setU16(f, 8, 10); }, "header length 10 is too small"},
+        {"header length too small", [](QByteArray& f, QByteArray&) { setU16(f, 8, 10); },
+         "header length 10 is too small"},
         {"header length past the end", [](QByteArray& f, QByteArray&) { setU16(f, 8, 0xFFFF); }, "header is cut short"},
-        {"record length too long", [](QByteArray& f, QByteArray&) { setU16(f, 10, 81); }, "record length 81 does not match"},
+        {"record length too long", [](QByteArray& f, QByteArray&) { setU16(f, 10, 81); },
+         "record length 81 does not match"},
         {"record length zero", [](QByteArray& f, QByteArray&) { setU16(f, 10, 0); }, "record length 0 does not match"},
-        {"terminator missing", [](QByteArray& f, QByteArray&) { f[kGoodsHeader - 1] = ' '; }, "field descriptor 9 runs past"},
+        {"terminator missing", [](QByteArray& f, QByteArray&) { f[kGoodsHeader - 1] = ' '; },
+         "field descriptor 9 runs past"},
         {"no terminator in a huge header",
          [](QByteArray& f, QByteArray&) {
              setU16(f, 8, 0xFFFF);
@@ -61,13 +71,19 @@ TEST(DbfBroken, DamagedTablesDoNotOpen)
          },
          "longer than a record can be"},
         {"terminator first", [](QByteArray& f, QByteArray&) { f[32] = 0x0D; }, "no fields"},
-        {"more records than bytes", [](QByteArray& f, QByteArray&) { setU32(f, 4, 1000); }, "shorter than its 1000 records"},
-        {"absurd record count", [](QByteArray& f, QByteArray&) { setU32(f, 4, 0xFFFFFFFF); }, "shorter than its 4294967295"},
-        {"records cut short", [](QByteArray& f, QByteArray&) { f.truncate(kGoodsHeader + 2 * kGoodsRecord); }, "shorter than its 4 records"},
+        {"more records than bytes", [](QByteArray& f, QByteArray&) { setU32(f, 4, 1000); },
+         "shorter than its 1000 records"},
+        {"absurd record count", [](QByteArray& f, QByteArray&) { setU32(f, 4, 0xFFFFFFFF); },
+         "shorter than its 4294967295"},
+        {"records cut short", [](QByteArray& f, QByteArray&) { f.truncate(kGoodsHeader + 2 * kGoodsRecord); },
+         "shorter than its 4 records"},
         {"field width zero", [](QByteArray& f, QByteArray&) { f[32 + 16] = 0; }, "field CODE has width 0"},
-        {"logical of width 2", [](QByteArray& f, QByteArray&) { f[32 + 5 * 32 + 16] = 2; }, "field ACTIVE of type L has a bad width 2"},
-        {"date of width 9", [](QByteArray& f, QByteArray&) { f[32 + 6 * 32 + 16] = 9; }, "field ADDED of type D has a bad width 9"},
-        {"field without a name", [](QByteArray& f, QByteArray&) { f.replace(32, 11, QByteArray(11, '\0')); }, "field 1 has no name"},
+        {"logical of width 2", [](QByteArray& f, QByteArray&) { f[32 + 5 * 32 + 16] = 2; },
+         "field ACTIVE of type L has a bad width 2"},
+        {"date of width 9", [](QByteArray& f, QByteArray&) { f[32 + 6 * 32 + 16] = 9; },
+         "field ADDED of type D has a bad width 9"},
+        {"field without a name", [](QByteArray& f, QByteArray&) { f.replace(32, 11, QByteArray(11, '\0')); },
+         "field 1 has no name"},
         {"memo file missing", [](QByteArray&, QByteArray& m) { m.clear(); }, "memo file (.dbt) is missing"},
         {"memo header cut", [](QByteArray&, QByteArray& m) { m.truncate(100); }, "memo file header is cut short", true},
     };
@@ -114,7 +130,7 @@ TEST(DbfBroken, BadMemosAreErrorsOfTheirValue)
 {
     struct Case {
         const char* name;
-        const char* table;  // fixture stem
+        const char* table; // fixture stem
         const char* dbtName;
         std::function<void(QByteArray& dbf, QByteArray& dbt)> edit;
         const char* fault;
@@ -135,10 +151,11 @@ TEST(DbfBroken, BadMemosAreErrorsOfTheirValue)
          "memo at block 1 has no end mark"},
         {"block inside the header", "dbase4b64", "dbase4b64.DBT",
          [&](QByteArray& f, QByteArray&) { dbase4Pointer(f, 0, "3"); }, "memo block 3 lies inside the file header"},
-        {"length beyond the file", "dbase4", "dbase4.dbt", [](QByteArray&, QByteArray& m) { setU32(m, 512 + 4, 100000); },
+        {"length beyond the file", "dbase4", "dbase4.dbt",
+         [](QByteArray&, QByteArray& m) { setU32(m, 512 + 4, 100000); },
          "memo at block 1 runs beyond the end of the file"},
-        {"length below its own header", "dbase4", "dbase4.dbt", [](QByteArray&, QByteArray& m) { setU32(m, 512 + 4, 3); },
-         "memo block 1 has a bad length 3"},
+        {"length below its own header", "dbase4", "dbase4.dbt",
+         [](QByteArray&, QByteArray& m) { setU32(m, 512 + 4, 3); }, "memo block 1 has a bad length 3"},
         {"no memo signature", "dbase4", "dbase4.dbt", [](QByteArray&, QByteArray& m) { m[512] = 'x'; },
          "memo block 1 does not start a memo"},
         {"memo header cut off", "dbase4", "dbase4.dbt",

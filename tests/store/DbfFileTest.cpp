@@ -96,15 +96,18 @@ QByteArray rawField(DbfFile& t, qint64 n, const QString& field)
 
 FieldList everyType()
 {
-    return {FieldDef::dbase("NAME", 'C', 12),      FieldDef::dbase("BIG", 'N', 20, 0),
-            FieldDef::dbase("PRICE", 'N', 8, 2),   FieldDef::dbase("RATIO", 'F', 12, 5),
-            FieldDef::dbase("TINY", 'N', 1, 0),    FieldDef::dbase("OK", 'L'),
-            FieldDef::dbase("DAY", 'D'),           FieldDef::dbase("NOTES", 'M')};
+    return {FieldDef::dbase("NAME", 'C', 12),    FieldDef::dbase("BIG", 'N', 20, 0),
+            FieldDef::dbase("PRICE", 'N', 8, 2), FieldDef::dbase("RATIO", 'F', 12, 5),
+            FieldDef::dbase("TINY", 'N', 1, 0),  FieldDef::dbase("OK", 'L'),
+            FieldDef::dbase("DAY", 'D'),         FieldDef::dbase("NOTES", 'M')};
 }
 
-std::string str(const QVariant& v) { return v.toString().toStdString(); }
+std::string str(const QVariant& v)
+{
+    return v.toString().toStdString();
+}
 
-}  // namespace
+} // namespace
 
 TEST(DbfFile, RoundTripsEveryTypeWithNullsAndExtremes)
 {
@@ -114,14 +117,32 @@ TEST(DbfFile, RoundTripsEveryTypeWithNullsAndExtremes)
     ASSERT_TRUE(DbfFile::create(path, everyType(), &error)) << error.toStdString();
     ASSERT_TRUE(QFileInfo::exists(dir.file("every.dbt")));
 
-    const QString longMemo = QString::fromUtf8("Zeile é € ß\r\n").repeated(800);  // spans many blocks
+    const QString longMemo = QString::fromUtf8("Zeile é € ß\r\n").repeated(800); // spans many blocks
     const QList<QVariantMap> rows = {
-        {{"NAME", QString::fromUtf8("Ünïcödé €ß12")}, {"BIG", 1e19}, {"PRICE", -9999.99},
-         {"RATIO", 0.00001}, {"TINY", 9}, {"OK", true}, {"DAY", QDate(1, 1, 1)}, {"NOTES", longMemo}},
-        {{"NAME", QString()}, {"BIG", QVariant()}, {"PRICE", QVariant()}, {"RATIO", QVariant()},
-         {"TINY", QVariant()}, {"OK", QVariant()}, {"DAY", QVariant()}, {"NOTES", QVariant()}},
-        {{"NAME", QString("  lead")}, {"BIG", qint64(-999999999999999999)}, {"PRICE", 0.005},
-         {"RATIO", -123.45678}, {"TINY", 0}, {"OK", false}, {"DAY", QDate(9999, 12, 31)}, {"NOTES", QString("x")}},
+        {{"NAME", QString::fromUtf8("Ünïcödé €ß12")},
+         {"BIG", 1e19},
+         {"PRICE", -9999.99},
+         {"RATIO", 0.00001},
+         {"TINY", 9},
+         {"OK", true},
+         {"DAY", QDate(1, 1, 1)},
+         {"NOTES", longMemo}},
+        {{"NAME", QString()},
+         {"BIG", QVariant()},
+         {"PRICE", QVariant()},
+         {"RATIO", QVariant()},
+         {"TINY", QVariant()},
+         {"OK", QVariant()},
+         {"DAY", QVariant()},
+         {"NOTES", QVariant()}},
+        {{"NAME", QString("  lead")},
+         {"BIG", qint64(-999999999999999999)},
+         {"PRICE", 0.005},
+         {"RATIO", -123.45678},
+         {"TINY", 0},
+         {"OK", false},
+         {"DAY", QDate(9999, 12, 31)},
+         {"NOTES", QString("x")}},
     };
     {
         auto t = openTable(path, true);
@@ -155,7 +176,7 @@ TEST(DbfFile, RoundTripsEveryTypeWithNullsAndExtremes)
         EXPECT_EQ(t->number(t->slot(1), f), 0.0) << name;
     }
 
-    EXPECT_EQ(str(valueOf(*t, 2, "NAME")), "  lead");  // leading blanks are kept
+    EXPECT_EQ(str(valueOf(*t, 2, "NAME")), "  lead"); // leading blanks are kept
     EXPECT_EQ(rawField(*t, 2, "BIG"), QByteArray(" -999999999999999999"));
     EXPECT_EQ(rawField(*t, 2, "PRICE"), QByteArray("    0.01"));
     EXPECT_EQ(valueOf(*t, 2, "RATIO").toDouble(), -123.45678);
@@ -172,15 +193,15 @@ TEST(DbfFile, FormatsNumbersRoundingHalfAwayFromZero)
     struct Case {
         double value;
         int width, decimals;
-        const char* stored;  // nullptr: refused
+        const char* stored; // nullptr: refused
     };
     const Case cases[] = {
-        {2.675, 8, 2, "    2.68"},   // shortest form 2.675 rounds up, not to the double below it
-        {0.125, 8, 2, "    0.13"},   // an exact tie goes away from zero
+        {2.675, 8, 2, "    2.68"}, // shortest form 2.675 rounds up, not to the double below it
+        {0.125, 8, 2, "    0.13"}, // an exact tie goes away from zero
         {-0.125, 8, 2, "   -0.13"},
-        {-0.001, 8, 2, "    0.00"},  // no minus sign on a rounded zero
-        {999.995, 7, 2, "1000.00"},  // the carry runs through every digit
-        {999.995, 6, 2, nullptr},    // ... and then no longer fits
+        {-0.001, 8, 2, "    0.00"}, // no minus sign on a rounded zero
+        {999.995, 7, 2, "1000.00"}, // the carry runs through every digit
+        {999.995, 6, 2, nullptr},   // ... and then no longer fits
         {-99.5, 4, 0, "-100"},
         {-99.5, 3, 0, nullptr},
         {12345.0, 5, 0, "12345"},
@@ -204,7 +225,7 @@ TEST(DbfFile, FormatsNumbersRoundingHalfAwayFromZero)
         if (!c.stored) {
             EXPECT_FALSE(ok) << label;
             EXPECT_TRUE(t->errorString().startsWith(path + ": field N: ")) << t->errorString().toStdString();
-            EXPECT_EQ(raw, t->blankRecord()) << label;  // a refusal leaves the record alone
+            EXPECT_EQ(raw, t->blankRecord()) << label; // a refusal leaves the record alone
             continue;
         }
         ASSERT_TRUE(ok) << label << ": " << t->errorString().toStdString();
@@ -233,7 +254,7 @@ TEST(DbfFile, EncodeRefusesWhatTheFieldCannotHold)
         {"PRICE", true, "expects a number"},
         {"PRICE", 123456.0, "does not fit in width 8"},
         {"TINY", -1, "-1 does not fit in width 1"},
-        {"BIG", qint64(std::numeric_limits<qint64>::min()), nullptr},  // 20 characters: fits
+        {"BIG", qint64(std::numeric_limits<qint64>::min()), nullptr}, // 20 characters: fits
         {"PRICE", std::nan(""), "not a finite number"},
         {"OK", 1, "expects true or false"},
         {"OK", QString("T"), "expects true or false"},
@@ -282,9 +303,22 @@ TEST(DbfFile, NumberReadsExactlyLikeStrtod)
     auto t = openTable(path, true);
     ASSERT_TRUE(t);
 
-    QStringList texts = {"0.1", "-0.3", "  +7.25", "1.", ".5", "-.5", "000123.4500", "-0.00000000000000001",
-                         "1234567890.123456789", "12345678901234567890", "1.5E+3", "-2e-5", "9007199254740993",
-                         "0.100000000000000006", "42   ", "-0"};
+    QStringList texts = {"0.1",
+                         "-0.3",
+                         "  +7.25",
+                         "1.",
+                         ".5",
+                         "-.5",
+                         "000123.4500",
+                         "-0.00000000000000001",
+                         "1234567890.123456789",
+                         "12345678901234567890",
+                         "1.5E+3",
+                         "-2e-5",
+                         "9007199254740993",
+                         "0.100000000000000006",
+                         "42   ",
+                         "-0"};
     // Random decimals of every length around the 15-digit fast path.
     QRandomGenerator rng(20240229);
     for (int i = 0; i < 4000; ++i) {
@@ -323,11 +357,11 @@ TEST(DbfFile, ReadsLogicalsDatesAndTextAsStored)
 {
     TempFolder dir;
     const QString path = dir.file("raw.dbf");
-    ASSERT_TRUE(DbfFile::create(path, {FieldDef::dbase("L", 'L'), FieldDef::dbase("D", 'D'), FieldDef::dbase("C", 'C', 4)},
-                                nullptr));
+    ASSERT_TRUE(DbfFile::create(
+        path, {FieldDef::dbase("L", 'L'), FieldDef::dbase("D", 'D'), FieldDef::dbase("C", 'C', 4)}, nullptr));
     auto t = openTable(path);
-    const QList<QPair<char, QVariant>> logicals = {{'T', true}, {'t', true}, {'Y', true},     {'y', true},
-                                                   {'F', false}, {'f', false}, {'N', false},  {'n', false},
+    const QList<QPair<char, QVariant>> logicals = {{'T', true},       {'t', true},       {'Y', true},      {'y', true},
+                                                   {'F', false},      {'f', false},      {'N', false},     {'n', false},
                                                    {'?', QVariant()}, {' ', QVariant()}, {'x', QVariant()}};
     for (const auto& [c, expected] : logicals) {
         QByteArray raw = t->blankRecord();
@@ -335,16 +369,19 @@ TEST(DbfFile, ReadsLogicalsDatesAndTextAsStored)
         EXPECT_EQ(t->value(raw.constData(), 0), expected) << c;
         EXPECT_EQ(t->isNull(raw.constData(), 0), !expected.isValid()) << c;
     }
-    const QList<QPair<QByteArray, QDate>> dates = {{"20240229", QDate(2024, 2, 29)}, {"20230229", QDate()},
-                                                   {"00000000", QDate()},           {"2024 101", QDate()},
-                                                   {"19991301", QDate()},           {"        ", QDate()}};
+    const QList<QPair<QByteArray, QDate>> dates = {{"20240229", QDate(2024, 2, 29)},
+                                                   {"20230229", QDate()},
+                                                   {"00000000", QDate()},
+                                                   {"2024 101", QDate()},
+                                                   {"19991301", QDate()},
+                                                   {"        ", QDate()}};
     for (const auto& [text, expected] : dates) {
         QByteArray raw = t->blankRecord();
         raw.replace(2, 8, text);
         EXPECT_EQ(t->value(raw.constData(), 1), expected.isValid() ? QVariant(expected) : QVariant()) << text.data();
     }
     QByteArray raw = t->blankRecord();
-    raw.replace(10, 4, QByteArray("a\0\0\0", 4));  // some writers pad with NUL
+    raw.replace(10, 4, QByteArray("a\0\0\0", 4)); // some writers pad with NUL
     EXPECT_EQ(t->value(raw.constData(), 2), QVariant(QString("a")));
 }
 
@@ -381,8 +418,9 @@ TEST(DbfFile, CreateRefusesBadFields)
         EXPECT_FALSE(QFileInfo::exists(path));
     }
     // Names are stored in upper case; widths of L, D and M may be left out.
-    ASSERT_TRUE(DbfFile::create(path, {FieldDef::dbase("name_1", 'C', 254), FieldDef::dbase("n", 'N', 20, 19),
-                                       FieldDef::dbase("l", 'L'), FieldDef::dbase("d", 'D', 8)},
+    ASSERT_TRUE(DbfFile::create(path,
+                                {FieldDef::dbase("name_1", 'C', 254), FieldDef::dbase("n", 'N', 20, 19),
+                                 FieldDef::dbase("l", 'L'), FieldDef::dbase("d", 'D', 8)},
                                 nullptr));
     auto t = openTable(path);
     ASSERT_TRUE(t);
@@ -415,7 +453,8 @@ TEST(DbfFile, WritesTouchOnlyTheirRecord)
     ASSERT_EQ(after.size(), before.size());
     // Bytes 1-3 (the date) may change; apart from them only records 1 and 3 do.
     for (int i = 0; i < after.size(); ++i) {
-        const bool allowed = (i >= 1 && i <= 3) || (i >= headerLength + recordLength && i < headerLength + 2 * recordLength) ||
+        const bool allowed = (i >= 1 && i <= 3) ||
+                             (i >= headerLength + recordLength && i < headerLength + 2 * recordLength) ||
                              i == headerLength + 3 * recordLength;
         if (!allowed) {
             ASSERT_EQ(after[i], before[i]) << "byte " << i;
@@ -437,7 +476,8 @@ TEST(DbfFile, WritesTouchOnlyTheirRecord)
     EXPECT_EQ(qint64(next) * 512, dbt.size());
     EXPECT_EQ(valueOf(*t, 0, "NOTES"), QVariant(QString("changed\r\nmemo")));
     // ...and python3-dbf appending after it keeps both memos whole.
-    auto peer = zt::test::runPythonPeer("dbfpeer.py", {"append", path, R"({"rows": [{"code": "P", "notes": "from python"}]})"});
+    auto peer =
+        zt::test::runPythonPeer("dbfpeer.py", {"append", path, R"({"rows": [{"code": "P", "notes": "from python"}]})"});
     ASSERT_EQ(peer.exitCode, 0) << peer.err.toStdString();
     auto again = openTable(path);
     EXPECT_EQ(valueOf(*again, 0, "NOTES"), QVariant(QString("changed\r\nmemo")));
@@ -503,7 +543,7 @@ TEST(DbfFile, FirstWriteDropsTheProductionIndex)
     ASSERT_TRUE(t->remove(1));
     EXPECT_FALSE(QFileInfo::exists(mdx));
     EXPECT_EQ(readFile(path).at(28), 0);
-    ASSERT_TRUE(t->remove(2));  // nothing left to drop
+    ASSERT_TRUE(t->remove(2)); // nothing left to drop
     EXPECT_TRUE(openTable(path));
 }
 
@@ -519,7 +559,7 @@ TEST(DbfFile, ReadOnlyHandleRefusesWrites)
     EXPECT_TRUE(t->errorString().startsWith(path + ": ")) << t->errorString().toStdString();
     EXPECT_FALSE(t->remove(0));
     EXPECT_FALSE(t->pack());
-    EXPECT_FALSE(t->write(7, raw, {}));  // beyond the end
+    EXPECT_FALSE(t->write(7, raw, {})); // beyond the end
     QByteArray shortRaw("x");
     EXPECT_FALSE(t->write(0, shortRaw, {}));
     EXPECT_EQ(readFile(path), before);
@@ -530,7 +570,7 @@ TEST(DbfFile, ScansForwardAndBackwardAcrossReadWindows)
     TempFolder dir;
     const QString path = dir.file("big.dbf");
     ASSERT_TRUE(DbfFile::create(path, {FieldDef::dbase("ID", 'N', 8, 0), FieldDef::dbase("PAD", 'C', 200)}, nullptr));
-    const int rows = 3000;  // ~600 KB: three windows
+    const int rows = 3000; // ~600 KB: three windows
     {
         auto t = openTable(path, true);
         for (int i = 0; i < rows; ++i)
@@ -568,7 +608,8 @@ TEST(DbfFile, ReadsDBase4TablesAndAppendsInTheirLayout)
         EXPECT_EQ(valueOf(*t, 0, "NOTE"), QVariant(QString::fromUtf8("Grün\r\nund süß")));
         EXPECT_EQ(valueOf(*t, 1, "NOTE"), QVariant(QString()));
         EXPECT_FALSE(valueOf(*t, 1, "QTY").isValid());
-        EXPECT_EQ(valueOf(*t, 2, "NOTE"), QVariant(QString("a\x1A" "b")));
+        EXPECT_EQ(valueOf(*t, 2, "NOTE"), QVariant(QString("a\x1A"
+                                                           "b")));
         EXPECT_EQ(valueOf(*t, 2, "QTY"), QVariant(-2.0));
         EXPECT_TRUE(t->isDeleted(t->slot(3)));
         EXPECT_EQ(valueOf(*t, 3, "NOTE"), QVariant(QString("weg")));

@@ -53,7 +53,8 @@ void expectRows(DbfFile& t, const QList<qint64>& slotList, const QJsonArray& row
         const QJsonObject row = rows[i].toObject();
         for (int f = 0; f < t.fields().size(); ++f) {
             const QString name = t.fields()[f].name;
-            expectSame(t.value(raw, f), row.value(name), "slot " + std::to_string(slotList[i]) + " " + name.toStdString());
+            expectSame(t.value(raw, f), row.value(name),
+                       "slot " + std::to_string(slotList[i]) + " " + name.toStdString());
         }
     }
 }
@@ -82,14 +83,13 @@ bool put(DbfFile& t, qint64 n, const QVariantMap& values, QByteArray raw = {})
     return t.write(n, raw, memos);
 }
 
-}  // namespace
+} // namespace
 
 TEST(DbfPeer, ReadsWhatPythonDbfWrote)
 {
     TempFolder dir;
     const QString path = dir.file("goods.dbf");
-    const auto made =
-        runPythonPeer("dbfpeer.py", {"create", path, "@" ZT_FIXTURES_DIR "/dbase/goods.json"});
+    const auto made = runPythonPeer("dbfpeer.py", {"create", path, "@" ZT_FIXTURES_DIR "/dbase/goods.json"});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
 
     QString error;
@@ -125,9 +125,15 @@ TEST(DbfPeer, PeersReadWhatWeWroteBeforeAndAfterPack)
         << error.toStdString();
     auto t = DbfFile::open(path, true, &error);
     ASSERT_TRUE(t) << error.toStdString();
-    ASSERT_TRUE(put(*t, 0, {{"CODE", "A-1"}, {"NAME", QString::fromUtf8("Café € ß")}, {"PRICE", 3.5},
-                            {"WEIGHT", 0.1234}, {"STOCK", 7}, {"ACTIVE", true}, {"ADDED", QDate(2024, 2, 29)},
-                            {"NOTES", QString::fromUtf8("first line\r\nsecond — line")}}))
+    ASSERT_TRUE(put(*t, 0,
+                    {{"CODE", "A-1"},
+                     {"NAME", QString::fromUtf8("Café € ß")},
+                     {"PRICE", 3.5},
+                     {"WEIGHT", 0.1234},
+                     {"STOCK", 7},
+                     {"ACTIVE", true},
+                     {"ADDED", QDate(2024, 2, 29)},
+                     {"NOTES", QString::fromUtf8("first line\r\nsecond — line")}}))
         << t->errorString().toStdString();
     ASSERT_TRUE(put(*t, 1, {{"CODE", "B-2"}, {"NAME", "to delete"}, {"PRICE", -1}, {"NOTES", "gone soon"}}));
     ASSERT_TRUE(put(*t, 2, {{"CODE", "C-3"}, {"PRICE", QVariant()}, {"ACTIVE", false}, {"NOTES", QVariant()}}));
@@ -150,14 +156,14 @@ TEST(DbfPeer, PeersReadWhatWeWroteBeforeAndAfterPack)
     const QString dbt = dir.file("stock.dbt");
     const QByteArray memoBefore = readFile(dbt);
     ASSERT_TRUE(t->pack()) << t->errorString().toStdString();
-    EXPECT_EQ(readFile(dbt), memoBefore);  // memos and their references stay as they are
+    EXPECT_EQ(readFile(dbt), memoBefore); // memos and their references stay as they are
     ASSERT_EQ(t->slotCount(), 3);
     const QJsonArray packed = peerRows("dumpall", path);
     ASSERT_EQ(packed.size(), 3);
     for (const QJsonValue& row : packed)
         EXPECT_FALSE(row.toObject().value("_deleted").toBool());
     expectRows(*t, {0, 1, 2}, packed);
-    expectRows(*t, {0, 1, 2}, visible);  // the same rows as before the pack
+    expectRows(*t, {0, 1, 2}, visible); // the same rows as before the pack
     EXPECT_EQ(readFile(path).size(), 32 + 8 * 32 + 1 + 3 * t->recordLength() + 1);
 
     // The handle goes on working after the pack.
