@@ -60,6 +60,21 @@ bool Paths::needsLayout(const QString& dir)
     return !QFileInfo::exists(Paths(dir).native(RelPath::DbDir + RelPath::RegistryFile));
 }
 
+bool Paths::prepareProgramFolder(const QString& dir, const QString& installed, QString* error)
+{
+    if (!needsLayout(dir))
+        return true;
+    const QDir folder(dir);
+    if (folder.exists() && !folder.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (error)
+            *error = QStringLiteral("%1: the folder is not empty and holds no %2; choose an empty folder or a program "
+                                    "folder")
+                         .arg(dir, RelPath::DbDir + RelPath::RegistryFile);
+        return false;
+    }
+    return layOut(dir, installed, error);
+}
+
 bool Paths::layOut(const QString& dir, const QString& from, QString* error)
 {
     const Paths source(from);

@@ -45,6 +45,10 @@ public:
     static const QStringList& installedFolders();
     // True when dir lacks the installed folders (a new or empty program folder).
     static bool needsLayout(const QString& dir);
+    // Makes dir ready as a program folder: a folder with a registry is used as it is; a new
+    // or empty folder is laid out from `installed`; any other folder is refused, so that the
+    // program never fills a folder that holds something else.
+    static bool prepareProgramFolder(const QString& dir, const QString& installed, QString* error);
     // Copies the installed folders from `from` (a program folder, such as the one the
     // executable runs from) into `dir`, creating it; existing files are kept.
     static bool layOut(const QString& dir, const QString& from, QString* error);
