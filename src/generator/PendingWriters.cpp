@@ -4,22 +4,7 @@
 
 namespace zt {
 
-bool writeCheckoutPage(GenerationContext&, ShopSide)
-{
-    return true;
-}
-
 bool writeFramesetPage(GenerationContext&, ShopSide)
-{
-    return true;
-}
-
-bool writeCategoryPages(GenerationContext&, ShopSide)
-{
-    return true;
-}
-
-bool writeSpecialsPage(GenerationContext&, ShopSide)
 {
     return true;
 }

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "settings/ShopSide.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace zt {
+
+class GenerationContext;
+class ShopSettings;
+class Table;
+
+// The products display grid of a price page (category pages and specials pages, retail and reseller): a header row,
+// then one row per product with its code or thumbnail, its description and option lists, a quantity input with the
+// add-to-cart button and its prices. The button calls the frameset page's addtocart with twelve arguments; the
+// names on a row (item{n}, item{n}sel{k}) are what that call reads.
+//
+// Writes go to the context's current output file; a write or table error returns false with the error kept in the
+// context. Option sets are read once per grid from the list's option set table.
+class ProductGrid {
+public:
+    ProductGrid(GenerationContext& ctx, ShopSide side);
+
+    // The header row, one line.
+    bool writeHeader();
+    // The row of the product at product's current row, with item number n.
+    bool writeRow(const Table& product, int n);
+
+    // The selection list of option slot k (1..4) of item n; nothing for -1 or an option set the list does not hold.
+    bool writeOptionSelect(qint64 optionSetId, bool lineBreakFirst, int n, int k);
+    // The option set's title as stored; empty for -1 or a set the list does not hold.
+    QString optionSetTitle(qint64 optionSetId);
+    // The content of a row's Code cell: the code, or the thumbnail (with the code under it when USEBOTH is set),
+    // made a link when the product has a link address.
+    QString codeCell(const Table& product) const;
+
+    // The five column names in the order the grid shows them.
+    QStringList columnSequence() const;
+    bool alternativeLayout() const { return m_alternative; }
+
+private:
+    struct OptionSet {
+        QString title; // DISPTITLE as stored
+        QStringList options;
+    };
+    const OptionSet* optionSet(qint64 id);
+    bool loadOptionSets();
+    QString colour(QStringView key) const;
+    QString escapedText(QStringView key) const;
+
+    GenerationContext& m_ctx;
+    const ShopSettings& m_settings;
+    ShopSide m_side;
+    bool m_alternative;
+    bool m_showEx;
+    QString m_form;
+    bool m_optionSetsLoaded = false;
+    bool m_optionSetsFailed = false;
+    QHash<qint64, OptionSet> m_optionSets;
+};
+
+// ---- text and page pieces shared by the price pages
+
+// Text a shopper sees or picks, made safe for HTML: "&", "<", ">" and the double quote as entities, and the
+// apostrophe as "&#39;", so that the browser shows (and a selection list hands on) exactly the stored text.
+QString shopperText(QStringView text);
+// Text for a single-quoted script string inside a double-quoted attribute: backslash and apostrophe escaped for the
+// script, "&", "<", ">" and the double quote as entities for the attribute. The script sees the stored text.
+QString scriptText(QStringView text);
+// The lines of a memo or multi-line text: CR LF, LF and a lone CR end a line; a final line end adds no empty line.
+QStringList textLines(const QString& text);
+// A number rounded to the nearest whole number (halves to the even neighbour) in plain digits: 2.5 gives "2".
+QString wholeNumber(double value);
+
+// What distinguishes one price page from another: its picture, title, insert files and about text.
+struct PricePageParts {
+    QString picture; // file name, trimmed; empty for none
+    QString title;   // as stored (trimmed and escaped when written)
+    QString insert1;
+    QString insert2;
+    QStringList about; // lines as stored (each trimmed and escaped when written)
+};
+
+// Opens nothing: writes the page from its first line up to and including the grid's header row.
+bool writePricePageTop(GenerationContext& ctx, ShopSide side, const PricePageParts& parts, ProductGrid& grid);
+// Writes the page from the end of the grid to its last line.
+bool writePricePageBottom(GenerationContext& ctx, const PricePageParts& parts);
+// The title cell of a price page (one line without its line end) by COther/ShowBothCatPics.
+QString priceTitleCell(const ShopSettings& settings, ShopSide side, const QString& title, const QString& picture);
+
+} // namespace zt
