@@ -53,7 +53,7 @@ public:
     // The folder of a side's pages: uploadDir() for retail, resellerDir() for reseller.
     QString sideDir(ShopSide side) const;
     // A page's file name: stem + ext() ("nnav" gives "nnav.html").
-    QString pageName(QStringView stem) const { return stem + m_ext; }
+    QString pageName(QStringView stem) const { return stem.toString() + m_ext; }
 
     // ---- the current output file
     // Opens fileName (with its extension) in the side's folder, CR LF line ends.

@@ -1,0 +1,94 @@
+#include "generator/OutputFile.h"
+
+#include "store/CodePage.h"
+
+#include <QDir>
+
+namespace zt {
+namespace {
+
+constexpr qsizetype kFlushSize = 64 * 1024;
+
+}  // namespace
+
+OutputFile::~OutputFile()
+{
+    close();
+}
+
+bool OutputFile::open(const QString& path, LineEnd lineEnd)
+{
+    close();
+    m_error.clear();
+    m_buffer.clear();
+    m_path = path;
+    m_lineEnd = lineEnd == LineEnd::CrLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return setError(QStringLiteral("Cannot create the file %1: %2").arg(QDir::toNativeSeparators(path),
+                                                                            m_file.errorString()));
+    return true;
+}
+
+bool OutputFile::write(QStringView text)
+{
+    if (failed() || !m_file.isOpen())
+        return failed() ? false : setError(QStringLiteral("No output file is open"));
+    QChar bad;
+    if (!CodePage::windows1252().encode(text, m_buffer, &bad)) {
+        return setError(QStringLiteral("The file %1 cannot be written: the character \"%2\" (U+%3) has no "
+                                       "Windows-1252 code")
+                            .arg(QDir::toNativeSeparators(m_path), QString(bad))
+                            .arg(bad.unicode(), 4, 16, QLatin1Char('0')));
+    }
+    if (m_buffer.size() >= kFlushSize) {
+        if (m_file.write(m_buffer) != m_buffer.size())
+            return setError(QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path),
+                                                                               m_file.errorString()));
+        m_buffer.clear();
+    }
+    return true;
+}
+
+bool OutputFile::line(QStringView text)
+{
+    if (!write(text))
+        return false;
+    m_buffer += m_lineEnd;
+    return true;
+}
+
+bool OutputFile::writeRaw(const QByteArray& bytes)
+{
+    if (!write(QStringView()))
+        return false;
+    m_buffer += bytes;
+    return true;
+}
+
+bool OutputFile::close()
+{
+    if (!m_file.isOpen())
+        return !failed();
+    if (!failed() && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
+        setError(QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path),
+                                                                    m_file.errorString()));
+    m_buffer.clear();
+    if (!failed() && !m_file.flush())
+        setError(QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path),
+                                                                    m_file.errorString()));
+    m_file.close();
+    if (!failed() && m_file.error() != QFileDevice::NoError)
+        setError(QStringLiteral("Cannot close the file %1: %2").arg(QDir::toNativeSeparators(m_path),
+                                                                    m_file.errorString()));
+    return !failed();
+}
+
+bool OutputFile::setError(const QString& message)
+{
+    if (m_error.isEmpty())
+        m_error = message;
+    return false;
+}
+
+}  // namespace zt
