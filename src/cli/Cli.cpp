@@ -2,6 +2,7 @@
 
 #include "app/Paths.h"
 #include "cli/DumpCommand.h"
+#include "cli/GenerateCommand.h"
 #include "cli/ListCommands.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,8 @@ void printUsage()
                "  prices LIST [--option-method 1|2]\n"
                "                       the derived prices of every product of a list as CSV\n"
                "  backup LIST          back up a list into \"Backup Files\"\n"
+               "  generate LIST [--info FILE] [--locale NAME] [--option-method 1|2]\n"
+               "                       generate the list's shop into its \"Upload Files\"\n"
                "LIST is a list's name or its folder, for example \"Price Lists\\List 1\\\".\n",
                stderr);
 }
@@ -62,17 +65,19 @@ int run(const QStringList& arguments)
     const QString command = args.takeFirst();
     if (command == QLatin1String("dump"))
         return dump(args);
-    if (isListCommand(command)) {
+    if (isListCommand(command) || isGenerateCommand(command)) {
         // The program folder is the executable's unless given; a new or empty one is laid
         // out from the installed files beside the executable.
         const QString installed = QCoreApplication::applicationDirPath();
         if (programDir.isEmpty()) {
             programDir = installed;
-        } else if (Paths::needsLayout(programDir)) {
+        } else {
             QString error;
-            if (!Paths::layOut(programDir, installed, &error))
+            if (!Paths::prepareProgramFolder(programDir, installed, &error))
                 return fail(error);
         }
+        if (isGenerateCommand(command))
+            return runGenerateCommand(QDir(programDir).absolutePath(), args);
         return runListCommand(QDir(programDir).absolutePath(), command, args);
     }
     return fail(QStringLiteral("unknown command \"%1\"").arg(command));

@@ -1,0 +1,131 @@
+#include "cli/GenerateCommand.h"
+
+#include "app/ListOperations.h"
+#include "app/Paths.h"
+#include "app/UserMessages.h"
+#include "cli/Cli.h"
+#include "generator/GenerationRun.h"
+#include "generator/LocaleValues.h"
+#include "settings/ShopSettings.h"
+#include "store/DataModule.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cstdio>
+
+namespace zt::cli {
+namespace {
+
+// The run's messages: the finished message on stdout, every other one as a line on stderr.
+class GenerateMessages : public UserMessages {
+public:
+    void error(const QString& text) override { print(stderr, text); }
+    void information(const QString& text) override { message(text); }
+    void message(const QString& text) override
+    {
+        print(text.startsWith(GenerationRun::FinishedText) ? stdout : stderr, text);
+    }
+    bool question(const QString&) override { return true; }
+
+private:
+    static void print(FILE* stream, const QString& text)
+    {
+        QByteArray line = text.toUtf8();
+        line.replace('\n', ' ');
+        std::fprintf(stream, "%s\n", line.constData());
+        std::fflush(stream);
+    }
+};
+
+const char* const kUsage = "usage: generate LIST [--info FILE] [--locale NAME] [--option-method 1|2]";
+
+}  // namespace
+
+bool isGenerateCommand(const QString& command)
+{
+    return command == QLatin1String("generate");
+}
+
+int runGenerateCommand(const QString& programDir, const QStringList& args)
+{
+    QString list;
+    QString infoFile;
+    QString localeName;
+    int method = 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--info") || arg == QLatin1String("--locale") ||
+            arg == QLatin1String("--option-method")) {
+            if (i + 1 >= args.size())
+                return fail(QStringLiteral("%1 needs a value").arg(arg));
+            const QString value = args[++i];
+            if (arg == QLatin1String("--info")) {
+                infoFile = value;
+            } else if (arg == QLatin1String("--locale")) {
+                localeName = value;
+            } else {
+                method = value.toInt();
+                if (method != 1 && method != 2)
+                    return fail(QStringLiteral("--option-method must be 1 or 2"));
+            }
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return fail(QStringLiteral("unknown option \"%1\"").arg(arg));
+        } else if (list.isEmpty()) {
+            list = arg;
+        } else {
+            return fail(QString::fromLatin1(kUsage));
+        }
+    }
+    if (list.isEmpty())
+        return fail(QString::fromLatin1(kUsage));
+
+    LocaleValues locale = LocaleValues::fromLocale(QLocale::system());
+    if (!localeName.isEmpty()) {
+        const QLocale chosen(localeName);
+        if (chosen.language() == QLocale::C && localeName != QLatin1String("C"))
+            return fail(QStringLiteral("unknown locale \"%1\"").arg(localeName));
+        locale = LocaleValues::fromLocale(chosen);
+    }
+    // A relative information file is taken from the current folder, before the list is opened.
+    if (!infoFile.isEmpty())
+        infoFile = QFileInfo(infoFile).absoluteFilePath();
+
+    DataModule data{Paths(programDir)};
+    GenerateMessages messages;
+    ListOperations ops(data, messages);
+    QString error;
+    if (!data.openRegistry(&error) || !data.selectList(list, &error))
+        return fail(error);
+
+    bool asked = false;
+    int status = 1;
+    const auto result = ops.openPriceList(
+        [&] {
+            asked = true;
+            return method;
+        },
+        nullptr,
+        [&] {
+            ShopSettings settings;
+            const QString path = infoFile.isEmpty() ? data.listPath(RelPath::DefaultInfoFile) : infoFile;
+            QString loadError;
+            if (!settings.load(path, &loadError)) {
+                status = fail(loadError);
+                return;
+            }
+            GenerationRun run(data, settings, locale, messages);
+            status = run.run() ? 0 : 1;
+        },
+        &error);
+    if (result == ListOperations::Result::Done)
+        return status;
+    if (asked && method == 0)
+        return fail(QStringLiteral("the list \"%1\" has the older layout and must be upgraded: give "
+                                   "--option-method 1 (one option set per title) or 2 (one per product)")
+                        .arg(list));
+    return fail(error);
+}
+
+}  // namespace zt::cli

@@ -1,0 +1,233 @@
+#include "generator/GenerationContext.h"
+
+#include "app/Paths.h"
+#include "app/UserMessages.h"
+#include "generator/EmitHelpers.h"
+#include "settings/ShopSettings.h"
+#include "store/DataModule.h"
+#include "store/Table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zt {
+namespace {
+
+// A value rounded to 8 significant digits, as prices are shown; never a negative zero.
+double eightDigits(double value)
+{
+    if (!std::isfinite(value))
+        return 0.0;
+    const double rounded = QString::number(value, 'g', 8).toDouble();
+    return rounded == 0.0 ? 0.0 : rounded;
+}
+
+// True when an insert name would leave the inserts folder: an absolute path, a drive, or a ".." component.
+bool leavesFolder(const QString& name)
+{
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
+        return true;
+    if (name.size() >= 2 && name[1] == QLatin1Char(':'))
+        return true;
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    const QStringList parts = name.split(separators);
+    return parts.contains(QStringLiteral(".."));
+}
+
+// The lines of an 8-bit text file: CR LF, LF or a lone CR end a line; a last line without an end counts.
+QList<QByteArray> textLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(bytes.mid(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines.append(bytes.mid(start));
+    return lines;
+}
+
+}  // namespace
+
+GenerationContext::GenerationContext(DataModule& data, ShopSettings& settings, const LocaleValues& locale,
+                                     UserMessages& messages)
+    : m_data(data), m_settings(settings), m_locale(locale), m_messages(messages)
+{
+}
+
+GenerationContext::~GenerationContext() = default;
+
+void GenerationContext::fixRunValues()
+{
+    QString ext = m_settings.text(u"COther/FileExt");
+    if (ext.isEmpty())
+        ext = QStringLiteral("html");
+    if (!ext.startsWith(QLatin1Char('.')))
+        ext.prepend(QLatin1Char('.'));
+    m_ext = ext;
+    switch (m_settings.index(u"Shop/File")) {
+    case 1: m_shopFile = QStringLiteral("default"); break;
+    case 2: m_shopFile = QStringLiteral("shop"); break;
+    default: m_shopFile = QStringLiteral("index"); break;
+    }
+    m_rDir = m_settings.text(u"Shop/RDir");
+}
+
+QString GenerationContext::storedListFolder(const QString& relative) const
+{
+    return m_data.paths().native(m_data.currentListDir() + relative);
+}
+
+QString GenerationContext::uploadDir() const
+{
+    return storedListFolder(RelPath::UploadDir);
+}
+
+QString GenerationContext::resellerDir() const
+{
+    return storedListFolder(RelPath::UploadDir + m_rDir + QLatin1Char('\\'));
+}
+
+QString GenerationContext::cgiDir() const
+{
+    return storedListFolder(RelPath::CgiDir);
+}
+
+QString GenerationContext::insertDir() const
+{
+    return storedListFolder(RelPath::InsertDir);
+}
+
+QString GenerationContext::sideDir(ShopSide side) const
+{
+    return side == ShopSide::Retail ? uploadDir() : resellerDir();
+}
+
+bool GenerationContext::openPage(ShopSide side, const QString& fileName)
+{
+    return openFile(sideDir(side) + fileName, OutputFile::LineEnd::CrLf);
+}
+
+bool GenerationContext::openScript(const QString& folder, const QString& fileName)
+{
+    return openFile(folder + fileName, OutputFile::LineEnd::Lf);
+}
+
+bool GenerationContext::openFile(const QString& path, OutputFile::LineEnd lineEnd)
+{
+    if (failed())
+        return false;
+    // An existing file of the same name in another letter case is the file to replace.
+    QString target = path;
+    const QFileInfo info(path);
+    const QStringList same = QDir(info.path()).entryList({info.fileName()}, QDir::Files | QDir::Hidden | QDir::System);
+    if (!same.isEmpty() && !same.contains(info.fileName()))
+        target = info.path() + QLatin1Char('/') + same.first();
+    return m_out.open(target, lineEnd) || fail(m_out.errorString());
+}
+
+bool GenerationContext::closeFile()
+{
+    return m_out.close() || fail(m_out.errorString());
+}
+
+bool GenerationContext::copyInsertFile(const QString& name)
+{
+    if (name.isEmpty())
+        return true;
+    QString path;
+    if (leavesFolder(name)) {
+        path = insertDir() + name;
+    } else {
+        path = storedListFolder(RelPath::InsertDir + name);
+        const QFileInfo info(path);
+        if (info.isFile()) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return fail(QStringLiteral("Cannot read the insert file %1: %2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+            const QByteArray bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                return fail(QStringLiteral("Cannot read the insert file %1: %2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+            for (const QByteArray& text : textLines(bytes)) {
+                if (!m_out.writeRaw(text) || !m_out.line())
+                    return fail(m_out.errorString());
+            }
+            return true;
+        }
+    }
+    m_messages.message(QStringLiteral("Error - File ") + QDir::toNativeSeparators(path) +
+                       QStringLiteral(" Does Not Exist"));
+    return true;
+}
+
+bool GenerationContext::reopenSpecials()
+{
+    m_specials.reset();
+    QString error;
+    m_specials = m_data.openSpecials(&error);
+    return m_specials != nullptr || fail(error);
+}
+
+void GenerationContext::closeSpecials()
+{
+    m_specials.reset();
+}
+
+QString GenerationContext::pointDecimal(const QString& text) const
+{
+    return zt::pointDecimal(text, m_locale.decimalSeparator);
+}
+
+QString GenerationContext::displayPrice(double value) const
+{
+    const double rounded = eightDigits(value);
+    const int decimals = std::max(0, m_locale.currencyDecimals);
+    const QString digits = QString::number(std::fabs(rounded), 'f', decimals);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? digits : digits.left(point);
+    QString amount;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0 && !m_locale.groupSeparator.isNull())
+            amount += m_locale.groupSeparator;
+        amount += whole[i];
+    }
+    if (point >= 0)
+        amount += m_locale.decimalSeparator + digits.mid(point + 1);
+    const QString blank = m_locale.symbolSeparated ? QStringLiteral(" ") : QString();
+    const QString money = m_locale.symbolAfterAmount ? amount + blank + m_locale.currencySymbol
+                                                     : m_locale.currencySymbol + blank + amount;
+    const bool negative = rounded < 0 && std::any_of(digits.begin(), digits.end(), [](QChar c) {
+                              return c.isDigit() && c != QLatin1Char('0');
+                          });
+    return negative ? QLatin1Char('-') + money : money;
+}
+
+QString GenerationContext::scriptPrice(double value) const
+{
+    QString text = QString::number(eightDigits(value), 'f', 2);
+    if (text == QLatin1String("-0.00"))
+        text = QStringLiteral("0.00");
+    return text;
+}
+
+bool GenerationContext::fail(const QString& message)
+{
+    if (m_error.isEmpty())
+        m_error = message.isEmpty() ? QStringLiteral("Unknown error") : message;
+    return false;
+}
+
+}  // namespace zt

@@ -1,0 +1,114 @@
+#include "generator/GenerationRun.h"
+
+#include "app/UserMessages.h"
+#include "generator/GenerationContext.h"
+#include "generator/PageWriters.h"
+#include "settings/ShopSettings.h"
+#include "store/CodePage.h"
+#include "store/DataModule.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace zt {
+
+GenerationRun::GenerationRun(DataModule& data, ShopSettings& settings, const LocaleValues& locale,
+                             UserMessages& messages)
+    : m_data(data), m_settings(settings), m_locale(locale), m_messages(messages)
+{
+}
+
+bool GenerationRun::run()
+{
+    m_error.clear();
+    GenerationContext ctx(m_data, m_settings, m_locale, m_messages);
+    bool ok = ctx.reopenSpecials();  // the specials pages see the product table as it stands now
+    if (ok) {
+        ctx.fixRunValues();
+        prepareResellerFolder(ctx);
+        ok = writeFiles(ctx);
+    }
+    ctx.closeSpecials();
+    if (!ok) {
+        ctx.out().close();  // the file being written stays as far as it got
+        m_error = ctx.errorString().isEmpty() ? QStringLiteral("The generation did not complete") : ctx.errorString();
+        m_messages.error(m_error);
+        return false;
+    }
+    m_messages.message(FinishedText + QDir::toNativeSeparators(ctx.uploadDir()));
+    return true;
+}
+
+bool GenerationRun::writeFiles(GenerationContext& ctx)
+{
+    // Every writer closes its files; one left open is closed here, so that an error in closing is not lost.
+    const auto step = [&ctx](bool written) {
+        if (written && ctx.out().isOpen())
+            written = ctx.closeFile();
+        if (!written && !ctx.failed())
+            ctx.fail(QStringLiteral("The generation did not complete"));
+        return written;
+    };
+    const bool reseller = m_settings.flag(u"COther/RCreate");
+    const bool pages =
+        step(writeFrontPage(ctx)) && step(writeNavigationPage(ctx, ShopSide::Retail)) &&
+        (!reseller || step(writeNavigationPage(ctx, ShopSide::Reseller))) &&
+        step(writeCheckoutPage(ctx, ShopSide::Retail)) &&
+        (!reseller || step(writeCheckoutPage(ctx, ShopSide::Reseller))) &&
+        step(writeFramesetPage(ctx, ShopSide::Retail)) &&
+        (!reseller || step(writeFramesetPage(ctx, ShopSide::Reseller))) &&
+        step(writeCategoryPages(ctx, ShopSide::Retail)) && step(writeSpecialsPage(ctx, ShopSide::Retail)) &&
+        (!reseller ||
+         (step(writeCategoryPages(ctx, ShopSide::Reseller)) && step(writeSpecialsPage(ctx, ShopSide::Reseller))));
+    // The product table goes back to its category order, whatever the pages did with it.
+    if (Table* products = m_data.table(ListSchema::PriceLst)) {
+        products->setOrder({QStringLiteral("CATID")});
+    }
+    return pages && step(writeOrderScript(ctx));
+}
+
+bool GenerationRun::isSafeFolderName(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name != name.trimmed())
+        return false;
+    for (QChar c : name) {
+        if (c.unicode() < 0x20 || QStringLiteral("/\\<>:\"|?*").contains(c))
+            return false;
+    }
+    return CodePage::windows1252().checkText(name).isEmpty();
+}
+
+void GenerationRun::prepareResellerFolder(GenerationContext& ctx)
+{
+    QDir upload(ctx.uploadDir());
+    const QFileInfoList entries =
+        upload.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    const QString wanted = ctx.rDir();
+    const bool safe = isSafeFolderName(wanted);
+    // The reseller folder: a folder that already bears the name, else the first folder by name.
+    QString found;
+    for (const QFileInfo& entry : entries) {
+        if (!entry.isDir() || entry.fileName().startsWith(QLatin1Char('.')))
+            continue;
+        if (safe && entry.fileName() == wanted)
+            return;  // nothing to change
+        if (found.isEmpty())
+            found = entry.fileName();
+    }
+    const auto nameTaken = [&](const QString& name) {
+        return std::any_of(entries.begin(), entries.end(), [&](const QFileInfo& e) {
+            return e.fileName() != found && e.fileName().compare(name, Qt::CaseInsensitive) == 0;
+        });
+    };
+    if (!found.isEmpty() && safe && !nameTaken(wanted) && upload.rename(found, wanted))
+        return;
+
+    ctx.settings().setText(u"Shop/RDir", DefaultResellerDir);
+    ctx.setRDir(DefaultResellerDir);
+    if (!found.isEmpty() && found != DefaultResellerDir && !nameTaken(DefaultResellerDir))
+        upload.rename(found, DefaultResellerDir);  // the outcome shows when the reseller pages are written
+    ctx.messages().message(ResetText + DefaultResellerDir);
+}
+
+}  // namespace zt
