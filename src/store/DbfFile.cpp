@@ -928,10 +928,16 @@ bool DbfFile::create(const QString& path, const FieldList& fields, QString* erro
     if (hasMemo) {
         QString memoPath = findCompanion(path, QStringLiteral("dbt"));
         if (memoPath.isEmpty()) {
+            // The memo file's extension takes the data file's letter case, letter by letter
+            // ("Pl3.Dbf" gets "Pl3.Dbt"): tools on case-sensitive file systems look for that name.
             const QFileInfo info(path);
-            const bool lower = info.suffix() == info.suffix().toLower() && !info.suffix().isEmpty();
-            memoPath = info.dir().filePath(info.completeBaseName() +
-                                           (lower ? QStringLiteral(".dbt") : QStringLiteral(".DBT")));
+            const QString suffix = info.suffix();
+            QString memoSuffix = QStringLiteral("dbt");
+            for (int i = 0; i < memoSuffix.size() && i < suffix.size(); ++i) {
+                if (suffix.at(i).isUpper())
+                    memoSuffix[i] = memoSuffix.at(i).toUpper();
+            }
+            memoPath = info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + memoSuffix);
         }
         if (!DbtMemo::createEmpty(memoPath, error))
             return false;

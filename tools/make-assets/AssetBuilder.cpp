@@ -96,29 +96,6 @@ bool cellValue(const FieldDef& field, const QString& cell, QVariant* value, QStr
     return ok;
 }
 
-// Gives a memo file the letter case of its data file's extension, character by character
-// ("Pl3.Dbf" with "Pl3.Dbt"), the name other dBASE tools look for on a case-sensitive file system.
-bool matchMemoCase(const QString& dataPath, QString* error)
-{
-    const QFileInfo data(dataPath);
-    const QString suffix = data.suffix();
-    QString memoSuffix = QStringLiteral("dbt");
-    for (int i = 0; i < memoSuffix.size() && i < suffix.size(); ++i) {
-        if (suffix.at(i).isUpper())
-            memoSuffix[i] = memoSuffix.at(i).toUpper();
-    }
-    const QString wanted = data.dir().filePath(data.completeBaseName() + QLatin1Char('.') + memoSuffix);
-    for (const QString& file : Table::tableFiles(dataPath)) {
-        if (QFileInfo(file).suffix().compare(QLatin1String("dbt"), Qt::CaseInsensitive) != 0 || file == wanted)
-            continue;
-        if (!QFile::rename(file, wanted)) {
-            *error = QStringLiteral("cannot rename %1 to %2").arg(file, wanted);
-            return false;
-        }
-    }
-    return true;
-}
-
 bool moveReplacing(const QString& from, const QString& to, QString* error)
 {
     std::error_code ec;
@@ -233,7 +210,7 @@ bool AssetBuilder::makeTable(const QString& dbDir, int set, int column)
             return fail(QStringLiteral("%1 line 1: the field %2 is missing").arg(source, fields[f].name));
     }
 
-    if (!Table::create(target, fields, &error) || (ListSchema::isDbase(column) && !matchMemoCase(target, &error)))
+    if (!Table::create(target, fields, &error))
         return fail(error);
     std::unique_ptr<Table> table = Table::open(target, &error, Table::Access::Exclusive);
     if (!table)
