@@ -185,6 +185,21 @@ TEST_F(ListsTest, AnUnsupportedVersionIsNeverModified)
     EXPECT_EQ(zt::test::readFile(native(list + QStringLiteral("PriceLst.Dbf"))), products);
 }
 
+TEST_F(ListsTest, ACorruptTableStopsTheOpeningWithItsName)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    const QString products = native(list + QStringLiteral("PriceLst.Dbf"));
+    QFile::resize(products, 40);
+    const QByteArray before = zt::test::readFile(products);
+    QString error;
+    bool shown = false;
+    EXPECT_EQ(open([&] { shown = true; }, 0, &error), ListOperations::Result::Failed);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(error.contains(QStringLiteral("PriceLst.Dbf"))) << error.toStdString();
+    EXPECT_EQ(zt::test::readFile(products), before);
+    EXPECT_EQ(data->table(ListSchema::CatPics), nullptr);  // what was opened is closed again
+}
+
 TEST_F(ListsTest, BackupTwiceKeepsOneCopyOfTheLatest)
 {
     const QString list = newList(QStringLiteral("Shop"));
