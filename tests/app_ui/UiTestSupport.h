@@ -1,0 +1,89 @@
+#pragma once
+
+// Shared pieces of the desktop program's tests: a QApplication for the whole run (headless,
+// fixed C locale), recorded message boxes with scripted answers, a laid-out program folder
+// with its data module, and a way to act on the next modal dialog.
+#include "app/Paths.h"
+#include "app/UserMessages.h"
+#include "store/DataModule.h"
+#include "support/TestUtil.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+// Readable values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << '{';
+    for (const QString& text : list) {
+        PrintTo(text, out);
+        *out << (&text == &list.last() ? "" : ", ");
+    }
+    *out << '}';
+}
+
+namespace zt::test {
+
+// Message boxes as lines "error: TEXT", "info: TEXT", "message: TEXT", "question: TEXT".
+// Questions take the scripted answers in order, then defaultAnswer.
+class RecordedMessages : public UserMessages {
+public:
+    void error(const QString& t) override { log.append(QStringLiteral("error: ") + t); }
+    void information(const QString& t) override { log.append(QStringLiteral("info: ") + t); }
+    void message(const QString& t) override { log.append(QStringLiteral("message: ") + t); }
+    bool question(const QString& t) override
+    {
+        log.append(QStringLiteral("question: ") + t);
+        if (answers.empty())
+            return defaultAnswer;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    QString last() const { return log.isEmpty() ? QString() : log.last(); }
+
+    QStringList log;
+    std::deque<bool> answers;
+    bool defaultAnswer = true;
+};
+
+// A program folder laid out from the build tree's installed files, with its registry open.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    bool ok() const { return m_data != nullptr; }
+    const QString& error() const { return m_error; }
+    QString path() const { return m_dir.path(); }
+    Paths paths() const { return Paths(m_dir.path()); }
+    QString native(const QString& relative) const { return paths().native(relative); }
+    DataModule& data() { return *m_data; }
+
+private:
+    TempFolder m_dir;
+    std::unique_ptr<DataModule> m_data;
+    QString m_error;
+};
+
+// Runs action on the next modal widget once it is showing (inside its exec()).
+void whenModal(std::function<void(QWidget*)> action);
+
+// The modal widget's child of type T with this object name (nullptr when there is none).
+template <typename T> T* child(QWidget* window, const char* name)
+{
+    return window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+} // namespace zt::test
