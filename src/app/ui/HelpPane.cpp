@@ -39,6 +39,8 @@ HelpPane::HelpPane(QWidget* parent) : QTextEdit(parent)
     pal.setColor(QPalette::Base, backgroundColor());
     pal.setColor(QPalette::Text, Qt::black);
     setPalette(pal);
+    // The topics indent list items with tabs: keep them short.
+    setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 3);
 }
 
 QString noHelpTopicText()

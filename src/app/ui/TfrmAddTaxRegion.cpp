@@ -89,7 +89,7 @@ TfrmAddTaxRegion::TfrmAddTaxRegion(const zt::Paths& paths, zt::Table& regions, z
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 3);
     layout->addWidget(m_help, 2);
-    resize(600, 220);
+    resize(660, 260);
 
     setTabOrder(m_txtRegion, m_txtRate);
     setTabOrder(m_txtRate, m_chkUse);

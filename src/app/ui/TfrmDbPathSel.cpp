@@ -58,7 +58,7 @@ TfrmDbPathSel::TfrmDbPathSel(zt::DataModule& data, zt::UserMessages& messages, Q
               &TfrmDbPathSel::spdMaintainProductsClick);
     addButton(top, QStringLiteral("spdHtmlGen"), QStringLiteral("&Shop Generation Details"),
               QStringLiteral("Setup Details for Generated Shop Files"),
-              themeIcon("applications-internet", QStyle::SP_DriveNetIcon, st), &TfrmDbPathSel::spdHtmlGenClick);
+              themeIcon("applications-internet", QStyle::SP_ComputerIcon, st), &TfrmDbPathSel::spdHtmlGenClick);
     addButton(top, QStringLiteral("spdBackUp"), QStringLiteral("&Back Up Price-List"),
               QStringLiteral("Create Shop Files"), themeIcon("document-save", QStyle::SP_DialogSaveButton, st),
               &TfrmDbPathSel::spdBackUpClick);
@@ -139,9 +139,6 @@ TfrmDbPathSel::TfrmDbPathSel(zt::DataModule& data, zt::UserMessages& messages, Q
     m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    QPalette gridPalette = m_grid->palette();
-    gridPalette.setColor(QPalette::Base, kMaroon);
-    m_grid->setPalette(gridPalette);
     // Double-click or Enter on a list: Product Details.
     connect(m_grid, &QTableView::activated, this, &TfrmDbPathSel::spdMaintainProductsClick);
 
@@ -170,7 +167,7 @@ TfrmDbPathSel::TfrmDbPathSel(zt::DataModule& data, zt::UserMessages& messages, Q
     refreshGrid();
 
     const QSize hint = sizeHint();
-    setFixedSize(qMax(512, hint.width()), qMax(288, hint.height()));
+    setFixedSize(qMax(660, hint.width()), qMax(340, hint.height()));
     m_grid->setFocus();
 }
 

@@ -183,7 +183,7 @@ TfrmGenDetails::TfrmGenDetails(zt::DataModule& data, zt::UserMessages& messages,
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(upper);
     layout->addLayout(lower, 1);
-    resize(760, 540);
+    resize(780, 500);
 
     setTabOrder(m_txtPLName, m_chkEmpty);
     setTabOrder(m_chkEmpty, m_radCalcMethod->button(0));

@@ -28,7 +28,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zantrove 2001"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zantrove 2001"));
     QApplication::setDesktopFileName(QStringLiteral("zantrove"));
     QApplication::setWindowIcon(zt::appIcon());
 
