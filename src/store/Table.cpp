@@ -323,6 +323,7 @@ bool Table::setOrder(const QStringList& keyFields)
     }
     m_keys = std::move(keys);
     m_viewValid = false;
+    m_indexValid = false;
     const qint64 slot = m_slot;
     if (slot >= 0 && locateSlot(slot))
         return true;
@@ -364,11 +365,9 @@ bool Table::inRange(const char* raw) const
     return m_file->value(raw, m_rangeField).toString() == m_rangeValue.toString();
 }
 
-bool Table::ensureView()
+bool Table::collectRows(bool useRange, std::vector<qint64>& view, std::vector<double>* firstKey)
 {
-    if (m_viewValid)
-        return true;
-    std::vector<qint64> view;
+    view.clear();
     const qint64 count = m_file->slotCount();
     view.reserve(static_cast<size_t>(count));
     // Key columns, one entry per visible row in file order.
@@ -378,7 +377,7 @@ bool Table::ensureView()
         const char* raw = m_file->slot(s);
         if (!raw)
             return failFromFile();
-        if (m_file->isDeleted(raw) || !inRange(raw))
+        if (m_file->isDeleted(raw) || (useRange && !inRange(raw)))
             continue;
         view.push_back(s);
         for (size_t k = 0; k < m_keys.size(); ++k) {
@@ -389,28 +388,57 @@ bool Table::ensureView()
                 textKeys[k].push_back(m_file->value(raw, f).toString());
         }
     }
-    if (!m_keys.empty()) {
-        std::vector<size_t> perm(view.size());
-        std::iota(perm.begin(), perm.end(), size_t{0});
-        std::stable_sort(perm.begin(), perm.end(), [&](size_t a, size_t b) {
-            for (size_t k = 0; k < m_keys.size(); ++k) {
-                if (!numKeys[k].empty()) {
-                    if (numKeys[k][a] != numKeys[k][b])
-                        return numKeys[k][a] < numKeys[k][b];
-                } else {
-                    int c = textKeys[k][a].compare(textKeys[k][b], Qt::CaseInsensitive);
-                    if (c == 0)
-                        c = textKeys[k][a].compare(textKeys[k][b], Qt::CaseSensitive);
-                    if (c != 0)
-                        return c < 0;
-                }
+    if (m_keys.empty())
+        return true;
+    std::vector<size_t> perm(view.size());
+    std::iota(perm.begin(), perm.end(), size_t{0});
+    std::stable_sort(perm.begin(), perm.end(), [&](size_t a, size_t b) {
+        for (size_t k = 0; k < m_keys.size(); ++k) {
+            if (!numKeys[k].empty()) {
+                if (numKeys[k][a] != numKeys[k][b])
+                    return numKeys[k][a] < numKeys[k][b];
+            } else {
+                int c = textKeys[k][a].compare(textKeys[k][b], Qt::CaseInsensitive);
+                if (c == 0)
+                    c = textKeys[k][a].compare(textKeys[k][b], Qt::CaseSensitive);
+                if (c != 0)
+                    return c < 0;
             }
-            return false;
-        });
-        std::vector<qint64> sorted(view.size());
+        }
+        return false;
+    });
+    std::vector<qint64> sorted(view.size());
+    for (size_t i = 0; i < perm.size(); ++i)
+        sorted[i] = view[perm[i]];
+    view = std::move(sorted);
+    if (firstKey) {
+        firstKey->resize(perm.size());
         for (size_t i = 0; i < perm.size(); ++i)
-            sorted[i] = view[perm[i]];
-        view = std::move(sorted);
+            (*firstKey)[i] = numKeys[0][perm[i]];
+    }
+    return true;
+}
+
+bool Table::ensureView()
+{
+    if (m_viewValid)
+        return true;
+    std::vector<qint64> view;
+    const bool rangeOnFirstKey = m_rangeField >= 0 && !m_keys.empty() && m_keys.front() == m_rangeField &&
+                                 isNumericKind(m_file->fields()[m_rangeField].kind);
+    if (rangeOnFirstKey) {
+        // A range on the first key of the order (products of one category) is a slice of
+        // the whole table in that order: sorted once, then found by binary search.
+        if (!m_indexValid) {
+            if (!collectRows(false, m_index, &m_indexKey))
+                return false;
+            m_indexValid = true;
+        }
+        const double value = m_rangeValue.toDouble();
+        const auto [lo, hi] = std::equal_range(m_indexKey.begin(), m_indexKey.end(), value);
+        view.assign(m_index.begin() + (lo - m_indexKey.begin()), m_index.begin() + (hi - m_indexKey.begin()));
+    } else if (!collectRows(true, view, nullptr)) {
+        return false;
     }
     m_view = std::move(view);
     m_viewValid = true;
@@ -816,6 +844,7 @@ bool Table::post()
     qint64 written = -1;
     if (!m_file->write(target, m_buffer, m_memos, &written))
         return failFromFile();
+    m_indexValid = false;
     m_state = State::Browse;
     m_memos.clear();
     if (m_viewValid) {
@@ -856,6 +885,7 @@ bool Table::deleteRow()
         return fail(QStringLiteral("%1: the current row is not in view").arg(path()));
     if (!m_file->remove(removed))
         return failFromFile();
+    m_indexValid = false;
     m_view.erase(m_view.begin() + rowAt);
     if (m_file->removeRenumbers()) {
         for (qint64& s : m_view) {
@@ -881,6 +911,7 @@ bool Table::pack()
     if (!m_file->pack())
         return failFromFile();
     m_viewValid = false;
+    m_indexValid = false;
     first();
     return true;
 }

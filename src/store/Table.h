@@ -130,6 +130,7 @@ private:
     bool failFromFile() const { return fail(m_file->errorString()); }
     const char* currentRaw() const;
     bool ensureView();
+    bool collectRows(bool useRange, std::vector<qint64>& view, std::vector<double>* firstKey);
     bool streaming() const { return m_keys.empty() && m_rangeField < 0; }
     bool inRange(const char* raw) const;
     bool liveAt(qint64 slot, bool* live);
@@ -158,6 +159,10 @@ private:
     // Slots of the visible rows in order; built on demand.
     std::vector<qint64> m_view;
     bool m_viewValid = false;
+    // Every live row in the order, with the first key's values, for ranges on that key.
+    std::vector<qint64> m_index;
+    std::vector<double> m_indexKey;
+    bool m_indexValid = false;
 
     qint64 m_slot = -1;
     qint64 m_row = -1;  // -1: none or not yet known (file order, view not built)
