@@ -9,9 +9,4 @@ bool writeFramesetPage(GenerationContext&, ShopSide)
     return true;
 }
 
-bool writeOrderScript(GenerationContext&)
-{
-    return true;
-}
-
 }  // namespace zt
