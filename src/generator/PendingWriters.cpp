@@ -4,9 +4,4 @@
 
 namespace zt {
 
-bool writeFramesetPage(GenerationContext&, ShopSide)
-{
-    return true;
-}
-
 }  // namespace zt
