@@ -230,14 +230,7 @@ constexpr Row kAlternative[] = {
     I("NavFrameStyle", 0, "1|2|3|4|5|6", true),
 };
 
-// A stretch of the written order: rows of one table, once or once per side (retail first).
-struct Block {
-    const char* section;
-    std::span<const Row> rows;
-    bool sided;
-};
-
-// Several tables written one after another for one side before the other side's.
+// A stretch of the written order: the rows of its tables once, or once per side with the retail side first.
 struct Run {
     const char* section;
     std::vector<std::span<const Row>> tables;
