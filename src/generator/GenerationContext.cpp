@@ -18,13 +18,44 @@
 namespace zt {
 namespace {
 
-// A value rounded to 8 significant digits, as prices are shown; never a negative zero.
-double eightDigits(double value)
+// |value| rounded to 8 significant digits and then to `decimals` places, halves away from zero, in decimal digits
+// (so 2.675 gives "2.68" although its binary value lies just below): "1234567.90" for 1234567.891 and 2 places.
+QString fixedDigits(double value, int decimals)
 {
-    if (!std::isfinite(value))
-        return 0.0;
-    const double rounded = QString::number(value, 'g', 8).toDouble();
-    return rounded == 0.0 ? 0.0 : rounded;
+    if (!std::isfinite(value) || value == 0.0)
+        return QString::number(0.0, 'f', decimals);
+    const QString e = QString::number(std::fabs(value), 'e', 7);  // "d.ddddddde+XX"
+    QString digits = e.left(1) + e.mid(2, 7);
+    int point = e.mid(e.indexOf(QLatin1Char('e')) + 1).toInt() + 1;  // digits before the point
+    if (point < 0) {
+        digits.prepend(QString(-point, QLatin1Char('0')));
+        point = 0;
+    }
+    const int keep = point + decimals;
+    if (digits.size() < keep)
+        digits += QString(keep - digits.size(), QLatin1Char('0'));
+    const bool up = digits.size() > keep && digits[keep] >= QLatin1Char('5');
+    digits.truncate(keep);
+    if (up) {
+        int i = keep - 1;
+        for (; i >= 0 && digits[i] == QLatin1Char('9'); --i)
+            digits[i] = QLatin1Char('0');
+        if (i >= 0) {
+            digits[i] = QChar(digits[i].unicode() + 1);
+        } else {
+            digits.prepend(QLatin1Char('1'));
+            ++point;
+        }
+    }
+    QString whole = digits.left(point);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    return decimals > 0 ? whole + QLatin1Char('.') + digits.mid(point) : whole;
+}
+
+bool isZeroText(const QString& digits)
+{
+    return std::none_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
 }
 
 // True when an insert name would leave the inserts folder: an absolute path, a drive, or a ".." component.
@@ -193,9 +224,7 @@ QString GenerationContext::pointDecimal(const QString& text) const
 
 QString GenerationContext::displayPrice(double value) const
 {
-    const double rounded = eightDigits(value);
-    const int decimals = std::max(0, m_locale.currencyDecimals);
-    const QString digits = QString::number(std::fabs(rounded), 'f', decimals);
+    const QString digits = fixedDigits(value, std::max(0, m_locale.currencyDecimals));
     const qsizetype point = digits.indexOf(QLatin1Char('.'));
     const QString whole = point < 0 ? digits : digits.left(point);
     QString amount;
@@ -209,18 +238,13 @@ QString GenerationContext::displayPrice(double value) const
     const QString blank = m_locale.symbolSeparated ? QStringLiteral(" ") : QString();
     const QString money = m_locale.symbolAfterAmount ? amount + blank + m_locale.currencySymbol
                                                      : m_locale.currencySymbol + blank + amount;
-    const bool negative = rounded < 0 && std::any_of(digits.begin(), digits.end(), [](QChar c) {
-                              return c.isDigit() && c != QLatin1Char('0');
-                          });
-    return negative ? QLatin1Char('-') + money : money;
+    return value < 0 && !isZeroText(digits) ? QLatin1Char('-') + money : money;
 }
 
 QString GenerationContext::scriptPrice(double value) const
 {
-    QString text = QString::number(eightDigits(value), 'f', 2);
-    if (text == QLatin1String("-0.00"))
-        text = QStringLiteral("0.00");
-    return text;
+    const QString digits = fixedDigits(value, 2);
+    return value < 0 && !isZeroText(digits) ? QLatin1Char('-') + digits : digits;
 }
 
 bool GenerationContext::fail(const QString& message)
