@@ -11,6 +11,10 @@ packages=(
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(xvfb xauth)
+  # Browser tests of generated shops: headless Chromium driven by playwright-core under node, perl for the scripts.
+  packages+=(chromium nodejs perl)
+  # Some node packages bring npm along; Debian's own node needs its npm package.
+  if ! command -v npm >/dev/null; then packages+=(npm); fi
 fi
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-dev)

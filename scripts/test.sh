@@ -11,6 +11,11 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_WERROR=ON >/
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
+# Browser tests of generated shops: headless Chromium, a loopback server, the order scripts run by perl.
+(cd tests/e2e && npm ci --no-audit --no-fund --loglevel=error &&
+  ZT_CLI="$PWD/../../build/zantrove-cli" ZT_PXPEER="$PWD/../../build/tests/peers/pxpeer" \
+    node --test --test-concurrency=1 --test-reporter=tap)
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZT_WERROR=ON -DZT_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
