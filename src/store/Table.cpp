@@ -240,15 +240,40 @@ bool Table::rename(const QString& path, const QString& newPath, QString* error)
     return true;
 }
 
+namespace {
+
+// Field names compared without regard to case; names are nearly always ASCII, so that case
+// is folded by hand and only other text goes through Qt's full comparison.
+bool sameName(QStringView a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QChar* p = a.data();
+    const QChar* q = b.constData();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = p[i].unicode();
+        const char16_t y = q[i].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if ((x | 0x20) != (y | 0x20) || (x | 0x20) < u'a' || (x | 0x20) > u'z')
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int Table::fieldIndex(QStringView name) const
 {
     const FieldList& list = m_file->fields();
     for (int i = 0; i < list.size(); ++i) {
-        if (name.compare(list[i].name, Qt::CaseInsensitive) == 0)
+        if (sameName(name, list[i].name))
             return i;
     }
     for (size_t k = 0; k < m_calculated.size(); ++k) {
-        if (name.compare(m_calculated[k].name, Qt::CaseInsensitive) == 0)
+        if (sameName(name, m_calculated[k].name))
             return fieldCount() + static_cast<int>(k);
     }
     return -1;

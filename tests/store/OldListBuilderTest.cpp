@@ -95,7 +95,7 @@ TEST(OldListBuilder, WritesTheOldTablesTheCheckoutTablesAndTheShippingFile)
 
     // Only these files: no index files, no shipping files of the new layout.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name).join(' ').toStdString(),
-              "CatPics.DBT CatPics.Dbf NDMeth.db NPDet.db NPMeth.db PriceLst.DBT PriceLst.Dbf RDMeth.db RPDet.db "
+              "CatPics.Dbf CatPics.Dbt NDMeth.db NPDet.db NPMeth.db PriceLst.Dbf PriceLst.Dbt RDMeth.db RPDet.db "
               "RPMeth.db SHTable.Dat");
 
     // The old product table as another dBASE reader sees it.
