@@ -135,9 +135,13 @@ quint32 ShopSettings::colour(QStringView key, ShopSide side) const
 QString ShopSettings::htmlColour(QStringView key, ShopSide side) const
 {
     const quint32 c = colour(key, side);
-    QString html = QStringLiteral("#");
-    for (int shift : {0, 8, 16})
-        html += QStringLiteral("%1").arg((c >> shift) & 0xff, 2, 16, QLatin1Char('0')).toUpper();
+    static const char digits[] = "0123456789ABCDEF";
+    QString html(7, QLatin1Char('#'));
+    for (int i = 0; i < 3; ++i) {
+        const unsigned byte = (c >> (8 * i)) & 0xff;
+        html[1 + 2 * i] = QLatin1Char(digits[byte >> 4]);
+        html[2 + 2 * i] = QLatin1Char(digits[byte & 0xf]);
+    }
     return html;
 }
 
