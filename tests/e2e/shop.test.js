@@ -297,6 +297,31 @@ test('product-based tax: front page, cart, checkout, summary and the mailed orde
     await shop.page.close();
   });
 
+  await t.test('an option text with a line break arrives intact in the summary and in OrderDetails', async () => {
+    // Text inputs and selection lists drop line breaks, so the option text is handed to addtocart as a price page
+    // would hand it on.
+    const shop = await openShop(server);
+    const text = `Engraving: ${SHOPPER}\nline two`;
+    await shop.page.evaluate((cc3) => addtocart('PEN-1', 'Pen', cc3, '', '', '', 3.2, 3, 1, 1, 0, 2), text);
+    await headerButton(shop, 'Checkout');
+    const f = frame(shop.page, 'Price_Page');
+    await f.waitForSelector('select[name="delivmethods"]');
+    await f.fill('input[name="pdet0"]', 'ann@example.com');
+    await f.locator('input[value="Continue"]').click();
+    const cell = await f.evaluate(() => document.querySelector('table').rows[2].cells[2].textContent);
+    assert.equal(cell, `Pen${text}`);
+    const posted = await f.evaluate(() => document.querySelector('input[name="OrderDetails"]').value);
+    const escaped = text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;')
+      .replace(/'/g, '&#39;').replace(/\n/g, '&#10;');
+    assert.ok(posted.includes(escaped), posted);
+    await f.locator('input[value="Send Order"]').click();
+    await f.waitForURL(/ztvmail\.pl$/);
+    const confirmation = await f.evaluate(() => document.querySelector('table').rows[2].cells[2].textContent);
+    assert.equal(confirmation, `Pen${text}`);
+    assert.ok(fs.readFileSync(`${list.sendmailRecord}.msg`, 'latin1').includes(escaped));
+    await shop.page.close();
+  });
+
   await t.test('tax on shipping with a comma decimal separator, per-item and per-type shipping', async () => {
     list.registry({ RNSHIPOPT: 'F11F11' });
     list.generate(frameSettings({
