@@ -1,5 +1,8 @@
 #include "app/Paths.h"
 
+#include "store/ListSchema.h"
+#include "store/Table.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -89,8 +92,10 @@ bool Paths::layOut(const QString& dir, const QString& from, QString* error)
             *error = QStringLiteral("%1: cannot create the folder").arg(dir);
         return false;
     }
+    // The templates and the help are copied; the registry starts empty and the list and
+    // backup folders start without lists, whatever the source folder has been used for.
     const Paths target(dir);
-    for (const QString& folder : installedFolders()) {
+    for (const QString& folder : {QStringLiteral("Db-d"), QStringLiteral("Help Files")}) {
         const QString sourceFolder = source.native(folder);
         if (!QFileInfo(sourceFolder).isDir())
             continue;
@@ -99,7 +104,11 @@ bool Paths::layOut(const QString& dir, const QString& from, QString* error)
         QDirIterator it(sourceFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            const QString out = to + file.mid(sourceFolder.size() + 1);
+            const QString relative = file.mid(sourceFolder.size() + 1);
+            const QString out = to + relative;
+            if (folder == QLatin1String("Db-d") &&
+                relative.startsWith(QStringLiteral("Sequences."), Qt::CaseInsensitive))
+                continue;
             if (it.fileInfo().isDir()) {
                 QDir().mkpath(out);
             } else if (!QFileInfo::exists(out) && !QFile::copy(file, out)) {
@@ -111,6 +120,11 @@ bool Paths::layOut(const QString& dir, const QString& from, QString* error)
             }
         }
     }
+    QDir().mkpath(target.native(RelPath::PriceListsDir));
+    QDir().mkpath(target.native(RelPath::BackupDir + RelPath::PriceListsDir));
+    const QString registry = target.native(RelPath::DbDir + RelPath::RegistryFile);
+    if (Table::tableFiles(registry).isEmpty() && !Table::create(registry, ListSchema::registryFields(), error))
+        return false;
     return true;
 }
 

@@ -114,7 +114,11 @@ ProductGrid::ProductGrid(GenerationContext& ctx, ShopSide side)
 
 QString ProductGrid::colour(QStringView key) const
 {
-    return m_settings.htmlColour(QString(QStringLiteral("Spec/{S}") + key.toString()), m_side);
+    const QString name = key.toString();
+    auto it = m_colours.constFind(name);
+    if (it == m_colours.constEnd())
+        it = m_colours.insert(name, m_settings.htmlColour(QString(QStringLiteral("Spec/{S}") + name), m_side));
+    return *it;
 }
 
 QString ProductGrid::escapedText(QStringView key) const

@@ -54,6 +54,8 @@ private:
     GenerationContext& m_ctx;
     const ShopSettings& m_settings;
     ShopSide m_side;
+    // HTML colours by key, looked up once per grid: every product row uses the same few.
+    mutable QHash<QString, QString> m_colours;
     bool m_alternative;
     bool m_showEx;
     QString m_form;

@@ -1,5 +1,6 @@
 // Paths below the program folder and the lay-out of a new program folder.
 #include "app/Paths.h"
+#include "store/Table.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -41,6 +42,21 @@ TEST(Paths, OnlyANewOrEmptyFolderIsLaidOut)
     for (const QString& folder : Paths::installedFolders())
         EXPECT_TRUE(QFileInfo(fresh + QLatin1Char('/') + folder).isDir()) << folder.toStdString();
     EXPECT_TRUE(Paths::prepareProgramFolder(fresh, QStringLiteral(ZT_BUILD_DIR), &error));  // a program folder
+    // A used program folder lends its templates, not its lists.
+    const QString second = dir.file(QStringLiteral("second"));
+    zt::test::writeFile(fresh + QStringLiteral("/Price Lists/mine.txt"), "list");
+    {
+        auto reg = zt::Table::open(fresh + QStringLiteral("/Db-d/Sequences.Dbf"), &error);
+        ASSERT_TRUE(reg);
+        ASSERT_TRUE(reg->append() && reg->setValue(u"PLNAME", QStringLiteral("Used")) && reg->post());
+    }
+    ASSERT_TRUE(Paths::layOut(second, fresh, &error)) << error.toStdString();
+    auto copied = zt::Table::open(second + QStringLiteral("/Db-d/Sequences.Dbf"), &error);
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(copied->isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(second + QStringLiteral("/Db-d/Pl3.Dbf")));
+    EXPECT_TRUE(QFileInfo(second + QStringLiteral("/Backup Files/Price Lists")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(second + QStringLiteral("/Price Lists/mine.txt")));
 
     const QString busy = dir.file(QStringLiteral("busy"));
     QDir().mkpath(busy);
