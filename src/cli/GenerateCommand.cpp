@@ -41,7 +41,7 @@ private:
 
 const char* const kUsage = "usage: generate LIST [--info FILE] [--locale NAME] [--option-method 1|2]";
 
-}  // namespace
+} // namespace
 
 bool isGenerateCommand(const QString& command)
 {
@@ -128,4 +128,4 @@ int runGenerateCommand(const QString& programDir, const QStringList& args)
     return fail(error);
 }
 
-}  // namespace zt::cli
+} // namespace zt::cli

@@ -11,4 +11,4 @@ namespace zt::cli {
 bool isGenerateCommand(const QString& command);
 int runGenerateCommand(const QString& programDir, const QStringList& args);
 
-}  // namespace zt::cli
+} // namespace zt::cli

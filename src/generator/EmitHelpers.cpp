@@ -26,7 +26,7 @@ QString bodyTagWith(const QString& image, quint32 bg, quint32 text, quint32 link
     return tag;
 }
 
-}  // namespace
+} // namespace
 
 QString htmlColor(quint32 colour)
 {
@@ -84,7 +84,7 @@ QString creditFooter()
 
 QString rateToFraction(const QString& rate)
 {
-    const qsizetype p = rate.indexOf(QLatin1Char('.')) + 1;  // position from 1, 0 for none
+    const qsizetype p = rate.indexOf(QLatin1Char('.')) + 1; // position from 1, 0 for none
     QString rest = rate;
     if (p > 0)
         rest.remove(p - 1, 1);
@@ -92,7 +92,7 @@ QString rateToFraction(const QString& rate)
         return QStringLiteral("0.0") + rest;
     if (p == 3)
         return QStringLiteral("0.") + rest;
-    const qsizetype at = p - 2 < 1 ? 0 : p - 3;  // before the character at position p - 2
+    const qsizetype at = p - 2 < 1 ? 0 : p - 3; // before the character at position p - 2
     rest.insert(at, QLatin1Char('.'));
     return rest;
 }
@@ -116,4 +116,4 @@ QString pointDecimal(const QString& text, QChar decimalSeparator)
     return out;
 }
 
-}  // namespace zt
+} // namespace zt

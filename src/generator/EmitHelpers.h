@@ -35,4 +35,4 @@ QString padLeft(const QString& text, int width);
 // The first decimal separator of text turned into "."; a text without one stays unchanged.
 QString pointDecimal(const QString& text, QChar decimalSeparator);
 
-}  // namespace zt
+} // namespace zt

@@ -21,13 +21,13 @@ QString heading(const ShopSettings& s)
         case 1: inner = logo + company; break;
         case 2: inner = company + logo; break;
         case 3: inner = company + QStringLiteral("<BR>") + logo; break;
-        default: break;  // no position chosen: the heading without the logo
+        default: break; // no position chosen: the heading without the logo
         }
     }
     return QStringLiteral("<H1 ALIGN=CENTER>") + inner + QStringLiteral("</H1>");
 }
 
-}  // namespace
+} // namespace
 
 bool writeFrontPage(GenerationContext& ctx)
 {
@@ -52,8 +52,8 @@ bool writeFrontPage(GenerationContext& ctx)
         if (s.flag(u"Shop/ReqPW")) {
             ok = ctx.line(u"function goshopr() {") && ctx.line(u"var pw;") &&
                  ctx.line(QStringLiteral("pw = prompt(\"") + s.text(u"Shop/TxtPW") + QStringLiteral("\",\"\");")) &&
-                 ctx.line(QStringLiteral("self.location.href = \"") + serverUrl + QStringLiteral("\" + pw + \"/reseller") +
-                          ext + QStringLiteral("\";")) &&
+                 ctx.line(QStringLiteral("self.location.href = \"") + serverUrl +
+                          QStringLiteral("\" + pw + \"/reseller") + ext + QStringLiteral("\";")) &&
                  ctx.line(u"}");
         } else {
             ok = ctx.line(u"function goshopr() {") &&
@@ -68,8 +68,8 @@ bool writeFrontPage(GenerationContext& ctx)
          ctx.line(u"}") && ctx.line(u"//-->") && ctx.line(u"</SCRIPT>") && ctx.line(u"</HEAD>") &&
          ctx.line(bodyTag(s.text(u"Shop/BGImage"), s.colour(u"Shop/BGCol"), s.colour(u"Shop/TxtCol"),
                           s.colour(u"Shop/LnkCol"), s.colour(u"Shop/VLnkCol"), s.colour(u"Shop/ALnkCol"))) &&
-         ctx.copyInsertFile(s.text(u"Shop/Html1")) && ctx.line(heading(s)) && ctx.copyInsertFile(s.text(u"Shop/Html2")) &&
-         ctx.line(u"<BR>");
+         ctx.copyInsertFile(s.text(u"Shop/Html1")) && ctx.line(heading(s)) &&
+         ctx.copyInsertFile(s.text(u"Shop/Html2")) && ctx.line(u"<BR>");
     if (!ok)
         return false;
 
@@ -81,10 +81,10 @@ bool writeFrontPage(GenerationContext& ctx)
             ok = ok && ctx.line(line + QLatin1Char(' '));
         ok = ok && ctx.line(u"<BR></FONT></CENTER>");
     }
-    QString buttons = QStringLiteral("<BR><CENTER><FORM><TABLE BORDER=1 CELLSPACING=0><TR><TD ALIGN=CENTER BGCOLOR=\"") +
-                      s.htmlColour(u"Shop/RetailBG") +
-                      QStringLiteral("\"><INPUT TYPE=\"button\" onClick=\"goshopn()\" VALUE=\"") + s.text(u"Shop/Retail") +
-                      QStringLiteral("\"></TD>");
+    QString buttons =
+        QStringLiteral("<BR><CENTER><FORM><TABLE BORDER=1 CELLSPACING=0><TR><TD ALIGN=CENTER BGCOLOR=\"") +
+        s.htmlColour(u"Shop/RetailBG") + QStringLiteral("\"><INPUT TYPE=\"button\" onClick=\"goshopn()\" VALUE=\"") +
+        s.text(u"Shop/Retail") + QStringLiteral("\"></TD>");
     if (reseller) {
         buttons += QStringLiteral("<TD ALIGN=CENTER BGCOLOR=\"") + s.htmlColour(u"Shop/ResellerBG") +
                    QStringLiteral("\"><INPUT TYPE=\"button\" onClick=\"goshopr()\" VALUE=\"") +
@@ -99,11 +99,12 @@ bool writeFrontPage(GenerationContext& ctx)
     const QString mail = s.text(u"Shop/EMail");
     if (!mail.isEmpty()) {
         if (s.text(u"Shop/Click").isEmpty())
-            s.setText(u"Shop/Click", mail);  // shown in the settings, stored when they are saved
+            s.setText(u"Shop/Click", mail); // shown in the settings, stored when they are saved
         ok = ctx.line(QStringLiteral("<BR><CENTER><ADDRESS><FONT COLOR=\"") + s.htmlColour(u"Shop/LeftTxt") +
-                      QStringLiteral("\" SIZE=+1>") + s.text(u"Shop/Left") + QStringLiteral(" </FONT><A HREF=\"mailto:") +
-                      mail + QStringLiteral("\">") + s.text(u"Shop/Click") + QStringLiteral("</A> <FONT COLOR=\"") +
-                      s.htmlColour(u"Shop/RightTxt") + QStringLiteral("\" SIZE=+1>") + s.text(u"Shop/Right") +
+                      QStringLiteral("\" SIZE=+1>") + s.text(u"Shop/Left") +
+                      QStringLiteral(" </FONT><A HREF=\"mailto:") + mail + QStringLiteral("\">") +
+                      s.text(u"Shop/Click") + QStringLiteral("</A> <FONT COLOR=\"") + s.htmlColour(u"Shop/RightTxt") +
+                      QStringLiteral("\" SIZE=+1>") + s.text(u"Shop/Right") +
                       QStringLiteral("</FONT></ADDRESS></CENTER><BR><BR>"));
     }
     ok = ok && ctx.line(u"<BR>") && ctx.copyInsertFile(s.text(u"Shop/Html5")) && ctx.line(u"<BR>");
@@ -121,4 +122,4 @@ bool writeFrontPage(GenerationContext& ctx)
     return ok && ctx.copyInsertFile(s.text(u"Shop/Html6")) && ctx.line(creditFooter()) && ctx.closeFile();
 }
 
-}  // namespace zt
+} // namespace zt

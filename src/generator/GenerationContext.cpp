@@ -24,9 +24,9 @@ QString fixedDigits(double value, int decimals)
 {
     if (!std::isfinite(value) || value == 0.0)
         return QString::number(0.0, 'f', decimals);
-    const QString e = QString::number(std::fabs(value), 'e', 7);  // "d.ddddddde+XX"
+    const QString e = QString::number(std::fabs(value), 'e', 7); // "d.ddddddde+XX"
     QString digits = e.left(1) + e.mid(2, 7);
-    int point = e.mid(e.indexOf(QLatin1Char('e')) + 1).toInt() + 1;  // digits before the point
+    int point = e.mid(e.indexOf(QLatin1Char('e')) + 1).toInt() + 1; // digits before the point
     if (point < 0) {
         digits.prepend(QString(-point, QLatin1Char('0')));
         point = 0;
@@ -89,7 +89,7 @@ QList<QByteArray> textLines(const QByteArray& bytes)
     return lines;
 }
 
-}  // namespace
+} // namespace
 
 GenerationContext::GenerationContext(DataModule& data, ShopSettings& settings, const LocaleValues& locale,
                                      UserMessages& messages)
@@ -254,4 +254,4 @@ bool GenerationContext::fail(const QString& message)
     return false;
 }
 
-}  // namespace zt
+} // namespace zt

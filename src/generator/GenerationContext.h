@@ -46,10 +46,10 @@ public:
     void setRDir(const QString& name) { m_rDir = name; }
 
     // ---- folders, as native paths ending with '/', resolved without regard to letter case
-    QString uploadDir() const;    // the list's "Upload Files"
-    QString resellerDir() const;  // uploadDir() + rDir()
-    QString cgiDir() const;       // the list's "cgi-bin"
-    QString insertDir() const;    // the list's "html inserts"
+    QString uploadDir() const;   // the list's "Upload Files"
+    QString resellerDir() const; // uploadDir() + rDir()
+    QString cgiDir() const;      // the list's "cgi-bin"
+    QString insertDir() const;   // the list's "html inserts"
     // The folder of a side's pages: uploadDir() for retail, resellerDir() for reseller.
     QString sideDir(ShopSide side) const;
     // A page's file name: stem + ext() ("nnav" gives "nnav.html").
@@ -110,4 +110,4 @@ private:
     QString m_error;
 };
 
-}  // namespace zt
+} // namespace zt

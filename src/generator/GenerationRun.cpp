@@ -23,7 +23,7 @@ bool GenerationRun::run()
 {
     m_error.clear();
     GenerationContext ctx(m_data, m_settings, m_locale, m_messages);
-    bool ok = ctx.reopenSpecials();  // the specials pages see the product table as it stands now
+    bool ok = ctx.reopenSpecials(); // the specials pages see the product table as it stands now
     if (ok) {
         ctx.fixRunValues();
         prepareResellerFolder(ctx);
@@ -31,7 +31,7 @@ bool GenerationRun::run()
     }
     ctx.closeSpecials();
     if (!ok) {
-        ctx.out().close();  // the file being written stays as far as it got
+        ctx.out().close(); // the file being written stays as far as it got
         m_error = ctx.errorString().isEmpty() ? QStringLiteral("The generation did not complete") : ctx.errorString();
         m_messages.error(m_error);
         return false;
@@ -92,7 +92,7 @@ void GenerationRun::prepareResellerFolder(GenerationContext& ctx)
         if (!entry.isDir() || entry.fileName().startsWith(QLatin1Char('.')))
             continue;
         if (safe && entry.fileName() == wanted)
-            return;  // nothing to change
+            return; // nothing to change
         if (found.isEmpty())
             found = entry.fileName();
     }
@@ -107,8 +107,8 @@ void GenerationRun::prepareResellerFolder(GenerationContext& ctx)
     ctx.settings().setText(u"Shop/RDir", DefaultResellerDir);
     ctx.setRDir(DefaultResellerDir);
     if (!found.isEmpty() && found != DefaultResellerDir && !nameTaken(DefaultResellerDir))
-        upload.rename(found, DefaultResellerDir);  // the outcome shows when the reseller pages are written
+        upload.rename(found, DefaultResellerDir); // the outcome shows when the reseller pages are written
     ctx.messages().message(ResetText + DefaultResellerDir);
 }
 
-}  // namespace zt
+} // namespace zt

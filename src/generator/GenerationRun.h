@@ -50,4 +50,4 @@ private:
     QString m_error;
 };
 
-}  // namespace zt
+} // namespace zt

@@ -13,7 +13,7 @@ LocaleValues LocaleValues::fromLocale(const QLocale& locale)
     const QString group = locale.groupSeparator();
     v.groupSeparator = group.isEmpty() ? QChar() : group.front();
     if (v.groupSeparator == QChar(0x00A0) || v.groupSeparator == QChar(0x202F))
-        v.groupSeparator = QLatin1Char(' ');  // Windows writes a plain blank
+        v.groupSeparator = QLatin1Char(' '); // Windows writes a plain blank
 
     // Position, spacing and decimals of the currency format, read off a sample amount ("$1.50", "1,50 €").
     const QString marker = QStringLiteral("\u00A4");
@@ -36,4 +36,4 @@ LocaleValues LocaleValues::fromLocale(const QLocale& locale)
     return v;
 }
 
-}  // namespace zt
+} // namespace zt

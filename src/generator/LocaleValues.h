@@ -10,14 +10,14 @@ namespace zt {
 // values as text, so a shop shows amounts in the merchant's format, not the visitor's.
 struct LocaleValues {
     QString currencySymbol = QStringLiteral("$");
-    bool symbolAfterAmount = false;        // "12.50 $" rather than "$12.50"
-    bool symbolSeparated = false;          // a blank between amount and symbol ("12,50 €")
+    bool symbolAfterAmount = false; // "12.50 $" rather than "$12.50"
+    bool symbolSeparated = false;   // a blank between amount and symbol ("12,50 €")
     QChar decimalSeparator = QLatin1Char('.');
-    QChar groupSeparator = QLatin1Char(',');  // thousands separator of displayed prices; null for none
+    QChar groupSeparator = QLatin1Char(','); // thousands separator of displayed prices; null for none
     int currencyDecimals = 2;
 
     // The values of a locale: QLocale::system() for the machine's, QLocale(u"de_DE") to fix them.
     static LocaleValues fromLocale(const QLocale& locale);
 };
 
-}  // namespace zt
+} // namespace zt

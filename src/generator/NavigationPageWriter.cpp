@@ -16,7 +16,7 @@ struct NavBlocks {
     GenerationContext& ctx;
     const ShopSettings& s;
     ShopSide side;
-    bool table;  // even layouts: a two-cell table; odd ones: line breaks
+    bool table; // even layouts: a two-cell table; odd ones: line breaks
 
     bool open()
     {
@@ -54,8 +54,8 @@ struct NavBlocks {
     }
     bool button(QStringView action, QStringView captionKey)
     {
-        return ctx.line(QStringLiteral(" <input type=\"button\" onClick=\"") + action.toString() + QStringLiteral("\" value=\"") +
-                        s.text(captionKey, side) + QStringLiteral("\">"));
+        return ctx.line(QStringLiteral(" <input type=\"button\" onClick=\"") + action.toString() +
+                        QStringLiteral("\" value=\"") + s.text(captionKey, side) + QStringLiteral("\">"));
     }
     bool go() { return button(u"changepage()", u"Frame/{S}Goto"); }
     bool buttons()
@@ -65,7 +65,7 @@ struct NavBlocks {
     }
 };
 
-}  // namespace
+} // namespace
 
 bool writeNavigationPage(GenerationContext& ctx, ShopSide side)
 {
@@ -98,12 +98,8 @@ bool writeNavigationPage(GenerationContext& ctx, ShopSide side)
     NavBlocks b{ctx, s, side, layout % 2 == 0};
     bool blocks = false;
     switch (layout / 2) {
-    case 0:
-        blocks = b.open() && b.instruction() && b.list() && b.go() && b.middle() && b.buttons() && b.close();
-        break;
-    case 1:
-        blocks = b.open() && b.instruction() && b.middle() && b.list() && b.go() && b.buttons() && b.close();
-        break;
+    case 0: blocks = b.open() && b.instruction() && b.list() && b.go() && b.middle() && b.buttons() && b.close(); break;
+    case 1: blocks = b.open() && b.instruction() && b.middle() && b.list() && b.go() && b.buttons() && b.close(); break;
     default:
         blocks = b.open() && b.list() && b.go() && b.buttons() && b.middle() && b.instruction() && b.close();
         break;
@@ -111,4 +107,4 @@ bool writeNavigationPage(GenerationContext& ctx, ShopSide side)
     return blocks && ctx.line(u"</center></FORM></BODY></HTML>") && ctx.closeFile();
 }
 
-}  // namespace zt
+} // namespace zt

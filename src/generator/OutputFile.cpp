@@ -9,7 +9,7 @@ namespace {
 
 constexpr qsizetype kFlushSize = 64 * 1024;
 
-}  // namespace
+} // namespace
 
 OutputFile::~OutputFile()
 {
@@ -25,8 +25,8 @@ bool OutputFile::open(const QString& path, LineEnd lineEnd)
     m_lineEnd = lineEnd == LineEnd::CrLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return setError(QStringLiteral("Cannot create the file %1: %2").arg(QDir::toNativeSeparators(path),
-                                                                            m_file.errorString()));
+        return setError(
+            QStringLiteral("Cannot create the file %1: %2").arg(QDir::toNativeSeparators(path), m_file.errorString()));
     return true;
 }
 
@@ -43,8 +43,8 @@ bool OutputFile::write(QStringView text)
     }
     if (m_buffer.size() >= kFlushSize) {
         if (m_file.write(m_buffer) != m_buffer.size())
-            return setError(QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path),
-                                                                               m_file.errorString()));
+            return setError(QStringLiteral("Cannot write the file %1: %2")
+                                .arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
         m_buffer.clear();
     }
     return true;
@@ -71,16 +71,16 @@ bool OutputFile::close()
     if (!m_file.isOpen())
         return !failed();
     if (!failed() && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
-        setError(QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path),
-                                                                    m_file.errorString()));
+        setError(
+            QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
     m_buffer.clear();
     if (!failed() && !m_file.flush())
-        setError(QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path),
-                                                                    m_file.errorString()));
+        setError(
+            QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
     m_file.close();
     if (!failed() && m_file.error() != QFileDevice::NoError)
-        setError(QStringLiteral("Cannot close the file %1: %2").arg(QDir::toNativeSeparators(m_path),
-                                                                    m_file.errorString()));
+        setError(
+            QStringLiteral("Cannot close the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
     return !failed();
 }
 
@@ -91,4 +91,4 @@ bool OutputFile::setError(const QString& message)
     return false;
 }
 
-}  // namespace zt
+} // namespace zt

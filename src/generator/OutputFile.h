@@ -47,4 +47,4 @@ private:
     QByteArray m_buffer;
 };
 
-}  // namespace zt
+} // namespace zt

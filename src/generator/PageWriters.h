@@ -30,4 +30,4 @@ bool writeSpecialsPage(GenerationContext& ctx, ShopSide side);
 // The order script files chosen by CGI/ScriptName (cgi-bin or upload folder).
 bool writeOrderScript(GenerationContext& ctx);
 
-}  // namespace zt
+} // namespace zt

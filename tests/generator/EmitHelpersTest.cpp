@@ -1,7 +1,7 @@
 // The emit helpers of the page writers, the locale values and the price texts every writer shares.
+#include "generator/EmitHelpers.h"
 #include "app/Paths.h"
 #include "app/UserMessages.h"
-#include "generator/EmitHelpers.h"
 #include "generator/GenerationContext.h"
 #include "generator/LocaleValues.h"
 #include "settings/ShopSettings.h"
@@ -44,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"colour_system_colour_untranslated", [] { return htmlColor(0x8000000F); }, QStringLiteral("#0F0000")},
         TextCase{"colour_black", [] { return htmlColor(0); }, QStringLiteral("#000000")},
         TextCase{"colour_white", [] { return htmlColor(0x00FFFFFF); }, QStringLiteral("#FFFFFF")},
-        TextCase{"escape", [] { return htmlEscape(u"A&B <x> 'y'"); }, QStringLiteral("A&amp;B &lt;x&gt; &quot;y&quot;")},
-        TextCase{"escape_double_quote", [] { return htmlEscape(u"say \"hi\""); },
-                 QStringLiteral("say &quot;hi&quot;")},
+        TextCase{"escape", [] { return htmlEscape(u"A&B <x> 'y'"); },
+                 QStringLiteral("A&amp;B &lt;x&gt; &quot;y&quot;")},
+        TextCase{"escape_double_quote", [] { return htmlEscape(u"say \"hi\""); }, QStringLiteral("say &quot;hi&quot;")},
         TextCase{"escape_other_characters_unchanged", [] { return htmlEscape(u"Caf\u00e9 \u20ac5"); },
                  QStringLiteral("Caf\u00e9 \u20ac5")},
         TextCase{"strip", [] { return stripSpecials(u"A&B <x> 'y'"); }, QStringLiteral("AB x y")},
@@ -73,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"fraction_12_5", [] { return rateToFraction(QStringLiteral("12.50")); }, QStringLiteral("0.1250")},
         TextCase{"fraction_100", [] { return rateToFraction(QStringLiteral("100.00")); }, QStringLiteral("1.0000")},
         TextCase{"fraction_0", [] { return rateToFraction(QStringLiteral("0.00")); }, QStringLiteral("0.0000")},
-        TextCase{"fraction_1000", [] { return rateToFraction(QStringLiteral("1000.00")); },
-                 QStringLiteral("10.0000")},
+        TextCase{"fraction_1000", [] { return rateToFraction(QStringLiteral("1000.00")); }, QStringLiteral("10.0000")},
         TextCase{"fraction_without_point", [] { return rateToFraction(QStringLiteral("5")); }, QStringLiteral(".5")},
         TextCase{"pad_left", [] { return padLeft(QStringLiteral("Tax"), 6); }, QStringLiteral("   Tax")},
         TextCase{"pad_right", [] { return padRight(QStringLiteral("Tax"), 6); }, QStringLiteral("Tax   ")},
@@ -164,4 +163,4 @@ TEST(GenerationPrices, ACommaSeparatorBecomesAPointForScripts)
     EXPECT_EQ(rateToFraction(ctx.pointDecimal(QStringLiteral("12,50"))), QStringLiteral("0.1250"));
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,8 @@
 // The front page's lines: the shop buttons with and without the reseller shop and its password prompt, the logo
 // positions, the optional blocks and the insert files.
+#include "GeneratorFixture.h"
 #include "generator/EmitHelpers.h"
 #include "generator/PageWriters.h"
-#include "GeneratorFixture.h"
 
 using namespace zt;
 using namespace zt::test;
@@ -51,8 +51,8 @@ protected:
         s.setColour(u"Shop/PostalTxt", 0x333333);
         s.setLines(u"Shop Postal", {QStringLiteral("1 High St"), QStringLiteral("Townsville")});
         s.setColour(u"Shop Postal/PostalTxt", 0x444444);
-        for (const char16_t* key : {u"Shop/Html1", u"Shop/Html2", u"Shop/Html3", u"Shop/Html4", u"Shop/Html5",
-                                    u"Shop/Html6"})
+        for (const char16_t* key :
+             {u"Shop/Html1", u"Shop/Html2", u"Shop/Html3", u"Shop/Html4", u"Shop/Html5", u"Shop/Html6"})
             s.setText(key, QString());
     }
 
@@ -73,7 +73,9 @@ protected:
                goshopr +
                QStringList{QStringLiteral("function goshopn() {"),
                            QStringLiteral("self.location.href = \"http://example.com/shop/retail.html\";"),
-                           QStringLiteral("}"), QStringLiteral("//-->"), QStringLiteral("</SCRIPT>"),
+                           QStringLiteral("}"),
+                           QStringLiteral("//-->"),
+                           QStringLiteral("</SCRIPT>"),
                            QStringLiteral("</HEAD>"),
                            QStringLiteral("<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\" "
                                           "VLINK=\"#800080\" ALINK=\"#FF0000\">")};
@@ -128,12 +130,13 @@ TEST_F(FrontPage, ResellerFolderOpenedDirectlyWithoutPassword)
     settings.setText(u"COther/FileExt", QStringLiteral(".htm"));
     const QStringList lines = frontPage(QStringLiteral("index.htm"));
     ASSERT_GE(lines.size(), 12);
-    EXPECT_EQ(lines.mid(6, 6), (QStringList{QStringLiteral("function goshopr() {"),
-                                            QStringLiteral("self.location.href = \"http://example.com/shop/partners/"
-                                                           "reseller.htm\";"),
-                                            QStringLiteral("}"), QStringLiteral("function goshopn() {"),
-                                            QStringLiteral("self.location.href = \"http://example.com/shop/retail.htm\";"),
-                                            QStringLiteral("}")}));
+    EXPECT_EQ(lines.mid(6, 6),
+              (QStringList{QStringLiteral("function goshopr() {"),
+                           QStringLiteral("self.location.href = \"http://example.com/shop/partners/"
+                                          "reseller.htm\";"),
+                           QStringLiteral("}"), QStringLiteral("function goshopn() {"),
+                           QStringLiteral("self.location.href = \"http://example.com/shop/retail.htm\";"),
+                           QStringLiteral("}")}));
 }
 
 TEST_F(FrontPage, WithoutResellerShopNoGoshoprAndOneButtonCell)
@@ -141,9 +144,10 @@ TEST_F(FrontPage, WithoutResellerShopNoGoshoprAndOneButtonCell)
     settings.setFlag(u"COther/RCreate", false);
     const QStringList page = frontPage();
     EXPECT_EQ(page.filter(QStringLiteral("goshopr")).size(), 0);
-    EXPECT_EQ(page.mid(6, 3), (QStringList{QStringLiteral("function goshopn() {"),
-                                           QStringLiteral("self.location.href = \"http://example.com/shop/retail.html\";"),
-                                           QStringLiteral("}")}));
+    EXPECT_EQ(page.mid(6, 3),
+              (QStringList{QStringLiteral("function goshopn() {"),
+                           QStringLiteral("self.location.href = \"http://example.com/shop/retail.html\";"),
+                           QStringLiteral("}")}));
     EXPECT_TRUE(page.contains(oneButton + buttonsEnd));
 }
 
@@ -217,4 +221,4 @@ TEST_F(FrontPage, InsertFilesAtTheirSixPlaces)
     EXPECT_EQ(page.mid(17).join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 }
 
-}  // namespace
+} // namespace

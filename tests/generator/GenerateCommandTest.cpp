@@ -17,7 +17,8 @@ class GenerateCommand : public ::testing::Test {
 protected:
     ProcessResult cli(const QStringList& args)
     {
-        return zt::test::run(QStringLiteral(ZT_CLI_PATH), QStringList{QStringLiteral("--program-dir"), dir.path()} + args);
+        return zt::test::run(QStringLiteral(ZT_CLI_PATH),
+                             QStringList{QStringLiteral("--program-dir"), dir.path()} + args);
     }
     QString upload() const { return Paths(dir.path()).native(QStringLiteral("Price Lists\\Default\\Upload Files\\")); }
 
@@ -27,8 +28,8 @@ protected:
 TEST_F(GenerateCommand, GeneratesTheListWithItsDefaultSettings)
 {
     ASSERT_EQ(cli({QStringLiteral("new"), QStringLiteral("Knits")}).exitCode, 0);
-    const ProcessResult r = cli({QStringLiteral("generate"), QStringLiteral("Knits"), QStringLiteral("--locale"),
-                                 QStringLiteral("de_DE")});
+    const ProcessResult r =
+        cli({QStringLiteral("generate"), QStringLiteral("Knits"), QStringLiteral("--locale"), QStringLiteral("de_DE")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("Finished Generating files in: ") +
                                             QDir::toNativeSeparators(upload()) + QLatin1Char('\n'));
@@ -70,4 +71,4 @@ TEST_F(GenerateCommand, AnErrorEndsTheRunWithStatusOne)
     EXPECT_EQ(bad.exitCode, 1);
 }
 
-}  // namespace
+} // namespace

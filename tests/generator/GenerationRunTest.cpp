@@ -1,16 +1,15 @@
 // A generation run in a fresh program folder: file names, folders, the reseller folder, inserts and failures.
+#include "GeneratorFixture.h"
 #include "generator/EmitHelpers.h"
 #include "generator/OutputFile.h"
 #include "generator/PageWriters.h"
-#include "GeneratorFixture.h"
 
 using namespace zt;
 using namespace zt::test;
 
 namespace {
 
-const QString resetMessage =
-    QStringLiteral("message: Reseller Password Invalid - Pasword Has Been Reset to: tradeacc");
+const QString resetMessage = QStringLiteral("message: Reseller Password Invalid - Pasword Has Been Reset to: tradeacc");
 
 class GenerationRunTest : public GeneratorFixture {
 protected:
@@ -35,7 +34,7 @@ TEST_F(GenerationRunTest, ExtensionAndFrontPageStemNameTheFiles)
         {"htm", 0, "index.htm", "nnav.htm"},
         {".shtml", 1, "default.shtml", "nnav.shtml"},
         {" html ", 2, "shop.html", "nnav.html"},
-        {"", 0, "index.html", "nnav.html"},  // an empty extension falls back to html
+        {"", 0, "index.html", "nnav.html"}, // an empty extension falls back to html
     };
     for (const Case& c : cases) {
         QDir(uploadDir()).removeRecursively();
@@ -46,8 +45,7 @@ TEST_F(GenerationRunTest, ExtensionAndFrontPageStemNameTheFiles)
         const QStringList files = filesIn(uploadDir());
         EXPECT_TRUE(files.contains(QString::fromLatin1(c.front))) << c.fileExt << ": " << files.join(' ').toStdString();
         EXPECT_TRUE(files.contains(QString::fromLatin1(c.nav))) << c.fileExt;
-        EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral("tradeacc/rnav") +
-                                  QString::fromLatin1(c.nav).mid(4)))
+        EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral("tradeacc/rnav") + QString::fromLatin1(c.nav).mid(4)))
             << c.fileExt;
     }
 }
@@ -76,7 +74,7 @@ TEST_F(GenerationRunTest, ResellerFolderTakesTheNameAndASecondRunChangesNothing)
     messages.log.clear();
     ASSERT_TRUE(generate());
     EXPECT_EQ(foldersIn(uploadDir()), QStringList{QStringLiteral("partners")});
-    EXPECT_EQ(messages.log.size(), 1) << messages.log.join(QLatin1Char('\n')).toStdString();  // only "Finished"
+    EXPECT_EQ(messages.log.size(), 1) << messages.log.join(QLatin1Char('\n')).toStdString(); // only "Finished"
     EXPECT_EQ(settings.text(u"Shop/RDir"), QStringLiteral("partners"));
 }
 
@@ -132,9 +130,10 @@ TEST_F(GenerationRunTest, MissingInsertFilesAreReportedOnceEachAndThePageIsCompl
     settings.setText(u"Shop/Html2", QStringLiteral("head.htm"));
     settings.setText(u"Shop/Html5", QStringLiteral("parts\\foot.htm"));
     ASSERT_TRUE(generate()) << messages.log.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(messages.log.filter(QStringLiteral("message: Error - File ") +
-                                  QDir::toNativeSeparators(insertDir() + QStringLiteral("top.htm")) +
-                                  QStringLiteral(" Does Not Exist"))
+    EXPECT_EQ(messages.log
+                  .filter(QStringLiteral("message: Error - File ") +
+                          QDir::toNativeSeparators(insertDir() + QStringLiteral("top.htm")) +
+                          QStringLiteral(" Does Not Exist"))
                   .size(),
               1)
         << messages.log.join(QLatin1Char('\n')).toStdString();
@@ -155,7 +154,7 @@ TEST_F(GenerationRunTest, InsertNamesThatLeaveTheInsertFolderAreRefused)
     settings.setText(u"Shop/Html1", QStringLiteral("../secret.htm"));
     settings.setText(u"Shop/Html2", QStringLiteral("parts\\..\\..\\secret.htm"));
     settings.setText(u"Shop/Html3", absolute);
-    settings.setText(u"Shop/Html4", QStringLiteral("parts\\foot.htm"));  // a sub-path inside, any letter case
+    settings.setText(u"Shop/Html4", QStringLiteral("parts\\foot.htm")); // a sub-path inside, any letter case
     ASSERT_TRUE(writeWith(writeFrontPage)) << messages.log.join(QLatin1Char('\n')).toStdString();
     const QStringList page = pageLines(uploadDir() + QStringLiteral("shop.html"));
     EXPECT_FALSE(page.join(QLatin1Char('\n')).contains(QStringLiteral("SECRET")));
@@ -176,7 +175,7 @@ TEST_F(GenerationRunTest, WithoutAResellerFolderTheRunEndsOnTheFirstResellerFile
     EXPECT_TRUE(messages.log.last().startsWith(QStringLiteral("error: ")));
     EXPECT_TRUE(messages.log.last().contains(QStringLiteral("rnav.html"))) << messages.log.last().toStdString();
     EXPECT_TRUE(messagesWith(QStringLiteral("Finished")).isEmpty());
-    EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral("nnav.html")));  // written so far stays
+    EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral("nnav.html"))); // written so far stays
     EXPECT_FALSE(QFile::exists(uploadDir() + QStringLiteral("ncout.html")));
 }
 
@@ -212,7 +211,8 @@ TEST(GenOutputFile, LineEndsBytesAndStickyErrors)
     ASSERT_TRUE(out.open(dir.file(QStringLiteral("page.html"))));
     EXPECT_TRUE(out.write(u"Caf\u00e9 ") && out.line(u"\u20ac5") && out.line());
     ASSERT_TRUE(out.close());
-    EXPECT_EQ(readFile(dir.file(QStringLiteral("page.html"))), QByteArray("Caf\xe9 \x80" "5\r\n\r\n"));
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("page.html"))), QByteArray("Caf\xe9 \x80"
+                                                                          "5\r\n\r\n"));
 
     ASSERT_TRUE(out.open(dir.file(QStringLiteral("order.cgi")), OutputFile::LineEnd::Lf));
     EXPECT_TRUE(out.line(u"#!/usr/bin/perl") && out.line(u"print;"));
@@ -221,7 +221,7 @@ TEST(GenOutputFile, LineEndsBytesAndStickyErrors)
 
     ASSERT_TRUE(out.open(dir.file(QStringLiteral("bad.html"))));
     EXPECT_FALSE(out.line(u"Snowman \u2603"));
-    EXPECT_FALSE(out.line(u"plain"));  // the first error stays
+    EXPECT_FALSE(out.line(u"plain")); // the first error stays
     EXPECT_FALSE(out.close());
     EXPECT_TRUE(out.errorString().contains(QStringLiteral("bad.html")));
     EXPECT_TRUE(out.errorString().contains(QStringLiteral("\u2603")));
@@ -239,4 +239,4 @@ TEST(GenOutputFile, ReplacesAnExistingFile)
     EXPECT_EQ(readFile(dir.file(QStringLiteral("page.html"))), QByteArray("new\r\n"));
 }
 
-}  // namespace
+} // namespace

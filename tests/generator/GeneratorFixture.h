@@ -111,10 +111,7 @@ protected:
     QString insertDir() const { return Paths(dir.path()).native(data->currentListDir() + RelPath::InsertDir); }
 
     // The names of the plain files and of the folders in a folder.
-    static QStringList filesIn(const QString& folder)
-    {
-        return QDir(folder).entryList(QDir::Files, QDir::Name);
-    }
+    static QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
     static QStringList foldersIn(const QString& folder)
     {
         return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -142,4 +139,4 @@ protected:
     LocaleValues locale;
 };
 
-}  // namespace zt::test
+} // namespace zt::test

@@ -1,7 +1,7 @@
 // The navigation header pages: the exact lines of the retail and reseller headers, the six layouts and the
 // category list.
-#include "generator/PageWriters.h"
 #include "GeneratorFixture.h"
+#include "generator/PageWriters.h"
 
 using namespace zt;
 using namespace zt::test;
@@ -37,8 +37,9 @@ protected:
             settings.setText(u"Frame/{S}Leave", l + QStringLiteral("Leave"), side);
             settings.setText(u"Frame/{S}View", l + QStringLiteral("View"), side);
             settings.setText(u"Spec/{S}Title", l + QStringLiteral("Specials"), side);
-            settings.setText(u"CRtn/{S}RtnPage", l == QStringLiteral("N ") ? QStringLiteral("http://example.com/")
-                                                                            : QStringLiteral("http://example.com/trade/"),
+            settings.setText(u"CRtn/{S}RtnPage",
+                             l == QStringLiteral("N ") ? QStringLiteral("http://example.com/")
+                                                       : QStringLiteral("http://example.com/trade/"),
                              side);
         }
     }
@@ -83,15 +84,17 @@ protected:
     }
     static QStringList buttons(const QString& l)
     {
-        return {QStringLiteral(" <input type=\"button\" onClick=\"gotoorder()\" value=\"") + l + QStringLiteral("Order\">"),
-                QStringLiteral(" <input type=\"button\" onClick=\"self.parent.ecart()\" value=\"") + l +
-                    QStringLiteral("Empty\">"),
-                QStringLiteral(" <input type=\"button\" onClick=\"leaveshop()\" value=\"") + l + QStringLiteral("Leave\">"),
-                QStringLiteral(" <input type=\"button\" onClick=\"vieworder()\" value=\"") + l + QStringLiteral("View\">")};
+        return {
+            QStringLiteral(" <input type=\"button\" onClick=\"gotoorder()\" value=\"") + l + QStringLiteral("Order\">"),
+            QStringLiteral(" <input type=\"button\" onClick=\"self.parent.ecart()\" value=\"") + l +
+                QStringLiteral("Empty\">"),
+            QStringLiteral(" <input type=\"button\" onClick=\"leaveshop()\" value=\"") + l + QStringLiteral("Leave\">"),
+            QStringLiteral(" <input type=\"button\" onClick=\"vieworder()\" value=\"") + l + QStringLiteral("View\">")};
     }
     static QString go(const QString& l)
     {
-        return QStringLiteral(" <input type=\"button\" onClick=\"changepage()\" value=\"") + l + QStringLiteral("Go\">");
+        return QStringLiteral(" <input type=\"button\" onClick=\"changepage()\" value=\"") + l +
+               QStringLiteral("Go\">");
     }
     static QString instruction(const QString& l)
     {
@@ -110,25 +113,33 @@ TEST_F(NavigationPage, RetailAndResellerHeadersInLayoutOne)
     writeHeaders({QStringLiteral("Hats"), QStringLiteral("Scarves & Wraps")});
     const QString body = QStringLiteral("BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\" VLINK=\"#800080\" "
                                         "ALINK=\"#FF0000\">");
-    const QStringList expectedRetail =
-        head(QStringLiteral("n"), QStringLiteral("http://example.com/"),
-             QStringLiteral("<BODY Background=\"bg.gif\" ") + body) +
-        QStringList{open, instruction(QStringLiteral("N ")), QStringLiteral("<SELECT NAME=\"sel1\">"),
-                    QStringLiteral("<OPTION SELECTED>N Specials"), QStringLiteral("<OPTION>Hats"),
-                    QStringLiteral("<OPTION>Scarves & Wraps"), QStringLiteral("</SELECT>"), go(QStringLiteral("N ")),
-                    middle} +
-        buttons(QStringLiteral("N ")) + QStringList{close, end};
+    const QStringList expectedRetail = head(QStringLiteral("n"), QStringLiteral("http://example.com/"),
+                                            QStringLiteral("<BODY Background=\"bg.gif\" ") + body) +
+                                       QStringList{open,
+                                                   instruction(QStringLiteral("N ")),
+                                                   QStringLiteral("<SELECT NAME=\"sel1\">"),
+                                                   QStringLiteral("<OPTION SELECTED>N Specials"),
+                                                   QStringLiteral("<OPTION>Hats"),
+                                                   QStringLiteral("<OPTION>Scarves & Wraps"),
+                                                   QStringLiteral("</SELECT>"),
+                                                   go(QStringLiteral("N ")),
+                                                   middle} +
+                                       buttons(QStringLiteral("N ")) + QStringList{close, end};
     EXPECT_EQ(retail().join(QLatin1Char('\n')).toStdString(), expectedRetail.join(QLatin1Char('\n')).toStdString());
 
     const QStringList expectedReseller =
         head(QStringLiteral("r"), QStringLiteral("http://example.com/trade/"), QStringLiteral("<BODY ") + body) +
-        QStringList{open, instruction(QStringLiteral("R ")), QStringLiteral("<SELECT NAME=\"sel1\">"),
-                    QStringLiteral("<OPTION SELECTED>R Specials"), QStringLiteral("<OPTION>Hats"),
-                    QStringLiteral("<OPTION>Scarves & Wraps"), QStringLiteral("</SELECT>"), go(QStringLiteral("R ")),
+        QStringList{open,
+                    instruction(QStringLiteral("R ")),
+                    QStringLiteral("<SELECT NAME=\"sel1\">"),
+                    QStringLiteral("<OPTION SELECTED>R Specials"),
+                    QStringLiteral("<OPTION>Hats"),
+                    QStringLiteral("<OPTION>Scarves & Wraps"),
+                    QStringLiteral("</SELECT>"),
+                    go(QStringLiteral("R ")),
                     middle} +
         buttons(QStringLiteral("R ")) + QStringList{close, end};
-    EXPECT_EQ(reseller().join(QLatin1Char('\n')).toStdString(),
-              expectedReseller.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(reseller().join(QLatin1Char('\n')).toStdString(), expectedReseller.join(QLatin1Char('\n')).toStdString());
 }
 
 TEST_F(NavigationPage, TheSixLayouts)
@@ -150,7 +161,7 @@ TEST_F(NavigationPage, TheSixLayouts)
     };
     for (int layout = 0; layout < 6; ++layout) {
         settings.setIndex(u"CAlternative/NavFrameStyle", layout);
-        writeHeaders();  // a list without categories offers only the specials entry
+        writeHeaders(); // a list without categories offers only the specials entry
         const QStringList page = retail();
         ASSERT_GT(page.size(), 20);
         EXPECT_EQ(page.mid(19).join(QLatin1Char('\n')).toStdString(),
@@ -159,4 +170,4 @@ TEST_F(NavigationPage, TheSixLayouts)
     }
 }
 
-}  // namespace
+} // namespace
