@@ -127,10 +127,14 @@ void DataModule::addRegistryFields(Table& registry)
 
 void DataModule::addProductFields(Table& products)
 {
-    // The derived prices of the current row, under the selected list's method.
-    auto prices = [this](const Table& t) {
-        return PriceCalc::product(t.number(u"BUYPRICE"), t.number(u"TAXRATE"), t.number(u"NORMALMU"),
-                                  t.number(u"RESELLERMU"), calcMethod());
+    // The derived prices of the current row, under the selected list's method. The stored
+    // fields are looked up once: these values are read for every product of a generated shop.
+    const int buy = products.fieldIndex(u"BUYPRICE");
+    const int tax = products.fieldIndex(u"TAXRATE");
+    const int retail = products.fieldIndex(u"NORMALMU");
+    const int reseller = products.fieldIndex(u"RESELLERMU");
+    auto prices = [this, buy, tax, retail, reseller](const Table& t) {
+        return PriceCalc::product(t.number(buy), t.number(tax), t.number(retail), t.number(reseller), calcMethod());
     };
     using P = PriceCalc::ProductPrices;
     const struct {
