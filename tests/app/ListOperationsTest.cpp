@@ -6,6 +6,7 @@
 #include "store/DataModule.h"
 #include "store/ListUpgrade.h"
 #include "support/OldListBuilder.h"
+#include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -18,19 +19,7 @@ using zt::test::TempFolder;
 
 namespace {
 
-class RecordedMessages : public UserMessages {
-public:
-    void error(const QString& t) override { log.append(QStringLiteral("error: ") + t); }
-    void information(const QString& t) override { log.append(QStringLiteral("info: ") + t); }
-    void message(const QString& t) override { log.append(QStringLiteral("message: ") + t); }
-    bool question(const QString& t) override
-    {
-        log.append(QStringLiteral("question: ") + t);
-        return answer;
-    }
-    QStringList log;
-    bool answer = true;
-};
+using zt::test::RecordedMessages;
 
 class ListsTest : public ::testing::Test {
 protected:
@@ -203,10 +192,10 @@ TEST_F(ListsTest, ACorruptTableStopsTheOpeningWithItsName)
 TEST_F(ListsTest, BackupTwiceKeepsOneCopyOfTheLatest)
 {
     const QString list = newList(QStringLiteral("Shop"));
-    messages.answer = false;
+    messages.defaultAnswer = false;
     EXPECT_FALSE(ops->backUpPriceList());
     EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("Backup Files\\") + list)));
-    messages.answer = true;
+    messages.defaultAnswer = true;
     ASSERT_TRUE(ops->backUpPriceList());
     zt::test::writeFile(native(list + QStringLiteral("TaxRegions.mb")), "later");
     ASSERT_TRUE(ops->backUpPriceList());

@@ -6,6 +6,7 @@
 #include "app/Paths.h"
 #include "app/UserMessages.h"
 #include "store/DataModule.h"
+#include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
 
 #include <QApplication>
@@ -36,29 +37,6 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
 }
 
 namespace zt::test {
-
-// Message boxes as lines "error: TEXT", "info: TEXT", "message: TEXT", "question: TEXT".
-// Questions take the scripted answers in order, then defaultAnswer.
-class RecordedMessages : public UserMessages {
-public:
-    void error(const QString& t) override { log.append(QStringLiteral("error: ") + t); }
-    void information(const QString& t) override { log.append(QStringLiteral("info: ") + t); }
-    void message(const QString& t) override { log.append(QStringLiteral("message: ") + t); }
-    bool question(const QString& t) override
-    {
-        log.append(QStringLiteral("question: ") + t);
-        if (answers.empty())
-            return defaultAnswer;
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    QString last() const { return log.isEmpty() ? QString() : log.last(); }
-
-    QStringList log;
-    std::deque<bool> answers;
-    bool defaultAnswer = true;
-};
 
 // A program folder laid out from the build tree's installed files, with its registry open.
 class ProgramFolder {

@@ -11,6 +11,7 @@
 #include "store/CodePage.h"
 #include "store/DataModule.h"
 #include "store/Table.h"
+#include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -23,19 +24,6 @@
 #include <memory>
 
 namespace zt::test {
-
-class RecordedMessages : public UserMessages {
-public:
-    void error(const QString& t) override { log.append(QStringLiteral("error: ") + t); }
-    void information(const QString& t) override { log.append(QStringLiteral("info: ") + t); }
-    void message(const QString& t) override { log.append(QStringLiteral("message: ") + t); }
-    bool question(const QString& t) override
-    {
-        log.append(QStringLiteral("question: ") + t);
-        return true;
-    }
-    QStringList log;
-};
 
 class GeneratorFixture : public ::testing::Test {
 protected:

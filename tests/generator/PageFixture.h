@@ -10,6 +10,7 @@
 #include "settings/ShopSettings.h"
 #include "store/DataModule.h"
 #include "store/Table.h"
+#include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -28,19 +29,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace zt::test {
-
-class RecordedMessages : public UserMessages {
-public:
-    void error(const QString& t) override { log.append(QStringLiteral("error: ") + t); }
-    void information(const QString& t) override { log.append(QStringLiteral("info: ") + t); }
-    void message(const QString& t) override { log.append(QStringLiteral("message: ") + t); }
-    bool question(const QString& t) override
-    {
-        log.append(QStringLiteral("question: ") + t);
-        return true;
-    }
-    QStringList log;
-};
 
 class PageFixture : public ::testing::Test {
 protected:
