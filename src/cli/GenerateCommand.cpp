@@ -4,6 +4,7 @@
 #include "app/Paths.h"
 #include "app/UserMessages.h"
 #include "cli/Cli.h"
+#include "cli/ListCommands.h"
 #include "generator/GenerationRun.h"
 #include "generator/LocaleValues.h"
 #include "settings/ShopSettings.h"
@@ -96,36 +97,17 @@ int runGenerateCommand(const QString& programDir, const QStringList& args)
     GenerateMessages messages;
     ListOperations ops(data, messages);
     QString error;
-    if (!data.openRegistry(&error) || !data.selectList(list, &error))
+    if (!data.openRegistry(&error))
         return fail(error);
-
-    bool asked = false;
-    int status = 1;
-    const auto result = ops.openPriceList(
-        [&] {
-            asked = true;
-            return method;
-        },
-        nullptr,
-        [&] {
-            ShopSettings settings;
-            const QString path = infoFile.isEmpty() ? data.listPath(RelPath::DefaultInfoFile) : infoFile;
-            QString loadError;
-            if (!settings.load(path, &loadError)) {
-                status = fail(loadError);
-                return;
-            }
-            GenerationRun run(data, settings, locale, messages);
-            status = run.run() ? 0 : 1;
-        },
-        &error);
-    if (result == ListOperations::Result::Done)
-        return status;
-    if (asked && method == 0)
-        return fail(QStringLiteral("the list \"%1\" has the older layout and must be upgraded: give "
-                                   "--option-method 1 (one option set per title) or 2 (one per product)")
-                        .arg(list));
-    return fail(error);
+    return withOpenList(data, ops, list, method, [&] {
+        ShopSettings settings;
+        const QString path = infoFile.isEmpty() ? data.listPath(RelPath::DefaultInfoFile) : infoFile;
+        QString loadError;
+        if (!settings.load(path, &loadError))
+            return fail(loadError);
+        GenerationRun run(data, settings, locale, messages);
+        return run.run() ? 0 : 1;
+    });
 }
 
 } // namespace zt::cli

@@ -88,30 +88,13 @@ public:
     // Opens LIST as the manager's Product Details does and runs body while it is open.
     int withOpenList(const QString& list, const Options& options, const std::function<int()>& body)
     {
-        QString error;
-        if (!m_data.selectList(list, &error))
-            return fail(error);
         int method = 0;
         if (options.values.contains(QStringLiteral("--option-method"))) {
             method = options.values.value(QStringLiteral("--option-method")).toInt();
             if (method != 1 && method != 2)
                 return fail(QStringLiteral("--option-method must be 1 or 2"));
         }
-        bool asked = false;
-        int status = 0;
-        const auto result = m_ops.openPriceList(
-            [&] {
-                asked = true;
-                return method;
-            },
-            nullptr, [&] { status = body(); }, &error);
-        if (result == ListOperations::Result::Done)
-            return status;
-        if (asked && method == 0)
-            return fail(QStringLiteral("the list \"%1\" has the older layout and must be upgraded: give "
-                                       "--option-method 1 (one option set per title) or 2 (one per product)")
-                            .arg(list));
-        return fail(error);
+        return cli::withOpenList(m_data, m_ops, list, method, body);
     }
 
 private:
@@ -214,6 +197,29 @@ int backup(Session& s, const QStringList& args)
 }
 
 }  // namespace
+
+int withOpenList(DataModule& data, ListOperations& ops, const QString& list, int method,
+                 const std::function<int()>& body)
+{
+    QString error;
+    if (!data.selectList(list, &error))
+        return fail(error);
+    bool asked = false;
+    int status = 1;
+    const auto result = ops.openPriceList(
+        [&] {
+            asked = true;
+            return method;
+        },
+        nullptr, [&] { status = body(); }, &error);
+    if (result == ListOperations::Result::Done)
+        return status;
+    if (asked && method == 0)
+        return fail(QStringLiteral("the list \"%1\" has the older layout and must be upgraded: give "
+                                   "--option-method 1 (one option set per title) or 2 (one per product)")
+                        .arg(list));
+    return fail(error);
+}
 
 int runListCommand(const QString& programDir, const QString& command, const QStringList& args)
 {

@@ -2,10 +2,27 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace zt::cli {
 
 // lists, new, prices and backup: the commands that work on the program folder's price lists.
 bool isListCommand(const QString& command);
 int runListCommand(const QString& programDir, const QString& command, const QStringList& args);
+
+}  // namespace zt::cli
+
+namespace zt {
+class DataModule;
+class ListOperations;
+}  // namespace zt
+
+namespace zt::cli {
+
+// Selects LIST in the open registry and opens it as the manager's Product Details does,
+// running body while it is open; an older list is upgraded with `method` (1 or 2), and
+// without one the command fails naming --option-method. Returns body's status, or 1.
+int withOpenList(DataModule& data, ListOperations& ops, const QString& list, int method,
+                 const std::function<int()>& body);
 
 }  // namespace zt::cli
