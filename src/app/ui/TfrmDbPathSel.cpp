@@ -3,6 +3,7 @@
 #include "app/Paths.h"
 #include "app/UserMessages.h"
 #include "app/ui/AppIcon.h"
+#include "app/ui/ListWindows.h"
 #include "app/ui/ShellOpen.h"
 #include "app/ui/TableModel.h"
 #include "app/ui/TfrmAbout.h"
@@ -150,10 +151,10 @@ TfrmDbPathSel::TfrmDbPathSel(zt::DataModule& data, zt::UserMessages& messages, Q
 
     m_progress = new TfrmProgress(this);
     m_listWindow = [this](ListWindowKind kind) {
-        m_messages.message(
-            kind == ProductDetails
-                ? QStringLiteral("The Product Details window is not there yet in this version.")
-                : QStringLiteral("The Shop Generation Details window is not there yet in this version."));
+        if (kind == ProductDetails)
+            zt::runCatalogueWindow(m_data, m_messages, this);
+        else
+            zt::runShopWindow(m_data, m_messages, this);
     };
     m_askMethod = [this] { return zt::askOptionUpgradeMethod(m_messages, this); };
 

@@ -1,11 +1,17 @@
-// zantrove [--program-dir DIR]: the desktop program. Shows the about box as a splash
-// screen while the registry of price lists opens, then the price-list manager.
+// zantrove [--program-dir DIR] [--open LIST catalogue|shop]: the desktop program. Shows the
+// about box as a splash screen while the registry of price lists opens, then the price-list
+// manager; with --open, the list straight in its catalogue or shop generation window, and the
+// program ends when that window closes (after the list is closed and packed).
+#include "app/ListOperations.h"
 #include "app/Paths.h"
 #include "app/ui/AppIcon.h"
+#include "app/ui/ListWindows.h"
 #include "app/ui/ProgramStart.h"
 #include "app/ui/QtUserMessages.h"
 #include "app/ui/TfrmAbout.h"
 #include "app/ui/TfrmDbPathSel.h"
+#include "app/ui/TfrmProgress.h"
+#include "app/ui/TfrmUpgradeSelOpts.h"
 #include "store/DataModule.h"
 
 #include <QApplication>
@@ -20,6 +26,29 @@ int startupFailure(const QString& text)
     box.setTextFormat(Qt::PlainText);
     box.exec();
     return 1;
+}
+
+// --open: the list straight into one of its windows, as the manager opens it.
+int openListWindow(zt::DataModule& data, zt::QtUserMessages& messages, const QString& list, const QString& window)
+{
+    QString error;
+    if (!data.selectList(list, &error))
+        return startupFailure(error);
+    zt::ListOperations ops(data, messages);
+    TfrmProgress progress;
+    const auto result = ops.openPriceList([&] { return zt::askOptionUpgradeMethod(messages, nullptr); }, &progress,
+                                          [&] {
+                                              progress.finish();
+                                              if (window == QLatin1String("shop"))
+                                                  zt::runShopWindow(data, messages, nullptr);
+                                              else
+                                                  zt::runCatalogueWindow(data, messages, nullptr);
+                                          },
+                                          &error);
+    progress.finish();
+    if (result == zt::ListOperations::Result::Failed || result == zt::ListOperations::Result::Unsupported)
+        return startupFailure(error);
+    return result == zt::ListOperations::Result::Done ? 0 : 1;
 }
 
 } // namespace
@@ -47,6 +76,17 @@ int main(int argc, char* argv[])
     }
     const zt::Paths paths(programDir);
 
+    QString openList;
+    QString openWindow;
+    const qsizetype openAt = args.indexOf(QStringLiteral("--open"));
+    if (openAt >= 0) {
+        if (openAt + 2 >= args.size() ||
+            (args.at(openAt + 2) != QLatin1String("catalogue") && args.at(openAt + 2) != QLatin1String("shop")))
+            return startupFailure(QStringLiteral("--open needs a price list and a window: catalogue or shop"));
+        openList = args.at(openAt + 1);
+        openWindow = args.at(openAt + 2);
+    }
+
     // The about box is the splash screen while the registry opens (and an empty registry
     // takes the lists of the older version).
     auto splash = std::make_unique<TfrmAbout>();
@@ -62,6 +102,9 @@ int main(int argc, char* argv[])
         return startupFailure(error);
 
     zt::QtUserMessages messages;
+    if (!openList.isEmpty())
+        return openListWindow(*data, messages, openList, openWindow);
+
     TfrmDbPathSel window(*data, messages);
     messages.setParent(&window);
     window.show();
