@@ -1,11 +1,15 @@
 #include "app/UserMessages.h"
 #include "app/ui/ListWindows.h"
+#include "settings/ui/TfrmHTMLGen.h"
+#include "settings/ui/ThreeWayQuestion.h"
 
 namespace zt {
 
-void runShopWindow(DataModule&, UserMessages& messages, QWidget*)
+void runShopWindow(DataModule& data, UserMessages& messages, QWidget* parent)
 {
-    messages.message(QStringLiteral("The Shop Generation Details window is not there yet in this version."));
+    QtThreeWayQuestion questions(parent);
+    TfrmHTMLGen window(data, messages, questions, parent);
+    window.exec();
 }
 
 } // namespace zt

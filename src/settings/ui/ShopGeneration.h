@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QProgressBar;
+
+namespace zt {
+
+class DataModule;
+class ShopSettings;
+class UserMessages;
+
+// The progress window of a generation run: the upload folder, the file being written and a gauge over the files
+// the run writes. It cannot be closed; the run ends it.
+class GenerationProgressDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit GenerationProgressDialog(QWidget* parent = nullptr);
+    void start(const QString& folder, int files);
+    void showFile(const QString& name, int written);
+
+    QLabel* lblFile() const { return m_file; }
+    QProgressBar* progBar() const { return m_bar; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QLabel* m_folder;
+    QLabel* m_file;
+    QProgressBar* m_bar;
+};
+
+// Generate: runs the generation of the open list with these settings while a progress window shows which file is
+// being written. The window stays responsive: the run works on a thread of its own while the progress window holds
+// the user interface modal, so nothing else touches the list's tables meanwhile; the run's messages are shown on
+// the user-interface thread through `messages` (the run waits for each to be answered).
+//
+// The run may change Shop/RDir and Shop/Click in `settings`. Returns true after a complete run; *frontPage then
+// holds the native path of the front page written.
+bool generateShop(DataModule& data, ShopSettings& settings, UserMessages& messages, QWidget* parent,
+                  QString* frontPage);
+
+// The files a run writes, in order, as paths relative to the upload folder ("shop.html", "tradeacc/rnav.html"),
+// without the order script: for the progress window.
+QStringList expectedShopFiles(const ShopSettings& settings, int categories);
+
+} // namespace zt

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zt {
+
+// A question with Yes, No and Cancel buttons (the copy questions of the settings window).
+class ThreeWayQuestion {
+public:
+    enum class Answer { Yes, No, Cancel };
+    virtual ~ThreeWayQuestion() = default;
+    virtual Answer ask(const QString& text) = 0;
+};
+
+// The question as a message box: question sign, Yes, No and Cancel, Yes the default; Escape answers Cancel.
+class QtThreeWayQuestion : public ThreeWayQuestion {
+public:
+    explicit QtThreeWayQuestion(QWidget* parent = nullptr) : m_parent(parent) {}
+    Answer ask(const QString& text) override;
+
+private:
+    QWidget* m_parent;
+};
+
+} // namespace zt
