@@ -4,6 +4,7 @@
 #include "cli/DumpCommand.h"
 #include "cli/GenerateCommand.h"
 #include "cli/ListCommands.h"
+#include "cli/TransferCommands.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +28,12 @@ void printUsage()
                "  backup LIST          back up a list into \"Backup Files\"\n"
                "  generate LIST [--info FILE] [--locale NAME] [--option-method 1|2]\n"
                "                       generate the list's shop into its \"Upload Files\"\n"
+               "  export-products LIST FILE [--category NAME] [--delimiter comma|semicolon]\n"
+               "                [--encoding utf-8|windows-1252]\n"
+               "                       the list's products as a spreadsheet file (CSV)\n"
+               "  import-products LIST FILE [--dry-run] [--delimiter comma|semicolon]\n"
+               "                [--encoding utf-8|windows-1252]\n"
+               "                       add and update products from such a file; all rows or none\n"
                "LIST is a list's name or its folder, for example \"Price Lists\\List 1\\\".\n",
                stderr);
 }
@@ -65,7 +72,7 @@ int run(const QStringList& arguments)
     const QString command = args.takeFirst();
     if (command == QLatin1String("dump"))
         return dump(args);
-    if (isListCommand(command) || isGenerateCommand(command)) {
+    if (isListCommand(command) || isGenerateCommand(command) || isTransferCommand(command)) {
         // The program folder is the executable's unless given; a new or empty one is laid
         // out from the installed files beside the executable.
         const QString installed = QCoreApplication::applicationDirPath();
@@ -78,6 +85,8 @@ int run(const QStringList& arguments)
         }
         if (isGenerateCommand(command))
             return runGenerateCommand(QDir(programDir).absolutePath(), args);
+        if (isTransferCommand(command))
+            return runTransferCommand(QDir(programDir).absolutePath(), command, args);
         return runListCommand(QDir(programDir).absolutePath(), command, args);
     }
     return fail(QStringLiteral("unknown command \"%1\"").arg(command));
