@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QVariant>
 
@@ -9,9 +10,11 @@ namespace zt {
 
 class Table;
 
-// A grid's view of one engine table: the rows as the table's cursor sees them, read when
-// reload() is called and kept until the next reload, so that painting never moves the
-// table's cursor or disturbs a row being edited. Columns name stored or calculated fields.
+// A grid's view of one engine table: the rows as the table's cursor sees them. reload()
+// takes the row count; rows are read when the view first asks for them (in blocks, a few
+// thousand kept at a time) and kept until the next reload, so a table of any size shows at
+// once. Reading puts the table's cursor back where it stood, and nothing is read while the
+// table is editing a row (the buffer stays as it is). Columns name stored or calculated fields.
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -21,6 +24,7 @@ public:
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
         QColor foreground = {}; // invalid: the view's colours
         QColor background = {};
+        int decimals = -1; // numbers: fixed decimals, or -1 for the shortest form
     };
 
     explicit TableModel(QList<Column> columns, QObject* parent = nullptr);
@@ -29,8 +33,8 @@ public:
     void setTable(Table* table);
     Table* table() const { return m_table; }
 
-    // Reads every row again and puts the table's cursor back on the row it stood on. While
-    // the table is editing a row, nothing is read (the buffer stays as it is).
+    // Forgets the rows read so far and takes the row count again. While the table is
+    // editing a row, nothing changes.
     void reload();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -41,13 +45,23 @@ public:
     // The column of a field, or -1.
     int columnOf(const QString& field) const;
 
-    // How a value is shown: numbers in the locale's form, logicals as "Yes" and "No".
-    static QString displayText(const QVariant& value);
+    // How a value is shown: numbers in the locale's form (with fixed decimals when
+    // decimals >= 0), logicals as "Yes" and "No".
+    static QString displayText(const QVariant& value, int decimals = -1);
 
 private:
+    using Row = QList<QVariant>;
+    static constexpr int kBlockRows = 64;
+    static constexpr int kKeptBlocks = 64;
+    // The block of rows holding row, read when needed; nullptr when it cannot be read now.
+    const QList<Row>* block(int row) const;
+
     QList<Column> m_columns;
     Table* m_table = nullptr;
-    QList<QList<QVariant>> m_rows;
+    QList<int> m_fields;
+    int m_rowCount = 0;
+    mutable QHash<int, QList<Row>> m_blocks;
+    mutable QList<int> m_blockOrder; // oldest first
 };
 
 } // namespace zt

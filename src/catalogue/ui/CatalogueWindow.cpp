@@ -1,11 +1,13 @@
 #include "app/UserMessages.h"
 #include "app/ui/ListWindows.h"
+#include "catalogue/ui/TfrmWebMain.h"
 
 namespace zt {
 
-void runCatalogueWindow(DataModule&, UserMessages& messages, QWidget*)
+void runCatalogueWindow(DataModule& data, UserMessages& messages, QWidget* parent)
 {
-    messages.message(QStringLiteral("The Product Details window is not there yet in this version."));
+    TfrmWebMain window(data, messages, parent);
+    window.exec();
 }
 
 } // namespace zt
