@@ -886,8 +886,16 @@ QStringList ImportPlan::summaryLines() const
     lines << QStringLiteral("Option sets to create: %1%2").arg(newOptionSets.size()).arg(names(newOptionSets));
     if (!ignoredColumns.isEmpty())
         lines << QStringLiteral("Columns not imported: %1").arg(ignoredColumns.join(QStringLiteral(", ")));
-    lines << QStringLiteral("Refused rows: %1").arg(refusals.size());
+    lines << QStringLiteral("Refused rows: %1").arg(refusedRows());
     return lines;
+}
+
+int ImportPlan::refusedRows() const
+{
+    QSet<int> lines;
+    for (const Refusal& r : refusals)
+        lines.insert(r.line);
+    return static_cast<int>(lines.size());
 }
 
 QStringList ImportPlan::refusalLines() const
@@ -1023,7 +1031,7 @@ bool applyImport(DataModule& data, const ImportPlan& plan, Progress* progress, Q
 {
     if (!plan.canImport())
         return failWith(
-            error, QStringLiteral("%1 rows of the file are refused; nothing was imported").arg(plan.refusals.size()));
+            error, QStringLiteral("%1 rows of the file are refused; nothing was imported").arg(plan.refusedRows()));
     Table* prod = data.table(PriceLst);
     Table* cats = data.table(CatPics);
     Table* opts = data.table(SelOpts);
@@ -1070,9 +1078,26 @@ bool applyImport(DataModule& data, const ImportPlan& plan, Progress* progress, Q
     auto write = [&]() -> bool {
         Steps steps(progress, QStringLiteral("Importing products"),
                     static_cast<qint64>(plan.changes.size()) + plan.newCategories.size() + plan.newOptionSets.size());
+        // Keys come from the registry counters. A counter can lag behind the keys a table
+        // already holds (a list made from the sample tables starts its counters at 0), so a
+        // key in use is passed over and the next one taken.
+        auto nextFreeKey = [&](const QString& counter, const QSet<qint64>& used) {
+            qint64 key = -1;
+            do {
+                key = data.nextSequenceValue(counter, &failure);
+            } while (key >= 0 && used.contains(key));
+            return key;
+        };
+        auto keysOf = [](Table& t, QStringView field) {
+            QSet<qint64> keys;
+            for (bool more = t.first(); more && !t.atEnd(); more = t.next())
+                keys.insert(t.integer(field));
+            return keys;
+        };
         std::vector<qint64> categoryKeys;
+        const QSet<qint64> usedCategoryKeys = plan.newCategories.isEmpty() ? QSet<qint64>() : keysOf(*cats, u"CATID");
         for (const QString& name : plan.newCategories) {
-            const qint64 key = data.nextSequenceValue(QStringLiteral("NextCatID"), &failure);
+            const qint64 key = nextFreeKey(QStringLiteral("NextCatID"), usedCategoryKeys);
             if (key < 0)
                 return false;
             if (!cats->append() || !cats->setValue(u"CATEGORY", name) ||
@@ -1083,8 +1108,9 @@ bool applyImport(DataModule& data, const ImportPlan& plan, Progress* progress, Q
             steps.tick();
         }
         std::vector<qint64> optionKeys;
+        const QSet<qint64> usedOptionKeys = plan.newOptionSets.isEmpty() ? QSet<qint64>() : keysOf(*opts, u"OPTID");
         for (const QString& title : plan.newOptionSets) {
-            const qint64 key = data.nextSequenceValue(QStringLiteral("NextOptID"), &failure);
+            const qint64 key = nextFreeKey(QStringLiteral("NextOptID"), usedOptionKeys);
             if (key < 0)
                 return false;
             if (!opts->append() || !opts->setValue(u"OPTID", static_cast<double>(key)) ||

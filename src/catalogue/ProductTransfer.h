@@ -117,6 +117,8 @@ struct ImportPlan {
     std::vector<Change> changes; // the rows to add and to update, in file order
 
     bool canImport() const { return refusals.empty(); }
+    // The number of rows with at least one refusal.
+    int refusedRows() const;
     // What the import would do, as lines of text for the command line and the preview.
     QStringList summaryLines() const;
     QStringList refusalLines() const;

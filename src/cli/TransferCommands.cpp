@@ -158,7 +158,7 @@ int importCommand(DataModule& data, ListOperations& ops, const QStringList& args
         for (const QString& line : plan.refusalLines())
             printLine(QStringLiteral("  ") + line);
         if (!plan.canImport())
-            return fail(QStringLiteral("%1 rows are refused; nothing was imported").arg(plan.refusals.size()));
+            return fail(QStringLiteral("%1 rows are refused; nothing was imported").arg(plan.refusedRows()));
         if (a.dryRun) {
             printLine(QStringLiteral("Dry run: nothing was written."));
             return 0;
