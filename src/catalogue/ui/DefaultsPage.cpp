@@ -101,6 +101,7 @@ QWidget* DefaultsPage::makeDefaultRatesPage()
     m_defWeight = addValue(general, QStringLiteral("Weight:"), "dbDefWeight");
     m_defQWeight = addValue(general, QStringLiteral("Qty / Weight:"), "dbDefQWeight");
     m_defQType = addValue(general, QStringLiteral("Qty Type:"), "dbDefQType");
+    m_defQType->setMinimumWidth(m_defQType->fontMetrics().horizontalAdvance(QStringLiteral("6 Digit Quantity")) + 8);
     auto* markUps = new QGroupBox(QStringLiteral("Mark Up Rates"), defaults);
     markUps->setLayout(new QFormLayout);
     m_defNMUp = addValue(markUps, QStringLiteral("Normal:"), "dbDefNMUp");
