@@ -164,6 +164,7 @@ bool read(const QByteArray& bytes, const ReadOptions& options, Document* out, QS
     while (i < n) {
         Record record;
         record.line = line;
+        record.cells.reserve(doc.records.empty() ? 8 : doc.records.front().cells.size());
         QString cell;
         bool endOfRecord = false;
         while (!endOfRecord) {

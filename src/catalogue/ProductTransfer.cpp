@@ -225,6 +225,36 @@ ProductValues readProduct(const Table& t, const ProductFields& f)
     return v;
 }
 
+// The same from the stored fields' values, as value() gives them.
+ProductValues fromValues(const QList<QVariant>& values, const ProductFields& f)
+{
+    auto at = [&values](int field) { return values[field]; };
+    ProductValues v;
+    v.code = at(f.code).toString();
+    v.product = at(f.product).toString();
+    v.description = at(f.desc).toString();
+    v.url = at(f.url).toString();
+    v.thumbnail = at(f.thumbnail).toString();
+    v.catId = at(f.catId).toLongLong();
+    v.buyPrice = at(f.buy).toDouble();
+    v.taxFactor = at(f.tax).toDouble();
+    v.retailMarkUp = at(f.retail).toDouble();
+    v.resellerMarkUp = at(f.reseller).toDouble();
+    v.weight = at(f.weight).toDouble();
+    v.qtyWeight = at(f.qtyWeight).toDouble();
+    v.retailShipping = at(f.nShip).toInt();
+    v.resellerShipping = at(f.rShip).toInt();
+    v.quantityType = at(f.dispType).toInt();
+    v.useBoth = at(f.useBoth).toBool();
+    v.retailSpecial = at(f.nSpec).toBool();
+    v.resellerSpecial = at(f.rSpec).toBool();
+    for (int i = 0; i < 4; ++i) {
+        v.optionId[i] = at(f.opt[i]).toLongLong();
+        v.newLine[i] = at(f.nl[i]).toBool();
+    }
+    return v;
+}
+
 // Equal as stored: amounts keep eight decimals.
 bool sameAmount(double a, double b)
 {
@@ -427,7 +457,14 @@ public:
     bool text(int column, int width, QString* out)
     {
         const QString value = column == DetailedDescription ? raw(column) : cell(column);
-        const QString reason = CodePage::windows1252().checkText(value);
+        bool ascii = true;
+        for (QChar c : value) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+        }
+        const QString reason = ascii ? QString() : CodePage::windows1252().checkText(value);
         if (!reason.isEmpty()) {
             refuse(column, reason);
             return false;
@@ -472,18 +509,22 @@ public:
     // A Yes/No cell, when given.
     bool flag(int column, bool* out)
     {
-        const QString value = cell(column).toLower();
+        const QString value = cell(column);
         if (value.isEmpty())
             return false;
-        static const QStringList yes{QStringLiteral("yes"), QStringLiteral("y"), QStringLiteral("true"),
-                                     QStringLiteral("1"), QStringLiteral("x")};
-        static const QStringList no{QStringLiteral("no"), QStringLiteral("n"), QStringLiteral("false"),
-                                    QStringLiteral("0")};
-        if (yes.contains(value)) {
+        auto isOneOf = [&value](std::initializer_list<QLatin1String> words) {
+            for (QLatin1String word : words) {
+                if (value.compare(word, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+            return false;
+        };
+        if (isOneOf({QLatin1String("yes"), QLatin1String("y"), QLatin1String("true"), QLatin1String("1"),
+                     QLatin1String("x")})) {
             *out = true;
             return true;
         }
-        if (no.contains(value)) {
+        if (isOneOf({QLatin1String("no"), QLatin1String("n"), QLatin1String("false"), QLatin1String("0")})) {
             *out = false;
             return true;
         }
@@ -497,12 +538,13 @@ public:
         const QString value = cell(column);
         if (value.isEmpty())
             return false;
-        const QString lower = value.toLower();
-        if (lower.size() == 1 && lower[0] >= QLatin1Char('a') && lower[0] <= QLatin1Char('f')) {
-            *out = lower[0].unicode() - u'a';
+        const QChar letter = value.size() == 1 ? value[0].toLower() : QChar();
+        if (letter >= QLatin1Char('a') && letter <= QLatin1Char('f')) {
+            *out = letter.unicode() - u'a';
             return true;
         }
-        if (lower == QLatin1String("none") || lower == QLatin1String("<none>")) {
+        if (value.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0 ||
+            value.compare(QLatin1String("<none>"), Qt::CaseInsensitive) == 0) {
             *out = kShipNone;
             return true;
         }
@@ -522,8 +564,15 @@ public:
         const QString value = cell(column);
         if (value.isEmpty())
             return false;
+        static const QStringList names = [] {
+            QStringList list;
+            for (int i = 0; i <= 6; ++i)
+                list << PriceCalc::qtyTypeName(i);
+            return list;
+        }();
         for (int i = 0; i <= 6; ++i) {
-            if (normalTitle(value) == normalTitle(PriceCalc::qtyTypeName(i))) {
+            if (value.compare(names[i], Qt::CaseInsensitive) == 0 ||
+                (value.size() != names[i].size() && normalTitle(value) == normalTitle(names[i]))) {
                 *out = i;
                 return true;
             }
@@ -633,26 +682,31 @@ bool planImport(DataModule& data, const QByteArray& bytes, const Csv::ReadOption
         QStringLiteral("Checking %1").arg(plan->fileName.isEmpty() ? QStringLiteral("the file") : plan->fileName),
         2 * total);
 
-    QHash<QString, Existing> existing;
-    existing.reserve(total);
+    // The file's codes, each with its slot in `existing` once the list has been read.
+    QHash<QString, int> existingIndex;
+    existingIndex.reserve(total);
     for (qsizetype r = 1; r < total; ++r) {
         const Csv::Record& rec = doc.records[static_cast<size_t>(r)];
         if (map[Code] < rec.cells.size()) {
             const QString code = rec.cells[map[Code]].trimmed();
             if (!code.isEmpty())
-                existing.insert(code, Existing{});
+                existingIndex.insert(code, -1);
         }
     }
+    std::vector<Existing> existing;
     int listRows = 0;
     int matched = 0;
     for (bool ok = prod->first(); ok && !prod->atEnd(); ok = prod->next()) {
         ++listRows;
-        const auto it = existing.find(prod->text(f.code));
-        if (it == existing.end())
+        const auto it = existingIndex.find(prod->text(f.code));
+        if (it == existingIndex.end())
             continue;
         ++matched;
-        if (it->count++ == 0)
-            it->values = readProduct(*prod, f);
+        if (*it < 0) {
+            *it = static_cast<int>(existing.size());
+            existing.push_back({readProduct(*prod, f), 0});
+        }
+        ++existing[static_cast<size_t>(*it)].count;
         if (listRows % 1000 == 0)
             steps.tick();
     }
@@ -678,6 +732,7 @@ bool planImport(DataModule& data, const QByteArray& bytes, const Csv::ReadOption
 
     const bool decimalComma = doc.format.delimiter == QLatin1Char(';');
     QHash<QString, int> firstLine;
+    firstLine.reserve(total);
     QHash<QString, int> newCategoryIndex;
     QHash<QString, int> newOptionIndex;
     for (qsizetype r = 1; r < total; ++r) {
@@ -713,9 +768,9 @@ bool planImport(DataModule& data, const QByteArray& bytes, const Csv::ReadOption
                 row.refuse(Code, QStringLiteral("the code %1 is also on line %2").arg(code).arg(*seen));
             } else {
                 firstLine.insert(code, rec.line);
-                const auto it = existing.constFind(code);
-                if (it != existing.cend() && it->count > 0)
-                    old = &*it;
+                const int index = existingIndex.value(code, -1);
+                if (index >= 0)
+                    old = &existing[static_cast<size_t>(index)];
                 if (old && old->count > 1)
                     row.refuse(Code, QStringLiteral("the code %1 is used by %2 products of the list; which one to "
                                                     "update is not clear")
@@ -1145,11 +1200,11 @@ bool applyImport(DataModule& data, const ImportPlan& plan, Progress* progress, Q
                 const auto it = updates.constFind(prod->text(f.code));
                 if (it == updates.cend())
                     continue;
-                const ProductValues old = readProduct(*prod, f);
                 QList<QVariant> before;
                 before.reserve(prod->fieldCount());
                 for (int i = 0; i < prod->fieldCount(); ++i)
                     before.append(prod->value(i));
+                const ProductValues old = fromValues(before, f);
                 const qint64 slot = prod->slot();
                 if (!prod->edit() || !writeProduct(*prod, f, resolved(**it), &old) || !prod->post())
                     return failed(*prod);
