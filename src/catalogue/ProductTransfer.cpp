@@ -897,12 +897,13 @@ bool planImport(DataModule& data, const QByteArray& bytes, const Csv::ReadOption
             continue;
         if (!old) {
             ++result.added;
-            result.changes.push_back({true, std::move(v)});
+            result.changes.push_back({true, true, std::move(v)});
         } else if (sameProduct(v, old->values)) {
             ++result.unchanged;
         } else {
             ++result.updated;
-            result.changes.push_back({false, std::move(v)});
+            const bool newDescription = v.description != old->values.description;
+            result.changes.push_back({false, newDescription, std::move(v)});
         }
     }
     // Names made for refused rows only are not created; the plan is not applied then anyway.
@@ -1013,7 +1014,11 @@ bool writeProduct(Table& t, const ProductFields& f, const ProductValues& v, cons
 class Journal {
 public:
     void appended(int column, qint64 slot) { m_appended[column].insert(slot); }
-    void changed(qint64 slot, QList<QVariant> before) { m_changed.insert(slot, std::move(before)); }
+    // A changed row's values before the import; the field `unread` was not read (nor changed).
+    void changed(qint64 slot, QList<QVariant> before, int unread = -1)
+    {
+        m_changed.insert(slot, {std::move(before), unread});
+    }
 
     // Undoes every noted write, in one pass over each table. Returns false with *error
     // when a write of the undo fails.
@@ -1048,7 +1053,7 @@ public:
                 }
                 if (column == PriceLst) {
                     const auto it = m_changed.constFind(slot);
-                    if (it != m_changed.cend() && !restore(*t, *it)) {
+                    if (it != m_changed.cend() && !restore(*t, it->first, it->second)) {
                         ok = false;
                         if (error)
                             *error = t->errorString();
@@ -1062,11 +1067,14 @@ public:
     }
 
 private:
-    static bool restore(Table& t, const QList<QVariant>& before)
+    // Gives the current row its values before the import; the field `skip` was not read.
+    static bool restore(Table& t, const QList<QVariant>& before, int skip)
     {
         if (!t.edit())
             return false;
         for (int i = 0; i < before.size(); ++i) {
+            if (i == skip)
+                continue;
             const QVariant now = t.value(i);
             if (now == before[i])
                 continue;
@@ -1077,7 +1085,7 @@ private:
     }
 
     std::array<QSet<qint64>, 3> m_appended;
-    QHash<qint64, QList<QVariant>> m_changed;
+    QHash<qint64, std::pair<QList<QVariant>, int>> m_changed;
 };
 
 } // namespace
@@ -1188,10 +1196,11 @@ bool applyImport(DataModule& data, const ImportPlan& plan, Progress* progress, Q
         };
 
         // Updates in one pass over the products in file order, then the new rows.
-        QHash<QString, const ProductValues*> updates;
+        QHash<QString, const ImportPlan::Change*> updates;
+        updates.reserve(static_cast<qsizetype>(plan.changes.size()));
         for (const auto& change : plan.changes) {
             if (!change.add)
-                updates.insert(change.values.code, &change.values);
+                updates.insert(change.values.code, &change);
         }
         prod->clearRange();
         prod->setOrder({});
@@ -1200,15 +1209,20 @@ bool applyImport(DataModule& data, const ImportPlan& plan, Progress* progress, Q
                 const auto it = updates.constFind(prod->text(f.code));
                 if (it == updates.cend())
                     continue;
+                // The row as it is, for the undo. A description that stays is not read: it is
+                // neither written nor undone.
+                const ImportPlan::Change& change = **it;
                 QList<QVariant> before;
                 before.reserve(prod->fieldCount());
                 for (int i = 0; i < prod->fieldCount(); ++i)
-                    before.append(prod->value(i));
-                const ProductValues old = fromValues(before, f);
+                    before.append(i == f.desc && !change.newDescription ? QVariant() : prod->value(i));
+                ProductValues old = fromValues(before, f);
+                if (!change.newDescription)
+                    old.description = change.values.description;
                 const qint64 slot = prod->slot();
-                if (!prod->edit() || !writeProduct(*prod, f, resolved(**it), &old) || !prod->post())
+                if (!prod->edit() || !writeProduct(*prod, f, resolved(change.values), &old) || !prod->post())
                     return failed(*prod);
-                journal.changed(slot, std::move(before));
+                journal.changed(slot, std::move(before), change.newDescription ? -1 : f.desc);
                 steps.tick();
             }
             if (!prod->errorString().isEmpty())

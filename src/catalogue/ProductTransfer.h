@@ -112,6 +112,7 @@ struct ImportPlan {
 
     struct Change {
         bool add = false;
+        bool newDescription = true; // an update that changes the detailed description
         ProductValues values;
     };
     std::vector<Change> changes; // the rows to add and to update, in file order
