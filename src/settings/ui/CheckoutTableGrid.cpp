@@ -184,8 +184,8 @@ CheckoutTableGrid::CheckoutTableGrid(const QString& name, QList<CheckoutTableMod
         const char* hint;
     };
     const Button buttons[] = {
-        {"First", "|<", "First record"}, {"Prior", "<", "Prior record"},   {"Next", ">", "Next record"},
-        {"Last", ">|", "Last record"},   {"Insert", "+", "Insert record"}, {"Delete", "-", "Delete record"},
+        {"First", "|<", "First record"},       {"Prior", "<", "Prior record"},   {"Next", ">", "Next record"},
+        {"Last", ">|", "Last record"},         {"Insert", "+", "Insert record"}, {"Delete", "-", "Delete record"},
         {"Refresh", "\u21BB", "Refresh data"},
     };
     for (const Button& b : buttons) {

@@ -152,8 +152,7 @@ QStringList expectedShopFiles(const ShopSettings& settings, int categories)
     return files;
 }
 
-bool generateShop(DataModule& data, ShopSettings& settings, UserMessages& messages, QWidget* parent,
-                  QString* frontPage)
+bool generateShop(DataModule& data, ShopSettings& settings, UserMessages& messages, QWidget* parent, QString* frontPage)
 {
     const LocaleValues locale = LocaleValues::fromLocale(QLocale::system());
     Table* categories = data.table(ListSchema::CatPics);

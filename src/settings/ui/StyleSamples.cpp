@@ -91,8 +91,7 @@ QPixmap categoryStyleSample(int type)
              QStringLiteral("9.90")},
             {QStringLiteral("A2"), QString(), QStringLiteral("Knitted Hat"), QStringLiteral("12.00"),
              QStringLiteral("13.20")},
-            {QStringLiteral("A3"), QString(), QStringLiteral("Gloves"), QStringLiteral("7.50"),
-             QStringLiteral("8.25")},
+            {QStringLiteral("A3"), QString(), QStringLiteral("Gloves"), QStringLiteral("7.50"), QStringLiteral("8.25")},
         };
         int y = 10;
         int x = left;

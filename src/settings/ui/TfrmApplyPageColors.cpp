@@ -14,17 +14,10 @@
 namespace {
 
 const std::array<const char*, TfrmApplyPageColors::kSetCount> kChoices = {
-    "Shop File",
-    "Navigation - Retail",
-    "Navigation - ReSeller",
-    "Category - Retail",
-    "Category - ReSeller",
-    "CheckOut - Retail",
-    "CheckOut - ReSeller",
-    "Complete Order - Retail",
-    "Complete Order - ReSeller",
-    "CGI Return - Retail",
-    "CGI Return - ReSeller",
+    "Shop File",           "Navigation - Retail",     "Navigation - ReSeller",
+    "Category - Retail",   "Category - ReSeller",     "CheckOut - Retail",
+    "CheckOut - ReSeller", "Complete Order - Retail", "Complete Order - ReSeller",
+    "CGI Return - Retail", "CGI Return - ReSeller",
 };
 
 } // namespace

@@ -217,7 +217,6 @@ struct TfrmHTMLGen::Form {
         auto* box = new QPlainTextEdit(page);
         box->setObjectName(name);
         box->setTabChangesFocus(true);
-        box->setLineWrapMode(QPlainTextEdit::NoWrap);
         box->setFixedHeight(box->fontMetrics().lineSpacing() * lines + 12);
         const int e = SettingsCatalogue::find(sided(linesSection, side), side);
         Q_ASSERT(e >= 0);
@@ -296,10 +295,7 @@ struct TfrmHTMLGen::Form {
         put(text, box);
         return box;
     }
-    void heading(const QString& text)
-    {
-        grid->addWidget(::heading(text, page), row++, 1, 1, 2);
-    }
+    void heading(const QString& text) { grid->addWidget(::heading(text, page), row++, 1, 1, 2); }
     void finish() { grid->setRowStretch(row, 1); }
 };
 
@@ -396,8 +392,8 @@ const std::vector<SectionCopyDef>& sectionCopies()
     static const std::vector<SectionCopyDef> copies = [] {
         const QStringList catTexts =
             keys({"{S}Title", "{S}HCode", "{S}HQty", "{S}HProd", "{S}HEx", "{S}HInc", "{S}DAdd"});
-        const QStringList catBoxes = keys(
-            {"{S}Title", "{S}HCode", "{S}HQty", "{S}HProd", "{S}HEx", "{S}HInc", "{S}DCode", "{S}DProd", "{S}DEx", "{S}DInc"});
+        const QStringList catBoxes = keys({"{S}Title", "{S}HCode", "{S}HQty", "{S}HProd", "{S}HEx", "{S}HInc",
+                                           "{S}DCode", "{S}DProd", "{S}DEx", "{S}DInc"});
         const QStringList gridTexts = keys({"{S}Title", "{S}HCode", "{S}HQty", "{S}HProd", "{S}HEx", "{S}HTax",
                                             "{S}HTotal", "{S}CapSub", "{S}CapTax", "{S}CapSH", "{S}CapTotal"});
         const QStringList gridBoxes =
@@ -405,26 +401,26 @@ const std::vector<SectionCopyDef>& sectionCopies()
                               "{S}DetTax", "{S}DetSH", "{S}DetTotal"});
         std::vector<SectionCopyDef> c;
         c.push_back({"Spec", "Text", "Text", "Apply the Text Values to the ReSeller Page?", catTexts});
-        c.push_back({"Spec", "Colors", "Colors", "Apply the Text Colors to the ReSeller Page?",
-                     withSuffix(catBoxes, "Txt")});
+        c.push_back(
+            {"Spec", "Colors", "Colors", "Apply the Text Colors to the ReSeller Page?", withSuffix(catBoxes, "Txt")});
         c.push_back({"Spec", "Bg Colors", "BgColors", "Apply the Background Colors to the ReSeller Page?",
                      withSuffix(catBoxes, "BG") << QStringLiteral("{S}DAddBG")});
         for (const char* section : {"COrd", "CRtn"}) {
             const bool confirmation = QLatin1String(section) == QLatin1String("CRtn");
             c.push_back({section, "Text", "Text", "Apply Grid Text Values to ReSeller Page?", gridTexts});
-            c.push_back(
-                {section, "Colors", "Colors", "Apply Grid Text Colors to ReSeller Page?", withSuffix(gridBoxes, "Txt")});
+            c.push_back({section, "Colors", "Colors", "Apply Grid Text Colors to ReSeller Page?",
+                         withSuffix(gridBoxes, "Txt")});
             c.push_back({section, "Bg Colors", "BgColors", "Apply Grid Background Colors to ReSeller Page?",
                          withSuffix(gridBoxes, "BG")});
             c.push_back({section, "Apply", "PD", "Apply Section to ReSeller Page?",
                          confirmation ? keys({"{S}PDHead", "{S}PDHeadTxt", "{S}PDCaps", "{S}PDValues"})
                                       : keys({"{S}PDHead", "{S}PDHeadTxt", "{S}PDCapsTxt", "{S}PDValuesTxt"})});
-            c.push_back({section, "Apply", "Buttons", "Apply Button Settings to ReSeller Page?",
-                         confirmation ? keys({"{S}LBMsg", "{S}LBMsgTxt", "{S}LBMsgBG", "{S}LBTitle", "{S}LBTitleBG",
-                                              "{S}RtnPage"})
-                                      : keys({"{S}SBMsg", "{S}SBMsgTxt", "{S}SBMsgBG", "{S}CBMsg", "{S}CBMsgTxt",
-                                              "{S}CBMsgBG", "{S}SBTitle", "{S}SBTitleBG", "{S}CBTitle",
-                                              "{S}CBTitleBG"})});
+            c.push_back(
+                {section, "Apply", "Buttons", "Apply Button Settings to ReSeller Page?",
+                 confirmation
+                     ? keys({"{S}LBMsg", "{S}LBMsgTxt", "{S}LBMsgBG", "{S}LBTitle", "{S}LBTitleBG", "{S}RtnPage"})
+                     : keys({"{S}SBMsg", "{S}SBMsgTxt", "{S}SBMsgBG", "{S}CBMsg", "{S}CBMsgTxt", "{S}CBMsgBG",
+                             "{S}SBTitle", "{S}SBTitleBG", "{S}CBTitle", "{S}CBTitleBG"})});
             c.push_back({section, "Apply", confirmation ? "CompMsg" : "SendMsg",
                          confirmation ? "Apply Complete Order Message to ReSeller Page?"
                                       : "Apply Send Order Message to ReSeller Page?",
@@ -581,9 +577,8 @@ void TfrmHTMLGen::buildShopPage()
     // Other Details: inserts, background picture, address, files and the reseller password.
     Form more(this, QStringLiteral("Shop"), QStringLiteral("Shop"));
     const char* const insertPlaces[6] = {
-        "Copied in below the page title",       "Copied in below the company logo",
-        "Copied in below the about text",       "Copied in below the shop buttons",
-        "Copied in below the e-mail line",      "Copied in below the postal address",
+        "Copied in below the page title",   "Copied in below the company logo", "Copied in below the about text",
+        "Copied in below the shop buttons", "Copied in below the e-mail line",  "Copied in below the postal address",
     };
     for (int i = 1; i <= 6; ++i)
         more.text(QStringLiteral("Html Insert %1:").arg(i), QStringLiteral("Html%1").arg(i))
@@ -641,9 +636,9 @@ void TfrmHTMLGen::buildCopyItems(Form& form, int checkout, int set)
             break;
         }
         default:
-            if (def.keys.size() > 1 && SettingsCatalogue::entries()[size_t(entry(fullName(form.section, def.keys.at(1)),
-                                                                                 side))]
-                                               .kind == SettingKind::Text) {
+            if (def.keys.size() > 1 &&
+                SettingsCatalogue::entries()[size_t(entry(fullName(form.section, def.keys.at(1)), side))].kind ==
+                    SettingKind::Text) {
                 QList<QWidget*> boxes;
                 for (const QString& key : def.keys)
                     boxes << form.makeText(key);
@@ -669,8 +664,8 @@ void TfrmHTMLGen::buildNavPage()
         buildCopyItems(form, 0, set);
         form.finish();
         m_copyPanels[0][size_t(sideIndex(side))] = form.page;
-        m_navSides->addTab(scrolled(form.page), side == ShopSide::Retail ? QStringLiteral("Retail")
-                                                                         : QStringLiteral("ReSeller"));
+        m_navSides->addTab(scrolled(form.page),
+                           side == ShopSide::Retail ? QStringLiteral("Retail") : QStringLiteral("ReSeller"));
     }
     auto* buttons = new QHBoxLayout;
     m_copyPaste[0] = new QPushButton(QStringLiteral("Copy Items to the Other Side"), page);
@@ -756,8 +751,8 @@ void TfrmHTMLGen::buildCategoryPage()
         auto* layout = new QHBoxLayout(sidePage);
         layout->addWidget(grid.page, 1);
         layout->addWidget(more.page, 1);
-        m_catSides->addTab(scrolled(sidePage), side == ShopSide::Retail ? QStringLiteral("Retail")
-                                                                        : QStringLiteral("ReSeller"));
+        m_catSides->addTab(scrolled(sidePage),
+                           side == ShopSide::Retail ? QStringLiteral("Retail") : QStringLiteral("ReSeller"));
     }
     // Below both sides: the specials picture and where category pictures go.
     Form shared(this, QStringLiteral("Spec"), QStringLiteral("Spec"));
@@ -804,7 +799,8 @@ void TfrmHTMLGen::buildCheckoutPage()
 
         Form details(this, QStringLiteral("COut"), QStringLiteral("COut"), side);
         m_dependents[size_t(set)].push_back(details.text(QStringLiteral("Title:"), QStringLiteral("{S}PDTitle")));
-        m_dependents[size_t(set)].push_back(details.text(QStringLiteral("E-Mail Title:"), QStringLiteral("{S}PDEMail")));
+        m_dependents[size_t(set)].push_back(
+            details.text(QStringLiteral("E-Mail Title:"), QStringLiteral("{S}PDEMail")));
         details.colour(QStringLiteral("Title Colors:"), QStringLiteral("{S}PDCol"), side == ShopSide::Retail ? 36 : 37);
         gridPage(QString(letter) + QStringLiteral("PDet"), detailColumns,
                  side == ShopSide::Retail ? zt::ListSchema::NPDet : zt::ListSchema::RPDet, details);
@@ -869,14 +865,13 @@ QWidget* TfrmHTMLGen::buildOrderPageSide(const QString& section, ShopSide side, 
     grid.heading(QStringLiteral("Order Grid"));
     grid.text(QStringLiteral("Grid Title:"), QStringLiteral("{S}Title"));
     const char* const headings[6][3] = {
-        {"Code Heading:", "{S}HCode", ""},         {"Qty Heading:", "{S}HQty", ""},
-        {"Product Heading:", "{S}HProd", ""},      {"Ex-Tax Heading:", "{S}HEx", ""},
-        {"Tax Heading:", "{S}HTax", ""},           {"Total Heading:", "{S}HTotal", ""},
+        {"Code Heading:", "{S}HCode", ""}, {"Qty Heading:", "{S}HQty", ""}, {"Product Heading:", "{S}HProd", ""},
+        {"Ex-Tax Heading:", "{S}HEx", ""}, {"Tax Heading:", "{S}HTax", ""}, {"Total Heading:", "{S}HTotal", ""},
     };
     for (const auto& h : headings)
         grid.text(QString::fromLatin1(h[0]), QString::fromLatin1(h[1]));
     const char* const details[6][3] = {
-        {"Code Details:", "{S}DCode", "Codes"},          {"Qty Details:", "{S}DQty", "Quantities"},
+        {"Code Details:", "{S}DCode", "Codes"},           {"Qty Details:", "{S}DQty", "Quantities"},
         {"Product Details:", "{S}DProd", "Descriptions"}, {"Ex-Tax Details:", "{S}DEx", "Ex Prices"},
         {"Tax Details:", "{S}DTax", "Tax Amounts"},       {"Total Details:", "{S}DTotal", "Line Totals"},
     };
@@ -916,8 +911,8 @@ QWidget* TfrmHTMLGen::buildOrderPageSide(const QString& section, ShopSide side, 
     auto* buttonsHead = new QWidget(more.page);
     auto* bhLayout = new QHBoxLayout(buttonsHead);
     bhLayout->setContentsMargins(0, 0, 0, 0);
-    bhLayout->addWidget(::heading(confirmation ? QStringLiteral("Leave Shop Button:") : QStringLiteral("Order Buttons:"),
-                                  buttonsHead));
+    bhLayout->addWidget(
+        ::heading(confirmation ? QStringLiteral("Leave Shop Button:") : QStringLiteral("Order Buttons:"), buttonsHead));
     bhLayout->addWidget(sectionCopyButton(firstCopy + 4, side, prefix));
     bhLayout->addStretch();
     more.grid->addWidget(buttonsHead, more.row++, 1, 1, 2);
@@ -935,17 +930,15 @@ QWidget* TfrmHTMLGen::buildOrderPageSide(const QString& section, ShopSide side, 
     auto* msgHead = new QWidget(more.page);
     auto* mhLayout = new QHBoxLayout(msgHead);
     mhLayout->setContentsMargins(0, 8, 0, 0);
-    mhLayout->addWidget(::heading(confirmation ? QStringLiteral("Completed Order Message:")
-                                               : QStringLiteral("Send Order Message:"),
-                                  msgHead));
+    mhLayout->addWidget(::heading(
+        confirmation ? QStringLiteral("Completed Order Message:") : QStringLiteral("Send Order Message:"), msgHead));
     mhLayout->addWidget(sectionCopyButton(firstCopy + 5, side, prefix));
     mhLayout->addStretch();
     more.grid->addWidget(msgHead, more.row++, 1, 1, 2);
-    m_dependents[size_t(set)].push_back(
-        more.memo(QString(), confirmation ? QStringLiteral("CRtn {S}Comp") : QStringLiteral("COrd {S}Send"),
-                  confirmation ? QStringLiteral("memCRtn%1CompMsg").arg(letter)
-                               : QStringLiteral("memCOrd%1SendMsg").arg(letter),
-                  4));
+    m_dependents[size_t(set)].push_back(more.memo(
+        QString(), confirmation ? QStringLiteral("CRtn {S}Comp") : QStringLiteral("COrd {S}Send"),
+        confirmation ? QStringLiteral("memCRtn%1CompMsg").arg(letter) : QStringLiteral("memCOrd%1SendMsg").arg(letter),
+        4));
     more.text(QStringLiteral("BG Image:"), QStringLiteral("{S}BGImage"));
     more.heading(QStringLiteral("Page Colors"));
     colourSetPanel(more, set);
@@ -1011,7 +1004,8 @@ void TfrmHTMLGen::buildCgiPage()
     openMailLabel->setBuddy(openMail);
     form.grid->addWidget(openMailLabel, form.row, 1, Qt::AlignRight | Qt::AlignVCenter);
     form.grid->addWidget(openMail, form.row++, 2, Qt::AlignLeft);
-    form.text(QStringLiteral("Email Address to Send Order To:"), QStringLiteral("EMail"), QStringLiteral("txtCGIEmail"));
+    form.text(QStringLiteral("Email Address to Send Order To:"), QStringLiteral("EMail"),
+              QStringLiteral("txtCGIEmail"));
     form.text(QStringLiteral("BigPond UserName:"), QStringLiteral("BPUserName"), QStringLiteral("txtCGIUserName"));
     form.text(QStringLiteral("Http Address to Html Response File:"), QStringLiteral("BPResponseURL"),
               QStringLiteral("txtCGIResponseURL"));
@@ -1307,8 +1301,8 @@ void TfrmHTMLGen::cmdGenerateClick()
             m_controls.setValue(e, v);
     }
     if (complete && QFileInfo(frontPage).isFile() &&
-        m_messages.question(QStringLiteral("Open the shop's front page (%1) in the web browser?")
-                                .arg(QFileInfo(frontPage).fileName())))
+        m_messages.question(
+            QStringLiteral("Open the shop's front page (%1) in the web browser?").arg(QFileInfo(frontPage).fileName())))
         zt::shellOpenFile(frontPage, QString(), QString(), zt::ShowMode::Normal);
 }
 

@@ -78,12 +78,12 @@ public:
 
     // ---- controls by catalogue name ("Shop/PTitle", "Spec {S}About") and by slot
     QWidget* control(const QString& name, zt::ShopSide side = zt::ShopSide::Retail) const;
-    zt::ColourBox* slotBox(int slot) const;        // 1 to 57
-    QPushButton* slotButton(int slot) const;       // its "Select Color" button
-    QTextEdit* preview(int set) const;             // ColourSetId
-    QPushButton* pageColorsButton(int set) const;  // its "Select Page Colors" button
+    zt::ColourBox* slotBox(int slot) const;       // 1 to 57
+    QPushButton* slotButton(int slot) const;      // its "Select Color" button
+    QTextEdit* preview(int set) const;            // ColourSetId
+    QPushButton* pageColorsButton(int set) const; // its "Select Page Colors" button
     zt::ColourSet colourSet(int set) const;
-    QMenu* captionMenu(QWidget* box) const;        // the box's "Text Color" (and "Background Color") menu
+    QMenu* captionMenu(QWidget* box) const; // the box's "Text Color" (and "Background Color") menu
     QTabWidget* pageControl() const { return m_pageControl; }
     QTabWidget* navSides() const { return m_navSides; }
     QTabWidget* checkoutSides() const { return m_checkoutSides; }
@@ -170,7 +170,7 @@ private:
     std::array<QPushButton*, kColourSetCount> m_pageColorButtons{};
     std::array<std::vector<QWidget*>, kColourSetCount> m_dependents;
     QHash<const QWidget*, QColor> m_unstoredTextColours; // "Text Color" on boxes whose text colour is not a setting
-    QHash<QString, QWidget*> m_displayBoxes;              // caption boxes without a text setting, by "Section/Key"
+    QHash<QString, QWidget*> m_displayBoxes;             // caption boxes without a text setting, by "Section/Key"
     QHash<const QWidget*, QMenu*> m_captionMenus;
 
     std::array<std::array<std::array<QCheckBox*, kCopyItems + 1>, 2>, 2> m_copyChecks{}; // [checkout][side][item]
