@@ -10,6 +10,7 @@
 #include "store/Table.h"
 #include "support/OldListBuilder.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -243,13 +244,19 @@ TEST_F(FrmDbPathSelTest, OpeningAListShowsItsWindowWithTheTablesOpen)
     EXPECT_FALSE(window->hasEnded());
 }
 
-TEST_F(FrmDbPathSelTest, ProductDetailsOnActivatingARowAndAPlainMessageUntilTheWindowExists)
+TEST_F(FrmDbPathSelTest, ProductDetailsOnActivatingARowOpensTheCatalogueWindow)
 {
     newList(QStringLiteral("Shop"));
     QTableView* grid = window->grdPriceLists();
+    QString title;
+    zt::test::whenModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        if (auto* exitButton = modal->findChild<QAbstractButton*>(QStringLiteral("spdExit")))
+            exitButton->click();
+    });
     emit grid->activated(grid->model()->index(0, 0)); // a double-click or Enter on the row
-    ASSERT_EQ(messages.log.size(), 1);
-    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("message: "))) << messages.last().toStdString();
+    EXPECT_EQ(title, QStringLiteral("Zantrove 2001 - Version 2.0"));
+    EXPECT_TRUE(messages.log.isEmpty()) << messages.last().toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder.native(QStringLiteral("Price Lists\\Default\\Default.If2"))));
 }
 
