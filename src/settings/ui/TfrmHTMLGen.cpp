@@ -205,7 +205,8 @@ struct TfrmHTMLGen::Form {
             pick->setToolTip(QStringLiteral("Select File"));
             pick->setAutoDefault(false);
             pick->setFixedWidth(pick->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
-            QObject::connect(pick, &QPushButton::clicked, w, [this, box, image] { w->pickFile(box, image); });
+            QObject::connect(pick, &QPushButton::clicked, w,
+                             [window = w, box, image] { window->pickFile(box, image); });
             putRow(text, {box, pick}, box);
         } else {
             put(text, box);
@@ -276,7 +277,7 @@ struct TfrmHTMLGen::Form {
         auto* button = new QPushButton(QStringLiteral("Select Color"), page);
         button->setObjectName(QStringLiteral("spdColor%1").arg(slot));
         button->setAutoDefault(false);
-        QObject::connect(button, &QPushButton::clicked, w, [this, slot] { w->selectColourClick(slot); });
+        QObject::connect(button, &QPushButton::clicked, w, [window = w, slot] { window->selectColourClick(slot); });
         w->m_slots[size_t(slot)] = box;
         w->m_slotButtons[size_t(slot)] = button;
         w->m_slotEntries[size_t(slot)] = e;
