@@ -1647,16 +1647,21 @@ void TfrmHTMLGen::setCopyMode(int mode, ShopSide side)
     m_copyCancel[size_t(which)]->setEnabled(on);
 
     // The main page and the side (and, on the checkout page, the sub-page) stay as they are meanwhile.
-    std::vector<QTabWidget*> locked = {m_pageControl};
+    const int ownPage =
+        m_pageControl->indexOf(which == 0 ? m_navSides->parentWidget() : m_checkoutSides->parentWidget());
+    std::vector<std::pair<QTabWidget*, int>> locked = {{m_pageControl, ownPage}};
     if (which == 0) {
-        locked.push_back(m_navSides);
+        locked.push_back({m_navSides, sideIndex(side)});
     } else {
-        locked.push_back(m_checkoutSides);
-        locked.push_back(m_checkoutPages[size_t(sideIndex(side))]);
+        QTabWidget* pages = m_checkoutPages[size_t(sideIndex(side))];
+        locked.push_back({m_checkoutSides, sideIndex(side)});
+        locked.push_back({pages, pages->count() - 1});
     }
-    for (QTabWidget* tabs : locked) {
+    for (const auto& [tabs, keep] : locked) {
+        if (on)
+            tabs->setCurrentIndex(keep);
         for (int i = 0; i < tabs->count(); ++i)
-            tabs->setTabEnabled(i, !on || i == tabs->currentIndex());
+            tabs->setTabEnabled(i, !on || i == keep);
     }
     if (which == 0)
         m_copyPaste[0]->setEnabled(!on);
