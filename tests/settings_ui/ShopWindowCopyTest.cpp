@@ -37,7 +37,14 @@ void makeSidesDiffer(TfrmHTMLGen& w, ShopSide side)
         switch (d.kind) {
         case SettingKind::Text: v.text = QStringLiteral("%1 %2").arg(d.key).arg(i); break;
         case SettingKind::Colour: v.number = qint64(i * 7919 % 0xFFFFFF); break;
-        case SettingKind::Index: v.number = (v.number + 1) % d.indexItems.size(); break;
+        case SettingKind::Index: { // unlike the other side's choice
+            QString twin = d.name();
+            twin.replace(QStringLiteral("/%1").arg(sideLetter(side)),
+                         QStringLiteral("/%1").arg(
+                             sideLetter(side == ShopSide::Retail ? ShopSide::Reseller : ShopSide::Retail)));
+            v.number = (w.controls().value(SettingsCatalogue::find(twin)).number + 1) % d.indexItems.size();
+            break;
+        }
         case SettingKind::Flag: v.number = !v.number; break;
         case SettingKind::Lines: v.lines = {QStringLiteral("line of %1").arg(d.section)}; break;
         }

@@ -51,6 +51,7 @@ void ShopWindowTest::SetUp()
               ListOperations::Result::Done)
         << error.toStdString();
     ASSERT_TRUE(data->openListTables(&error)) << error.toStdString();
+    ASSERT_TRUE(data->ensureDefaultInfoFile(&error)) << error.toStdString();
     messages.log.clear();
 }
 

@@ -241,6 +241,28 @@ TEST_F(ShopWindowTest, CreationLoadsTheListDefaultsSetsTheCaptionAndFillsTheHelp
     window->hide();
 }
 
+TEST_F(ShopWindowTest, WithoutADefaultFileEveryControlShowsItsSettingsDefault)
+{
+    ASSERT_TRUE(QFile::remove(listFile(QStringLiteral("Default.If2"))));
+    auto window = newWindow();
+    const ShopSettings defaults;
+    const auto& entries = SettingsCatalogue::entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const SettingDef& d = entries[i];
+        if (!window->controls().isBound(int(i)))
+            continue;
+        SCOPED_TRACE(d.name().toStdString());
+        const SettingControls::Value v = window->controls().value(int(i));
+        switch (d.kind) {
+        case SettingKind::Text: EXPECT_EQ(v.text, d.defaultText); break;
+        case SettingKind::Lines: EXPECT_TRUE(v.lines.isEmpty()); break;
+        default: EXPECT_EQ(v.number, d.defaultNumber); break;
+        }
+    }
+    EXPECT_EQ(child<QComboBox>(window.get(), QStringLiteral("cboNavNMaxCart"))->currentText(), QStringLiteral("15"));
+    EXPECT_EQ(child<QLineEdit>(window.get(), QStringLiteral("txtShopRDir"))->text(), QStringLiteral("tradeacc"));
+}
+
 TEST_F(ShopWindowTest, EverySettingSetInTheWindowComesBackAfterSaveAndOpenInANewWindow)
 {
     auto window = newWindow();

@@ -493,11 +493,11 @@ TfrmHTMLGen::TfrmHTMLGen(zt::DataModule& data, zt::UserMessages& messages, zt::T
     resize(size);
 
     // FormCreate: the list's default settings, the caption, the rules, the help panes.
+    // Every control starts at its setting's default; the list's file then sets what it holds.
+    showSettings(zt::ShopSettings());
     const QString defaults = m_data.listPath(zt::RelPath::DefaultInfoFile);
     if (QFileInfo(defaults).isFile())
         loadInfoFile(defaults);
-    else
-        refreshColours();
     setWindowTitle(QStringLiteral("Zantrove 2001") + QLatin1Char(' ') + zt::RelPath::DataVersion +
                    QStringLiteral(" - HTML PriceList Generation"));
     applyTaxOptionRule();
