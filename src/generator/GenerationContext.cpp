@@ -3,6 +3,7 @@
 #include "app/Paths.h"
 #include "app/UserMessages.h"
 #include "generator/EmitHelpers.h"
+#include "generator/PageBytes.h"
 #include "settings/ShopSettings.h"
 #include "store/DataModule.h"
 #include "store/Table.h"
@@ -14,49 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zt {
 namespace {
-
-// |value| rounded to 8 significant digits and then to `decimals` places, halves away from zero, in decimal digits
-// (so 2.675 gives "2.68" although its binary value lies just below): "1234567.90" for 1234567.891 and 2 places.
-QString fixedDigits(double value, int decimals)
-{
-    if (!std::isfinite(value) || value == 0.0)
-        return QString::number(0.0, 'f', decimals);
-    const QString e = QString::number(std::fabs(value), 'e', 7); // "d.ddddddde+XX"
-    QString digits = e.left(1) + e.mid(2, 7);
-    int point = e.mid(e.indexOf(QLatin1Char('e')) + 1).toInt() + 1; // digits before the point
-    if (point < 0) {
-        digits.prepend(QString(-point, QLatin1Char('0')));
-        point = 0;
-    }
-    const int keep = point + decimals;
-    if (digits.size() < keep)
-        digits += QString(keep - digits.size(), QLatin1Char('0'));
-    const bool up = digits.size() > keep && digits[keep] >= QLatin1Char('5');
-    digits.truncate(keep);
-    if (up) {
-        int i = keep - 1;
-        for (; i >= 0 && digits[i] == QLatin1Char('9'); --i)
-            digits[i] = QLatin1Char('0');
-        if (i >= 0) {
-            digits[i] = QChar(digits[i].unicode() + 1);
-        } else {
-            digits.prepend(QLatin1Char('1'));
-            ++point;
-        }
-    }
-    QString whole = digits.left(point);
-    if (whole.isEmpty())
-        whole = QStringLiteral("0");
-    return decimals > 0 ? whole + QLatin1Char('.') + digits.mid(point) : whole;
-}
-
-bool isZeroText(const QString& digits)
-{
-    return std::none_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
-}
 
 // True when an insert name would leave the inserts folder: an absolute path, a drive, or a ".." component.
 bool leavesFolder(const QString& name)
@@ -224,27 +186,50 @@ QString GenerationContext::pointDecimal(const QString& text) const
 
 QString GenerationContext::displayPrice(double value) const
 {
-    const QString digits = fixedDigits(value, std::max(0, m_locale.currencyDecimals));
-    const qsizetype point = digits.indexOf(QLatin1Char('.'));
-    const QString whole = point < 0 ? digits : digits.left(point);
+    char digits[pagebytes::FixedDigitsSize];
+    const int size = pagebytes::fixedDigits(value, std::max(0, m_locale.currencyDecimals), digits);
+    const char* point = static_cast<const char*>(std::memchr(digits, '.', static_cast<size_t>(size)));
+    const int whole = point ? static_cast<int>(point - digits) : size;
     QString amount;
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0 && !m_locale.groupSeparator.isNull())
-            amount += m_locale.groupSeparator;
-        amount += whole[i];
-    }
-    if (point >= 0)
-        amount += m_locale.decimalSeparator + digits.mid(point + 1);
+    amount.reserve(size + whole / 3 + m_locale.currencySymbol.size() + 3);
+    if (value < 0 && !pagebytes::isZeroDigits(digits, size))
+        amount += QLatin1Char('-');
     const QString blank = m_locale.symbolSeparated ? QStringLiteral(" ") : QString();
-    const QString money = m_locale.symbolAfterAmount ? amount + blank + m_locale.currencySymbol
-                                                     : m_locale.currencySymbol + blank + amount;
-    return value < 0 && !isZeroText(digits) ? QLatin1Char('-') + money : money;
+    if (!m_locale.symbolAfterAmount)
+        amount += m_locale.currencySymbol + blank;
+    for (int i = 0; i < whole; ++i) {
+        if (i > 0 && (whole - i) % 3 == 0 && !m_locale.groupSeparator.isNull())
+            amount += m_locale.groupSeparator;
+        amount += QLatin1Char(digits[i]);
+    }
+    if (point) {
+        amount += m_locale.decimalSeparator;
+        amount += QLatin1String(point + 1, digits + size);
+    }
+    if (m_locale.symbolAfterAmount)
+        amount += blank + m_locale.currencySymbol;
+    return amount;
 }
 
 QString GenerationContext::scriptPrice(double value) const
 {
-    const QString digits = fixedDigits(value, 2);
-    return value < 0 && !isZeroText(digits) ? QLatin1Char('-') + digits : digits;
+    QByteArray bytes;
+    appendScriptPrice(bytes, value);
+    return QString::fromLatin1(bytes);
+}
+
+bool GenerationContext::appendDisplayPrice(QByteArray& out, double value) const
+{
+    return pagebytes::append(out, displayPrice(value), pagebytes::Escape::None, nullptr);
+}
+
+void GenerationContext::appendScriptPrice(QByteArray& out, double value) const
+{
+    char digits[pagebytes::FixedDigitsSize];
+    const int size = pagebytes::fixedDigits(value, 2, digits);
+    if (value < 0 && !pagebytes::isZeroDigits(digits, size))
+        out += '-';
+    out.append(digits, size);
 }
 
 bool GenerationContext::fail(const QString& message)

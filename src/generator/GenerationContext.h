@@ -88,6 +88,10 @@ public:
     // A price for scripts: fixed point, exactly two decimals, a point whatever the locale, no thousands separator;
     // rounded to 8 significant digits first. Twelve and a half gives "12.50".
     QString scriptPrice(double value) const;
+    // The same two texts appended as Windows-1252 bytes; false when the currency symbol or a separator has no
+    // Windows-1252 code.
+    bool appendDisplayPrice(QByteArray& out, double value) const;
+    void appendScriptPrice(QByteArray& out, double value) const;
 
     // ---- errors
     // Keeps the first error of the run and returns false: `return ctx.fail(table.errorString());`.

@@ -60,10 +60,8 @@ bool OutputFile::line(QStringView text)
 
 bool OutputFile::writeRaw(const QByteArray& bytes)
 {
-    if (!write(QStringView()))
-        return false;
     m_buffer += bytes;
-    return true;
+    return write(QStringView()); // flushes a full buffer
 }
 
 bool OutputFile::close()

@@ -29,6 +29,8 @@ public:
     bool line(QStringView text = {});
     // Bytes already in Windows-1252, written unchanged.
     bool writeRaw(const QByteArray& bytes);
+    // The line end of this file as bytes, for text assembled as bytes.
+    const QByteArray& lineEndBytes() const { return m_lineEnd; }
     // Flushes and closes; false when that fails or an earlier call failed.
     bool close();
 

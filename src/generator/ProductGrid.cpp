@@ -2,10 +2,13 @@
 
 #include "generator/EmitHelpers.h"
 #include "generator/GenerationContext.h"
+#include "generator/PageBytes.h"
 #include "settings/ShopSettings.h"
+#include "store/CodePage.h"
 #include "store/DataModule.h"
 #include "store/Table.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zt {
@@ -20,14 +23,6 @@ const QString kTaxInc = QStringLiteral("Tax-Inc");
 QString formName(ShopSide side)
 {
     return side == ShopSide::Retail ? QStringLiteral("RetailForm") : QStringLiteral("ReSellerForm");
-}
-
-// Text inside a single-quoted script string: no special character left, and a backslash that cannot end the string.
-QString scriptPlain(QStringView text)
-{
-    QString plain = stripSpecials(text);
-    plain.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    return plain;
 }
 
 QString imageTag(const QString& prefix, const QString& file)
@@ -94,13 +89,9 @@ QStringList textLines(const QString& text)
 
 QString wholeNumber(double value)
 {
-    if (!std::isfinite(value))
-        return QStringLiteral("0");
-    // nearbyint rounds halves to the even neighbour in the default rounding mode.
-    const double rounded = std::nearbyint(value);
-    if (std::fabs(rounded) > 9.0e18)
-        return QString::number(rounded, 'f', 0);
-    return QString::number(static_cast<qint64>(rounded));
+    QByteArray digits;
+    pagebytes::appendWholeNumber(digits, value);
+    return QString::fromLatin1(digits);
 }
 
 // ---------------------------------------------------------------- the grid
@@ -108,7 +99,9 @@ QString wholeNumber(double value)
 ProductGrid::ProductGrid(GenerationContext& ctx, ShopSide side)
     : m_ctx(ctx), m_settings(ctx.settings()), m_side(side),
       m_alternative(ctx.settings().index(u"CAlternative/CatDispType") == 1),
-      m_showEx(ctx.settings().flag(u"COther/ShowEx")), m_form(formName(side))
+      m_showEx(ctx.settings().flag(u"COther/ShowEx")), m_form(formName(side)),
+      m_thumbPrefix(side == ShopSide::Reseller && ctx.settings().flag(u"COther/UseSameThumb") ? QByteArrayLiteral("../")
+                                                                                              : QByteArray())
 {
 }
 
@@ -171,119 +164,264 @@ bool ProductGrid::writeHeader()
     return m_ctx.line(row);
 }
 
-bool ProductGrid::writeRow(const Table& product, int n)
+const ProductGrid::Fields& ProductGrid::fieldsOf(const Table& product) const
 {
-    const QString item = QStringLiteral("item") + QString::number(n);
+    if (m_fields.table == &product)
+        return m_fields;
+    const bool retail = m_side == ShopSide::Retail;
+    Fields f;
+    f.table = &product;
+    f.code = product.fieldIndex(u"CODE");
+    f.product = product.fieldIndex(u"PRODUCT");
+    f.pdesc = product.fieldIndex(u"PDESC");
+    f.thumbnail = product.fieldIndex(u"THUMBNAIL");
+    f.useBoth = product.fieldIndex(u"USEBOTH");
+    f.url = product.fieldIndex(u"URLADDRESS");
+    f.dispType = product.fieldIndex(u"DISPTYPE");
+    f.weight = product.fieldIndex(u"WEIGHT");
+    f.qtyWeight = product.fieldIndex(u"QTYWEIGHT");
+    f.ship = product.fieldIndex(retail ? u"NSHIP" : u"RSHIP");
+    f.priceInc = product.fieldIndex(retail ? u"NPriceInc" : u"RPriceInc");
+    f.priceEx = product.fieldIndex(retail ? u"NPriceEx" : u"RPriceEx");
+    for (int k = 0; k < 4; ++k) {
+        f.optId[k] = product.fieldIndex(QString(QStringLiteral("OPTID") + QString::number(k + 1)));
+        f.newLine[k] = product.fieldIndex(QString(QStringLiteral("NL") + QString::number(k + 1)));
+    }
+    m_fields = f;
+    return m_fields;
+}
+
+bool ProductGrid::preparePieces()
+{
+    if (m_piecesReady)
+        return true;
+    m_piecesReady = true;
+    Pieces& p = m_pieces;
+    p.eol = m_ctx.out().lineEndBytes();
+    const auto encode = [&p](QByteArray& into, const QString& text) {
+        if (!pagebytes::append(into, text, pagebytes::Escape::None, nullptr) && p.unencodable.isEmpty())
+            p.unencodable = text;
+    };
+    const bool retail = m_side == ShopSide::Retail;
     const QString rowSpan = m_alternative ? QStringLiteral(" ROWSPAN=2") : QString();
     const QString descSpan =
         m_alternative ? (m_showEx ? QStringLiteral(" COLSPAN=4><B") : QStringLiteral(" COLSPAN=3><B")) : QString();
-    const QString boldEnd = m_alternative ? QStringLiteral("</B>") : QString();
-    const QString rowBreak = m_alternative ? QStringLiteral("</TR><TR>") : QString();
     const QString qtySpan = m_alternative ? QStringLiteral(" COLSPAN=2") : QString();
-    const bool retail = m_side == ShopSide::Retail;
-    const QString letter = retail ? QStringLiteral("N") : QStringLiteral("R");
-    const double priceInc = product.value(QString(letter + QStringLiteral("PriceInc"))).toDouble();
-    const double priceEx = product.value(QString(letter + QStringLiteral("PriceEx"))).toDouble();
 
-    if (!m_ctx.write(u"<TR>"))
-        return false;
+    m_columns.clear();
     for (const QString& name : columnSequence()) {
-        bool ok = true;
-        if (name == kCode) {
-            ok = m_ctx.write(QStringLiteral("<TD") + rowSpan + QStringLiteral(" BGCOLOR=\"") + colour(u"DCodeBG") +
-                             QStringLiteral("\"><FONT COLOR=\"") + colour(u"DCodeTxt") + QStringLiteral("\">") +
-                             codeCell(product) + QStringLiteral("</FONT></TD>"));
-        } else if (name == kDescription) {
-            ok = m_ctx.write(QStringLiteral("<TD BGCOLOR=\"") + colour(u"DProdBG") + QStringLiteral("\"") + descSpan +
-                             QStringLiteral("><FONT COLOR=\"") + colour(u"DProdTxt") + QStringLiteral("\">") +
-                             shopperText(product.text(u"PRODUCT").trimmed()) + boldEnd);
-            if (ok && !product.isNull(u"PDESC")) {
-                for (const QString& line : textLines(product.text(u"PDESC"))) {
-                    if (!(ok = m_ctx.line(QStringLiteral("<br>") + shopperText(line.trimmed()))))
-                        break;
+        if (name == kCode)
+            m_columns.push_back(Column::Code);
+        else if (name == kQty)
+            m_columns.push_back(Column::Qty);
+        else if (name == kDescription)
+            m_columns.push_back(Column::Description);
+        else if (name == kExTax)
+            m_columns.push_back(Column::ExTax);
+        else if (name == kTaxInc)
+            m_columns.push_back(Column::TaxInc);
+    }
+    encode(p.codeOpen, QStringLiteral("<TD") + rowSpan + QStringLiteral(" BGCOLOR=\"") + colour(u"DCodeBG") +
+                           QStringLiteral("\"><FONT COLOR=\"") + colour(u"DCodeTxt") + QStringLiteral("\">"));
+    p.codeClose = QByteArrayLiteral("</FONT></TD>");
+    encode(p.descOpen, QStringLiteral("<TD BGCOLOR=\"") + colour(u"DProdBG") + QStringLiteral("\"") + descSpan +
+                           QStringLiteral("><FONT COLOR=\"") + colour(u"DProdTxt") + QStringLiteral("\">"));
+    p.descClose = QByteArrayLiteral("</td>") + (m_alternative ? QByteArrayLiteral("</TR><TR>") : QByteArray()) + p.eol;
+    encode(p.qtyOpen, (retail ? QStringLiteral("<td ALIGN=CENTER") + qtySpan + QStringLiteral(" BGCOLOR=\"")
+                              : QStringLiteral("<td") + qtySpan + QStringLiteral(" ALIGN=CENTER BGCOLOR=\"")) +
+                          colour(u"DAddBG") + QStringLiteral("\">"));
+    p.addOpen = QByteArrayLiteral("<INPUT TYPE=\"button\" onClick=\"self.parent.addtocart('");
+    encode(p.listPrefix, QStringLiteral("self.document.") + m_form + QStringLiteral(".item"));
+    // The add button's caption is written only where the grid has a Qty column.
+    if (std::find(m_columns.begin(), m_columns.end(), Column::Qty) != m_columns.end())
+        encode(p.addClose,
+               QStringLiteral(")\" VALUE=\"") + m_settings.text(u"Spec/{S}DAdd", m_side) + QStringLiteral("\"></td>"));
+    p.addClose += p.eol;
+    encode(p.exOpen, QStringLiteral("<TD ALIGN=RIGHT VALIGN=TOP BGCOLOR=\"") + colour(u"DExBG") +
+                         QStringLiteral("\"><FONT COLOR=\"") + colour(u"DExTxt") + QStringLiteral("\">"));
+    encode(p.incOpen, QStringLiteral("<TD ALIGN=RIGHT VALIGN=TOP BGCOLOR=\"") + colour(u"DIncBG") +
+                          QStringLiteral("\"><FONT COLOR=\"") + colour(u"DIncTxt") + QStringLiteral("\">"));
+    p.priceClose = QByteArrayLiteral("</FONT></TD>");
+    return true;
+}
+
+bool ProductGrid::flushRow(const QString& unencodable)
+{
+    // The row as far as it got, then the text that cannot be written, which ends the run with its message.
+    if (!m_ctx.out().writeRaw(m_row))
+        return m_ctx.fail(m_ctx.out().errorString());
+    if (m_ctx.write(unencodable))
+        return m_ctx.fail(QStringLiteral("The text \"%1\" cannot be written in Windows-1252").arg(unencodable));
+    return false;
+}
+
+bool ProductGrid::writeRow(const Table& product, int n)
+{
+    using pagebytes::Escape;
+    preparePieces();
+    const Pieces& p = m_pieces;
+    if (!p.unencodable.isEmpty())
+        return m_ctx.write(p.unencodable);
+    const Fields& f = fieldsOf(product);
+    QByteArray& out = m_row;
+    out.resize(0);
+    const double priceInc = product.number(f.priceInc);
+    const double priceEx = product.number(f.priceEx);
+
+    out += "<TR>";
+    for (const Column column : m_columns) {
+        switch (column) {
+        case Column::Code: {
+            out += p.codeOpen;
+            QString bad;
+            if (!appendCodeCell(out, product, f, &bad))
+                return flushRow(bad);
+            out += p.codeClose;
+            break;
+        }
+        case Column::Description: {
+            out += p.descOpen;
+            const QString name = product.text(f.product);
+            if (!pagebytes::append(out, QStringView(name).trimmed(), Escape::Shopper, nullptr))
+                return flushRow(name);
+            if (m_alternative)
+                out += "</B>";
+            if (!product.isNull(f.pdesc)) {
+                for (const QString& line : textLines(product.text(f.pdesc))) {
+                    out += "<br>";
+                    if (!pagebytes::append(out, QStringView(line).trimmed(), Escape::Shopper, nullptr))
+                        return flushRow(line);
+                    out += p.eol;
                 }
             }
-            for (int k = 1; ok && k <= 4; ++k) {
-                const QString slot = QString::number(k);
-                ok = writeOptionSelect(product.integer(QString(QStringLiteral("OPTID") + slot)),
-                                       product.logical(QString(QStringLiteral("NL") + slot)), n, k);
+            for (int k = 0; k < 4; ++k) {
+                const qint64 id = product.integer(f.optId[k]);
+                if (id == -1)
+                    continue;
+                const OptionSet* set = optionSet(id);
+                if (m_optionSetsFailed)
+                    return false;
+                // A product that names an option set the list no longer holds gets no list in that slot (and its
+                // button passes an empty option text), rather than a list the add button could not read.
+                if (set && !appendSelect(out, *set, product.logical(f.newLine[k]), n, k + 1))
+                    return flushRow(set->unencodable);
             }
-            ok = ok && m_ctx.line(QStringLiteral("</td>") + rowBreak);
-        } else if (name == kQty) {
-            const qint64 dispType = product.integer(u"DISPTYPE");
-            QString text = retail ? QStringLiteral("<td ALIGN=CENTER") + qtySpan + QStringLiteral(" BGCOLOR=\"")
-                                  : QStringLiteral("<td") + qtySpan + QStringLiteral(" ALIGN=CENTER BGCOLOR=\"");
-            text += colour(u"DAddBG") + QStringLiteral("\">");
+            out += p.descClose;
+            break;
+        }
+        case Column::Qty: {
+            const qint64 dispType = product.integer(f.dispType);
+            out += p.qtyOpen;
+            out += "<INPUT NAME=item";
+            pagebytes::appendInteger(out, n);
             if (dispType != 0) {
-                const QString digits = QString::number(dispType);
-                text += QStringLiteral("<INPUT NAME=") + item + QStringLiteral(" TYPE=INT MAXLENGTH=") + digits +
-                        QStringLiteral(" SIZE=") + digits + QStringLiteral(" VALUE=\"0\"> ");
+                out += " TYPE=INT MAXLENGTH=";
+                pagebytes::appendInteger(out, dispType);
+                out += " SIZE=";
+                pagebytes::appendInteger(out, dispType);
+                out += " VALUE=\"0\"> ";
             } else {
-                text += QStringLiteral("<INPUT NAME=") + item + QStringLiteral(" TYPE=checkbox> ");
+                out += " TYPE=checkbox> ";
             }
-            text += QStringLiteral("<INPUT TYPE=\"button\" onClick=\"self.parent.addtocart('") +
-                    scriptText(product.text(u"CODE").trimmed()) + QStringLiteral("','") +
-                    scriptPlain(product.text(u"PRODUCT").trimmed()) + QStringLiteral("',");
-            for (int k = 1; k <= 4; ++k) {
-                const QString slot = QString::number(k);
-                const qint64 id = product.integer(QString(QStringLiteral("OPTID") + slot));
-                if (id == -1 || !optionSet(id)) {
-                    text += QStringLiteral("'',");
-                } else {
-                    const QString list = QStringLiteral("self.document.") + m_form + QLatin1Char('.') + item +
-                                         QStringLiteral("sel") + slot;
-                    text += QStringLiteral("'") + scriptPlain(optionSetTitle(id)) + QStringLiteral(": '+") + list +
-                            QStringLiteral(".options[") + list + QStringLiteral(".selectedIndex].text,");
+            out += p.addOpen;
+            const QString code = product.text(f.code);
+            if (!pagebytes::append(out, QStringView(code).trimmed(), Escape::Script, nullptr))
+                return flushRow(code);
+            out += "','";
+            const QString name = product.text(f.product);
+            if (!pagebytes::append(out, QStringView(name).trimmed(), Escape::ScriptPlain, nullptr))
+                return flushRow(name);
+            out += "',";
+            for (int k = 0; k < 4; ++k) {
+                const qint64 id = product.integer(f.optId[k]);
+                const OptionSet* set = id == -1 ? nullptr : optionSet(id);
+                if (!set) {
+                    out += "'',";
+                    continue;
+                }
+                if (!set->unencodable.isEmpty())
+                    return flushRow(set->unencodable);
+                out += '\'';
+                out += set->scriptTitle;
+                out += ": '+";
+                for (int twice = 0; twice < 2; ++twice) {
+                    out += p.listPrefix;
+                    pagebytes::appendInteger(out, n);
+                    out += "sel";
+                    out += static_cast<char>('1' + k);
+                    out += twice == 0 ? ".options[" : ".selectedIndex].text,";
                 }
             }
             if (m_optionSetsFailed)
                 return false;
-            text += m_ctx.scriptPrice(priceInc) + QLatin1Char(',') + m_ctx.scriptPrice(priceEx) + QLatin1Char(',');
-            text += wholeNumber(product.number(u"WEIGHT")) + QLatin1Char(',') +
-                    wholeNumber(product.number(u"QTYWEIGHT")) + QLatin1Char(',') +
-                    wholeNumber(product.number(QString(letter + QStringLiteral("SHIP")))) + QLatin1Char(',');
-            ok = m_ctx.write(text) &&
-                 m_ctx.line(QStringLiteral("self.document.") + m_form + QLatin1Char('.') + item +
-                            (dispType != 0 ? QStringLiteral(".value") : QStringLiteral(".checked")) +
-                            QStringLiteral(")\" VALUE=\"") + m_settings.text(u"Spec/{S}DAdd", m_side) +
-                            QStringLiteral("\"></td>"));
-        } else if (name == kExTax) {
-            if (m_showEx)
-                ok = m_ctx.write(QStringLiteral("<TD ALIGN=RIGHT VALIGN=TOP BGCOLOR=\"") + colour(u"DExBG") +
-                                 QStringLiteral("\"><FONT COLOR=\"") + colour(u"DExTxt") + QStringLiteral("\">") +
-                                 m_ctx.displayPrice(priceEx) + QStringLiteral("</FONT></TD>"));
-        } else if (name == kTaxInc) {
-            ok = m_ctx.write(QStringLiteral("<TD ALIGN=RIGHT VALIGN=TOP BGCOLOR=\"") + colour(u"DIncBG") +
-                             QStringLiteral("\"><FONT COLOR=\"") + colour(u"DIncTxt") + QStringLiteral("\">") +
-                             m_ctx.displayPrice(priceInc) + QStringLiteral("</FONT></TD>"));
+            m_ctx.appendScriptPrice(out, priceInc);
+            out += ',';
+            m_ctx.appendScriptPrice(out, priceEx);
+            out += ',';
+            pagebytes::appendWholeNumber(out, product.number(f.weight));
+            out += ',';
+            pagebytes::appendWholeNumber(out, product.number(f.qtyWeight));
+            out += ',';
+            pagebytes::appendWholeNumber(out, product.number(f.ship));
+            out += ',';
+            out += p.listPrefix;
+            pagebytes::appendInteger(out, n);
+            out += dispType != 0 ? ".value" : ".checked";
+            out += p.addClose;
+            break;
         }
-        if (!ok)
-            return false;
+        case Column::ExTax:
+            if (!m_showEx)
+                break;
+            out += p.exOpen;
+            if (!m_ctx.appendDisplayPrice(out, priceEx))
+                return flushRow(m_ctx.displayPrice(priceEx));
+            out += p.priceClose;
+            break;
+        case Column::TaxInc:
+            out += p.incOpen;
+            if (!m_ctx.appendDisplayPrice(out, priceInc))
+                return flushRow(m_ctx.displayPrice(priceInc));
+            out += p.priceClose;
+            break;
+        case Column::None: break;
+        }
     }
-    return m_ctx.line(u"</TR>");
+    out += "</TR>";
+    out += p.eol;
+    return m_ctx.out().writeRaw(out) || m_ctx.fail(m_ctx.out().errorString());
+}
+
+bool ProductGrid::appendSelect(QByteArray& out, const OptionSet& set, bool lineBreakFirst, int n, int k) const
+{
+    if (!set.unencodable.isEmpty())
+        return false;
+    if (lineBreakFirst)
+        out += "<br>";
+    out += set.selectHead;
+    pagebytes::appendInteger(out, n);
+    out += "sel";
+    pagebytes::appendInteger(out, k);
+    out += "\">";
+    out += m_pieces.eol;
+    out += set.selectBody;
+    return true;
 }
 
 bool ProductGrid::writeOptionSelect(qint64 optionSetId, bool lineBreakFirst, int n, int k)
 {
     if (optionSetId == -1)
         return true;
+    preparePieces();
     const OptionSet* set = optionSet(optionSetId);
     if (m_optionSetsFailed)
         return false;
-    // A product that names an option set the list no longer holds gets no list in that slot (and its button passes
-    // an empty option text), rather than a list the add button could not read.
     if (!set)
         return true;
-    if (lineBreakFirst && !m_ctx.write(u"<br>"))
-        return false;
-    if (!m_ctx.line(shopperText(set->title.trimmed()) + QStringLiteral(": <SELECT NAME=\"item") + QString::number(n) +
-                    QStringLiteral("sel") + QString::number(k) + QStringLiteral("\">")))
-        return false;
-    for (const QString& option : set->options) {
-        if (!m_ctx.line(QStringLiteral("<OPTION>") + shopperText(option.trimmed())))
-            return false;
-    }
-    return m_ctx.line(u"</SELECT>");
+    m_row.resize(0);
+    if (!appendSelect(m_row, *set, lineBreakFirst, n, k))
+        return flushRow(set->unencodable);
+    return m_ctx.out().writeRaw(m_row) || m_ctx.fail(m_ctx.out().errorString());
 }
 
 QString ProductGrid::optionSetTitle(qint64 optionSetId)
@@ -294,24 +432,53 @@ QString ProductGrid::optionSetTitle(qint64 optionSetId)
     return set ? set->title : QString();
 }
 
+bool ProductGrid::appendCodeCell(QByteArray& out, const Table& product, const Fields& f, QString* bad) const
+{
+    using pagebytes::Escape;
+    const QString thumbText = product.text(f.thumbnail);
+    const QString codeText = product.text(f.code);
+    const QString urlText = product.text(f.url);
+    const QStringView thumb = QStringView(thumbText).trimmed();
+    const QStringView code = QStringView(codeText).trimmed();
+    const QStringView url = QStringView(urlText).trimmed();
+    const auto plain = [&](QStringView text, const QString& whole) {
+        if (pagebytes::append(out, text, Escape::None, nullptr))
+            return true;
+        *bad = whole;
+        return false;
+    };
+    if (!url.isEmpty()) {
+        out += "<A HREF=\"";
+        if (!plain(url, urlText))
+            return false;
+        out += "\" TARGET=\"ZTV2001\">";
+    }
+    if (thumb.isEmpty()) {
+        if (!plain(code, codeText))
+            return false;
+    } else {
+        out += "<IMG SRC=\"";
+        out += m_thumbPrefix;
+        if (!plain(thumb, thumbText))
+            return false;
+        out += "\" BORDER=0>";
+        if (product.logical(f.useBoth)) {
+            out += "<BR>";
+            if (!plain(code, codeText))
+                return false;
+        }
+    }
+    if (!url.isEmpty())
+        out += "</A>";
+    return true;
+}
+
 QString ProductGrid::codeCell(const Table& product) const
 {
-    const QString prefix =
-        m_side == ShopSide::Reseller && m_settings.flag(u"COther/UseSameThumb") ? QStringLiteral("../") : QString();
-    const QString thumb = product.text(u"THUMBNAIL").trimmed();
-    const QString code = product.text(u"CODE").trimmed();
-    QString content;
-    if (thumb.isEmpty())
-        content = code;
-    else if (product.logical(u"USEBOTH"))
-        content = imageTag(prefix, thumb) + QStringLiteral("<BR>") + code;
-    else
-        content = imageTag(prefix, thumb);
-    const QString url = product.text(u"URLADDRESS").trimmed();
-    if (!url.isEmpty())
-        content = QStringLiteral("<A HREF=\"") + url + QStringLiteral("\" TARGET=\"ZTV2001\">") + content +
-                  QStringLiteral("</A>");
-    return content;
+    QByteArray bytes;
+    QString bad;
+    appendCodeCell(bytes, product, fieldsOf(product), &bad);
+    return CodePage::windows1252().decode(bytes);
 }
 
 const ProductGrid::OptionSet* ProductGrid::optionSet(qint64 id)
@@ -324,12 +491,14 @@ const ProductGrid::OptionSet* ProductGrid::optionSet(qint64 id)
 
 bool ProductGrid::loadOptionSets()
 {
+    using pagebytes::Escape;
     m_optionSetsLoaded = true;
     Table* sets = m_ctx.data().table(ListSchema::SelOpts);
     if (!sets) {
         m_optionSetsFailed = true;
         return m_ctx.fail(QStringLiteral("The option set table of the list is not open"));
     }
+    const QByteArray eol = m_ctx.out().lineEndBytes();
     // The first set of an identifier is the one found when the table is read from its first row.
     for (bool row = sets->first(); row; row = sets->next()) {
         const qint64 id = sets->integer(u"OPTID");
@@ -339,6 +508,21 @@ bool ProductGrid::loadOptionSets()
         set.title = sets->text(u"DISPTITLE");
         if (!sets->isNull(u"OPTIONS"))
             set.options = textLines(sets->text(u"OPTIONS"));
+        // The selection list and the add button's title as page bytes, made once for every row that uses the set.
+        const auto encode = [&set](QByteArray& into, QStringView text, Escape escape) {
+            if (!pagebytes::append(into, text, escape, nullptr) && set.unencodable.isEmpty())
+                set.unencodable = text.toString();
+        };
+        encode(set.selectHead, QStringView(set.title).trimmed(), Escape::Shopper);
+        set.selectHead += ": <SELECT NAME=\"item";
+        for (const QString& option : std::as_const(set.options)) {
+            set.selectBody += "<OPTION>";
+            encode(set.selectBody, QStringView(option).trimmed(), Escape::Shopper);
+            set.selectBody += eol;
+        }
+        set.selectBody += "</SELECT>";
+        set.selectBody += eol;
+        encode(set.scriptTitle, set.title, Escape::ScriptPlain);
         m_optionSets.insert(id, set);
     }
     if (!sets->errorString().isEmpty()) {

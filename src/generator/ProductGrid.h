@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <vector>
+
 namespace zt {
 
 class GenerationContext;
@@ -45,11 +47,38 @@ private:
     struct OptionSet {
         QString title; // DISPTITLE as stored
         QStringList options;
+        // The selection list as page bytes, before and after its "item{n}sel{k}" name, and the title as the add
+        // button passes it; `encodable` is false when a text has no Windows-1252 code.
+        QByteArray selectHead;
+        QByteArray selectBody;
+        QByteArray scriptTitle;
+        QString unencodable; // a text with no Windows-1252 code, written plainly to report it
     };
+    // The product fields a row reads, by index, resolved once per table.
+    struct Fields {
+        const Table* table = nullptr;
+        int code, product, pdesc, thumbnail, useBoth, url, dispType, weight, qtyWeight, ship, priceInc, priceEx;
+        int optId[4];
+        int newLine[4];
+    };
+    // The parts of a row that are the same for every product of the grid, as page bytes.
+    struct Pieces {
+        QByteArray codeOpen, codeClose, descOpen, descClose, qtyOpen, addOpen, addClose, exOpen, incOpen, priceClose;
+        QByteArray listPrefix;
+        QByteArray eol;
+        QString unencodable; // a settings text with no Windows-1252 code, written plainly to report it
+    };
+    enum class Column { Code, Qty, Description, ExTax, TaxInc, None };
+
     const OptionSet* optionSet(qint64 id);
     bool loadOptionSets();
     QString colour(QStringView key) const;
     QString escapedText(QStringView key) const;
+    const Fields& fieldsOf(const Table& product) const;
+    bool preparePieces();
+    bool appendCodeCell(QByteArray& out, const Table& product, const Fields& f, QString* bad) const;
+    bool appendSelect(QByteArray& out, const OptionSet& set, bool lineBreakFirst, int n, int k) const;
+    bool flushRow(const QString& unencodable);
 
     GenerationContext& m_ctx;
     const ShopSettings& m_settings;
@@ -59,9 +88,15 @@ private:
     bool m_alternative;
     bool m_showEx;
     QString m_form;
+    QByteArray m_thumbPrefix; // before a thumbnail's file name: "../" when reseller pages share the retail pictures
     bool m_optionSetsLoaded = false;
     bool m_optionSetsFailed = false;
     QHash<qint64, OptionSet> m_optionSets;
+    mutable Fields m_fields;
+    bool m_piecesReady = false;
+    Pieces m_pieces;
+    std::vector<Column> m_columns;
+    QByteArray m_row; // the row being assembled, reused from row to row
 };
 
 // ---- text and page pieces shared by the price pages

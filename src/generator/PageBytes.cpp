@@ -1,0 +1,200 @@
+#include "generator/PageBytes.h"
+
+#include "store/CodePage.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace zt::pagebytes {
+namespace {
+
+void appendLiteral(QByteArray& out, const char* text)
+{
+    out.append(text, static_cast<qsizetype>(std::strlen(text)));
+}
+
+// The escape of an ASCII character, or nullptr when it stands as it is. `drop` marks characters left out.
+const char* escapeOf(char16_t c, Escape escape, bool* drop)
+{
+    *drop = false;
+    switch (escape) {
+    case Escape::None: return nullptr;
+    case Escape::Shopper:
+        switch (c) {
+        case '\'': return "&#39;";
+        case '"': return "&quot;";
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        default: return nullptr;
+        }
+    case Escape::Script:
+        switch (c) {
+        case '\\': return "\\\\";
+        case '\'': return "\\'";
+        case '"': return "&quot;";
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        default: return nullptr;
+        }
+    case Escape::ScriptPlain:
+        switch (c) {
+        case '\\': return "\\\\";
+        case '\'':
+        case '"':
+        case '&':
+        case '<':
+        case '>': *drop = true; return nullptr;
+        default: return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// Nine significant digits of a (> 0) and its decimal exponent; the ninth is exact enough to round to eight.
+int nineDigits(double a, char* digits)
+{
+    char sci[64];
+    auto r = std::to_chars(sci, sci + sizeof sci, a, std::chars_format::scientific, 8); // "d.dddddddde+XX"
+    if (sci[9] == '5') {
+        // Rounded to nine digits a 5 may stand for anything from 4.5 to 5.5: look further.
+        r = std::to_chars(sci, sci + sizeof sci, a, std::chars_format::scientific, 40);
+    }
+    digits[0] = sci[0];
+    std::memcpy(digits + 1, sci + 2, 8);
+    const char* e = static_cast<const char*>(std::memchr(sci, 'e', static_cast<size_t>(r.ptr - sci)));
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exponent);
+    return exponent;
+}
+
+} // namespace
+
+bool append(QByteArray& out, QStringView text, Escape escape, QChar* bad)
+{
+    out.reserve(out.size() + text.size() + 16);
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80) {
+            bool drop = false;
+            if (const char* escaped = escapeOf(c, escape, &drop))
+                appendLiteral(out, escaped);
+            else if (!drop)
+                out.append(static_cast<char>(c));
+            continue;
+        }
+        if (!CodePage::windows1252().encode(QStringView(&qc, 1), out, bad))
+            return false;
+    }
+    return true;
+}
+
+void appendInteger(QByteArray& out, qint64 value)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, r.ptr - buf);
+}
+
+void appendWholeNumber(QByteArray& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out.append('0');
+        return;
+    }
+    // nearbyint rounds halves to the even neighbour in the default rounding mode.
+    const double rounded = std::nearbyint(value);
+    if (std::fabs(rounded) > 9.0e18) {
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, 0);
+        out.append(buf, r.ptr - buf);
+        return;
+    }
+    appendInteger(out, static_cast<qint64>(rounded));
+}
+
+int fixedDigits(double value, int decimals, char* buf)
+{
+    char* p = buf;
+    decimals = std::clamp(decimals, 0, MaxDecimals);
+    if (!std::isfinite(value) || value == 0.0) {
+        *p++ = '0';
+        if (decimals > 0) {
+            *p++ = '.';
+            std::memset(p, '0', static_cast<size_t>(decimals));
+            p += decimals;
+        }
+        return static_cast<int>(p - buf);
+    }
+    // Eight significant digits first.
+    char nine[9];
+    int exponent = nineDigits(std::fabs(value), nine);
+    char digits[700];
+    std::memcpy(digits, nine, 8);
+    if (nine[8] >= '5') {
+        int i = 7;
+        for (; i >= 0 && digits[i] == '9'; --i)
+            digits[i] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits[0] = '1';
+            ++exponent;
+        }
+    }
+    int size = 8;
+    int point = exponent + 1; // digits before the point
+    if (point < 0) {
+        std::memmove(digits - point, digits, static_cast<size_t>(size));
+        std::memset(digits, '0', static_cast<size_t>(-point));
+        size -= point;
+        point = 0;
+    }
+    // Then the decimals.
+    const int keep = point + decimals;
+    if (size < keep) {
+        std::memset(digits + size, '0', static_cast<size_t>(keep - size));
+        size = keep;
+    }
+    const bool up = size > keep && digits[keep] >= '5';
+    size = keep;
+    if (up) {
+        int i = keep - 1;
+        for (; i >= 0 && digits[i] == '9'; --i)
+            digits[i] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            std::memmove(digits + 1, digits, static_cast<size_t>(size));
+            digits[0] = '1';
+            ++size;
+            ++point;
+        }
+    }
+    if (point == 0) {
+        *p++ = '0';
+    } else {
+        std::memcpy(p, digits, static_cast<size_t>(point));
+        p += point;
+    }
+    if (decimals > 0) {
+        *p++ = '.';
+        std::memcpy(p, digits + point, static_cast<size_t>(size - point));
+        p += size - point;
+    }
+    return static_cast<int>(p - buf);
+}
+
+bool isZeroDigits(const char* digits, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (digits[i] >= '1' && digits[i] <= '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace zt::pagebytes

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QStringView>
+
+// Page text assembled directly as Windows-1252 bytes: the hot path of the price pages, where every product row is
+// built from a few pieces fixed per page and the product's own texts and numbers.
+namespace zt::pagebytes {
+
+// How a text is made safe on its way into the page.
+enum class Escape {
+    None,        // as it stands
+    Shopper,     // "&", "<", ">", the double quote as entities, the apostrophe as "&#39;"
+    Script,      // backslash and apostrophe escaped for a single-quoted script string; "&", "<", ">", the double
+                 // quote as entities for the surrounding attribute
+    ScriptPlain, // apostrophe, double quote, "&", "<" and ">" left out, the backslash doubled
+};
+
+// Appends text in Windows-1252, escaped. False when a character has no Windows-1252 code: *bad then holds it and
+// out holds what came before it.
+bool append(QByteArray& out, QStringView text, Escape escape, QChar* bad);
+
+// Decimal digits of a whole number.
+void appendInteger(QByteArray& out, qint64 value);
+// A number rounded to the nearest whole number, halves to the even neighbour, in plain digits.
+void appendWholeNumber(QByteArray& out, double value);
+
+// The digits of |value| rounded to 8 significant digits and then to `decimals` places, halves away from zero at
+// both steps, as decimal text ("1234567.90" for 1234567.891 and 2 places; "0.00" for 0). Writes into buf, which
+// must hold at least FixedDigitsSize characters, and returns the length. Decimals beyond MaxDecimals count as
+// MaxDecimals.
+constexpr int MaxDecimals = 30;
+constexpr int FixedDigitsSize = 340 + MaxDecimals;
+int fixedDigits(double value, int decimals, char* buf);
+// True when the digits are all zeros (a price that rounds to nothing takes no minus sign).
+bool isZeroDigits(const char* digits, int size);
+
+} // namespace zt::pagebytes
