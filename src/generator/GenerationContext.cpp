@@ -74,12 +74,27 @@ void GenerationContext::fixRunValues()
     case 2: m_shopFile = QStringLiteral("shop"); break;
     default: m_shopFile = QStringLiteral("index"); break;
     }
-    m_rDir = m_settings.text(u"Shop/RDir");
+    setRDir(m_settings.text(u"Shop/RDir"));
+}
+
+void GenerationContext::setRDir(const QString& name)
+{
+    m_rDir = name;
+    forgetFolders();
+}
+
+void GenerationContext::forgetFolders()
+{
+    m_folders.clear();
+    m_folderFiles.clear();
 }
 
 QString GenerationContext::storedListFolder(const QString& relative) const
 {
-    return m_data.paths().native(m_data.currentListDir() + relative);
+    auto it = m_folders.constFind(relative);
+    if (it == m_folders.constEnd())
+        it = m_folders.insert(relative, m_data.paths().native(m_data.currentListDir() + relative));
+    return *it;
 }
 
 QString GenerationContext::uploadDir() const
@@ -122,12 +137,26 @@ bool GenerationContext::openFile(const QString& path, OutputFile::LineEnd lineEn
     if (failed())
         return false;
     // An existing file of the same name in another letter case is the file to replace.
-    QString target = path;
-    const QFileInfo info(path);
-    const QStringList same = QDir(info.path()).entryList({info.fileName()}, QDir::Files | QDir::Hidden | QDir::System);
-    if (!same.isEmpty() && !same.contains(info.fileName()))
-        target = info.path() + QLatin1Char('/') + same.first();
-    return m_out.open(target, lineEnd) || fail(m_out.errorString());
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    auto files = m_folderFiles.find(folder);
+    if (files == m_folderFiles.end()) {
+        QHash<QString, QStringList> names;
+        const QStringList entries =
+            QDir(folder.isEmpty() ? QStringLiteral(".") : folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& entry : entries)
+            names[entry.toLower()].append(entry);
+        files = m_folderFiles.insert(folder, names);
+    }
+    QStringList& same = (*files)[name.toLower()];
+    // The exact name if it is there, else the first of the names that differ from it only in letter case.
+    const QString target = same.isEmpty() || same.contains(name) ? path : folder + same.first();
+    if (!m_out.open(target, lineEnd))
+        return fail(m_out.errorString());
+    if (same.isEmpty())
+        same.append(name);
+    return true;
 }
 
 bool GenerationContext::closeFile()

@@ -4,7 +4,9 @@
 #include "generator/OutputFile.h"
 #include "settings/ShopSide.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <memory>
@@ -43,7 +45,9 @@ public:
     const QString& rDir() const { return m_rDir; }
     // Reads {ext}, {ShopFile} and {RDir} from the settings (an empty extension falls back to "html").
     void fixRunValues();
-    void setRDir(const QString& name) { m_rDir = name; }
+    void setRDir(const QString& name);
+    // Forgets the folders and file names looked up so far: after folders of the run were renamed.
+    void forgetFolders();
 
     // ---- folders, as native paths ending with '/', resolved without regard to letter case
     QString uploadDir() const;   // the list's "Upload Files"
@@ -101,6 +105,12 @@ public:
 
 private:
     QString storedListFolder(const QString& relative) const;
+
+    // Folders and file names looked up during the run, so that a run of thousands of pages does not search its
+    // folders once per page: native folders by stored relative path, and per native folder the names of its
+    // files by their lower-case form (a file the run creates is added).
+    mutable QHash<QString, QString> m_folders;
+    QHash<QString, QHash<QString, QStringList>> m_folderFiles;
 
     DataModule& m_data;
     ShopSettings& m_settings;

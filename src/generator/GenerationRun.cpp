@@ -27,6 +27,7 @@ bool GenerationRun::run()
     if (ok) {
         ctx.fixRunValues();
         prepareResellerFolder(ctx);
+        ctx.forgetFolders(); // the reseller folder may have been renamed
         ok = writeFiles(ctx);
     }
     ctx.closeSpecials();

@@ -3,6 +3,7 @@
 #include "store/CodePage.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace zt {
 namespace {
@@ -24,6 +25,10 @@ bool OutputFile::open(const QString& path, LineEnd lineEnd)
     m_path = path;
     m_lineEnd = lineEnd == LineEnd::CrLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     m_file.setFileName(path);
+    // A file that is there is removed and made anew rather than truncated: the file system then need not write
+    // the old blocks out at once when the new file is closed, and a link is replaced, not written through.
+    if (const QFileInfo info(path); info.isFile() || info.isSymLink())
+        QFile::remove(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return setError(
             QStringLiteral("Cannot create the file %1: %2").arg(QDir::toNativeSeparators(path), m_file.errorString()));
