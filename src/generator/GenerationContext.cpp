@@ -242,17 +242,17 @@ QString GenerationContext::displayPrice(double value) const
 
 QString GenerationContext::scriptPrice(double value) const
 {
-    QByteArray bytes;
+    pagebytes::Bytes bytes;
     appendScriptPrice(bytes, value);
-    return QString::fromLatin1(bytes);
+    return QString::fromLatin1(bytes.data(), bytes.size());
 }
 
-bool GenerationContext::appendDisplayPrice(QByteArray& out, double value) const
+bool GenerationContext::appendDisplayPrice(pagebytes::Bytes& out, double value) const
 {
     return pagebytes::append(out, displayPrice(value), pagebytes::Escape::None, nullptr);
 }
 
-void GenerationContext::appendScriptPrice(QByteArray& out, double value) const
+void GenerationContext::appendScriptPrice(pagebytes::Bytes& out, double value) const
 {
     char digits[pagebytes::FixedDigitsSize];
     const int size = pagebytes::fixedDigits(value, 2, digits);

@@ -2,6 +2,7 @@
 
 #include "generator/LocaleValues.h"
 #include "generator/OutputFile.h"
+#include "generator/PageBytes.h"
 #include "settings/ShopSide.h"
 
 #include <QHash>
@@ -94,8 +95,8 @@ public:
     QString scriptPrice(double value) const;
     // The same two texts appended as Windows-1252 bytes; false when the currency symbol or a separator has no
     // Windows-1252 code.
-    bool appendDisplayPrice(QByteArray& out, double value) const;
-    void appendScriptPrice(QByteArray& out, double value) const;
+    bool appendDisplayPrice(pagebytes::Bytes& out, double value) const;
+    void appendScriptPrice(pagebytes::Bytes& out, double value) const;
 
     // ---- errors
     // Keeps the first error of the run and returns false: `return ctx.fail(table.errorString());`.

@@ -63,9 +63,9 @@ bool OutputFile::line(QStringView text)
     return true;
 }
 
-bool OutputFile::writeRaw(const QByteArray& bytes)
+bool OutputFile::writeRaw(const char* bytes, qsizetype size)
 {
-    m_buffer += bytes;
+    m_buffer.append(bytes, size);
     return write(QStringView()); // flushes a full buffer
 }
 

@@ -28,7 +28,8 @@ public:
     // Text followed by the line end.
     bool line(QStringView text = {});
     // Bytes already in Windows-1252, written unchanged.
-    bool writeRaw(const QByteArray& bytes);
+    bool writeRaw(const QByteArray& bytes) { return writeRaw(bytes.constData(), bytes.size()); }
+    bool writeRaw(const char* bytes, qsizetype size);
     // The line end of this file as bytes, for text assembled as bytes.
     const QByteArray& lineEndBytes() const { return m_lineEnd; }
     // Flushes and closes; false when that fails or an earlier call failed.

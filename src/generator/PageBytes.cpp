@@ -10,11 +10,6 @@
 namespace zt::pagebytes {
 namespace {
 
-void appendLiteral(QByteArray& out, const char* text)
-{
-    out.append(text, static_cast<qsizetype>(std::strlen(text)));
-}
-
 // The escape of an ASCII character, or nullptr when it stands as it is. `drop` marks characters left out.
 const char* escapeOf(char16_t c, Escape escape, bool* drop)
 {
@@ -73,36 +68,46 @@ int nineDigits(double a, char* digits)
 
 } // namespace
 
-bool append(QByteArray& out, QStringView text, Escape escape, QChar* bad)
+bool append(Bytes& out, QStringView text, Escape escape, QChar* bad)
 {
-    out.reserve(out.size() + text.size() + 16);
+    QByteArray high;
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c < 0x80) {
             bool drop = false;
             if (const char* escaped = escapeOf(c, escape, &drop))
-                appendLiteral(out, escaped);
+                out.append(escaped);
             else if (!drop)
-                out.append(static_cast<char>(c));
+                out += static_cast<char>(c);
             continue;
         }
-        if (!CodePage::windows1252().encode(QStringView(&qc, 1), out, bad))
+        high.clear();
+        if (!CodePage::windows1252().encode(QStringView(&qc, 1), high, bad))
             return false;
+        out += high;
     }
     return true;
 }
 
-void appendInteger(QByteArray& out, qint64 value)
+bool append(QByteArray& out, QStringView text, Escape escape, QChar* bad)
+{
+    Bytes bytes;
+    const bool ok = append(bytes, text, escape, bad);
+    out.append(bytes.data(), bytes.size());
+    return ok;
+}
+
+void appendInteger(Bytes& out, qint64 value)
 {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     out.append(buf, r.ptr - buf);
 }
 
-void appendWholeNumber(QByteArray& out, double value)
+void appendWholeNumber(Bytes& out, double value)
 {
     if (!std::isfinite(value)) {
-        out.append('0');
+        out += '0';
         return;
     }
     // nearbyint rounds halves to the even neighbour in the default rounding mode.

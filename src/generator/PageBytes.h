@@ -4,9 +4,52 @@
 #include <QChar>
 #include <QStringView>
 
+#include <algorithm>
+#include <cstring>
+
 // Page text assembled directly as Windows-1252 bytes: the hot path of the price pages, where every product row is
 // built from a few pieces fixed per page and the product's own texts and numbers.
 namespace zt::pagebytes {
+
+// A growing byte buffer with appends that compile to a copy: the row being assembled.
+class Bytes {
+public:
+    void clear() { m_size = 0; }
+    const char* data() const { return m_data.constData(); }
+    qsizetype size() const { return m_size; }
+    void append(const char* bytes, qsizetype count)
+    {
+        if (m_size + count > m_data.size())
+            grow(count);
+        std::memcpy(m_data.data() + m_size, bytes, size_t(count));
+        m_size += count;
+    }
+    void append(const char* text) { append(text, qsizetype(std::strlen(text))); }
+    Bytes& operator+=(char c)
+    {
+        if (m_size == m_data.size())
+            grow(1);
+        m_data.data()[m_size++] = c;
+        return *this;
+    }
+    template <std::size_t N> Bytes& operator+=(const char (&literal)[N])
+    {
+        append(literal, qsizetype(N - 1));
+        return *this;
+    }
+    Bytes& operator+=(const QByteArray& bytes)
+    {
+        append(bytes.constData(), bytes.size());
+        return *this;
+    }
+    QByteArray toByteArray() const { return QByteArray(data(), m_size); }
+
+private:
+    void grow(qsizetype count) { m_data.resize(std::max<qsizetype>(2 * m_data.size(), m_size + count + 256)); }
+
+    QByteArray m_data;
+    qsizetype m_size = 0;
+};
 
 // How a text is made safe on its way into the page.
 enum class Escape {
@@ -19,12 +62,13 @@ enum class Escape {
 
 // Appends text in Windows-1252, escaped. False when a character has no Windows-1252 code: *bad then holds it and
 // out holds what came before it.
+bool append(Bytes& out, QStringView text, Escape escape, QChar* bad);
 bool append(QByteArray& out, QStringView text, Escape escape, QChar* bad);
 
 // Decimal digits of a whole number.
-void appendInteger(QByteArray& out, qint64 value);
+void appendInteger(Bytes& out, qint64 value);
 // A number rounded to the nearest whole number, halves to the even neighbour, in plain digits.
-void appendWholeNumber(QByteArray& out, double value);
+void appendWholeNumber(Bytes& out, double value);
 
 // The digits of |value| rounded to 8 significant digits and then to `decimals` places, halves away from zero at
 // both steps, as decimal text ("1234567.90" for 1234567.891 and 2 places; "0.00" for 0). Writes into buf, which

@@ -4,4 +4,4 @@
 
 namespace zt {
 
-}  // namespace zt
+} // namespace zt

@@ -89,9 +89,9 @@ QStringList textLines(const QString& text)
 
 QString wholeNumber(double value)
 {
-    QByteArray digits;
+    pagebytes::Bytes digits;
     pagebytes::appendWholeNumber(digits, value);
-    return QString::fromLatin1(digits);
+    return QString::fromLatin1(digits.data(), digits.size());
 }
 
 // ---------------------------------------------------------------- the grid
@@ -248,7 +248,7 @@ bool ProductGrid::preparePieces()
 bool ProductGrid::flushRow(const QString& unencodable)
 {
     // The row as far as it got, then the text that cannot be written, which ends the run with its message.
-    if (!m_ctx.out().writeRaw(m_row))
+    if (!m_ctx.out().writeRaw(m_row.data(), m_row.size()))
         return m_ctx.fail(m_ctx.out().errorString());
     if (m_ctx.write(unencodable))
         return m_ctx.fail(QStringLiteral("The text \"%1\" cannot be written in Windows-1252").arg(unencodable));
@@ -263,10 +263,16 @@ bool ProductGrid::writeRow(const Table& product, int n)
     if (!p.unencodable.isEmpty())
         return m_ctx.write(p.unencodable);
     const Fields& f = fieldsOf(product);
-    QByteArray& out = m_row;
-    out.resize(0);
+    pagebytes::Bytes& out = m_row;
+    out.clear();
+    // Each field is read once, whichever columns use it.
     const double priceInc = product.number(f.priceInc);
     const double priceEx = product.number(f.priceEx);
+    const QString code = product.text(f.code);
+    const QString name = product.text(f.product);
+    qint64 optIds[4];
+    for (int k = 0; k < 4; ++k)
+        optIds[k] = product.integer(f.optId[k]);
 
     out += "<TR>";
     for (const Column column : m_columns) {
@@ -281,7 +287,6 @@ bool ProductGrid::writeRow(const Table& product, int n)
         }
         case Column::Description: {
             out += p.descOpen;
-            const QString name = product.text(f.product);
             if (!pagebytes::append(out, QStringView(name).trimmed(), Escape::Shopper, nullptr))
                 return flushRow(name);
             if (m_alternative)
@@ -295,7 +300,7 @@ bool ProductGrid::writeRow(const Table& product, int n)
                 }
             }
             for (int k = 0; k < 4; ++k) {
-                const qint64 id = product.integer(f.optId[k]);
+                const qint64 id = optIds[k];
                 if (id == -1)
                     continue;
                 const OptionSet* set = optionSet(id);
@@ -324,16 +329,14 @@ bool ProductGrid::writeRow(const Table& product, int n)
                 out += " TYPE=checkbox> ";
             }
             out += p.addOpen;
-            const QString code = product.text(f.code);
             if (!pagebytes::append(out, QStringView(code).trimmed(), Escape::Script, nullptr))
                 return flushRow(code);
             out += "','";
-            const QString name = product.text(f.product);
             if (!pagebytes::append(out, QStringView(name).trimmed(), Escape::ScriptPlain, nullptr))
                 return flushRow(name);
             out += "',";
             for (int k = 0; k < 4; ++k) {
-                const qint64 id = product.integer(f.optId[k]);
+                const qint64 id = optIds[k];
                 const OptionSet* set = id == -1 ? nullptr : optionSet(id);
                 if (!set) {
                     out += "'',";
@@ -349,7 +352,7 @@ bool ProductGrid::writeRow(const Table& product, int n)
                     pagebytes::appendInteger(out, n);
                     out += "sel";
                     out += static_cast<char>('1' + k);
-                    out += twice == 0 ? ".options[" : ".selectedIndex].text,";
+                    out.append(twice == 0 ? ".options[" : ".selectedIndex].text,");
                 }
             }
             if (m_optionSetsFailed)
@@ -366,7 +369,7 @@ bool ProductGrid::writeRow(const Table& product, int n)
             out += ',';
             out += p.listPrefix;
             pagebytes::appendInteger(out, n);
-            out += dispType != 0 ? ".value" : ".checked";
+            out.append(dispType != 0 ? ".value" : ".checked");
             out += p.addClose;
             break;
         }
@@ -389,10 +392,10 @@ bool ProductGrid::writeRow(const Table& product, int n)
     }
     out += "</TR>";
     out += p.eol;
-    return m_ctx.out().writeRaw(out) || m_ctx.fail(m_ctx.out().errorString());
+    return m_ctx.out().writeRaw(out.data(), out.size()) || m_ctx.fail(m_ctx.out().errorString());
 }
 
-bool ProductGrid::appendSelect(QByteArray& out, const OptionSet& set, bool lineBreakFirst, int n, int k) const
+bool ProductGrid::appendSelect(pagebytes::Bytes& out, const OptionSet& set, bool lineBreakFirst, int n, int k) const
 {
     if (!set.unencodable.isEmpty())
         return false;
@@ -418,10 +421,10 @@ bool ProductGrid::writeOptionSelect(qint64 optionSetId, bool lineBreakFirst, int
         return false;
     if (!set)
         return true;
-    m_row.resize(0);
+    m_row.clear();
     if (!appendSelect(m_row, *set, lineBreakFirst, n, k))
         return flushRow(set->unencodable);
-    return m_ctx.out().writeRaw(m_row) || m_ctx.fail(m_ctx.out().errorString());
+    return m_ctx.out().writeRaw(m_row.data(), m_row.size()) || m_ctx.fail(m_ctx.out().errorString());
 }
 
 QString ProductGrid::optionSetTitle(qint64 optionSetId)
@@ -432,7 +435,7 @@ QString ProductGrid::optionSetTitle(qint64 optionSetId)
     return set ? set->title : QString();
 }
 
-bool ProductGrid::appendCodeCell(QByteArray& out, const Table& product, const Fields& f, QString* bad) const
+bool ProductGrid::appendCodeCell(pagebytes::Bytes& out, const Table& product, const Fields& f, QString* bad) const
 {
     using pagebytes::Escape;
     const QString thumbText = product.text(f.thumbnail);
@@ -475,10 +478,10 @@ bool ProductGrid::appendCodeCell(QByteArray& out, const Table& product, const Fi
 
 QString ProductGrid::codeCell(const Table& product) const
 {
-    QByteArray bytes;
+    pagebytes::Bytes bytes;
     QString bad;
     appendCodeCell(bytes, product, fieldsOf(product), &bad);
-    return CodePage::windows1252().decode(bytes);
+    return CodePage::windows1252().decode(bytes.data(), bytes.size());
 }
 
 const ProductGrid::OptionSet* ProductGrid::optionSet(qint64 id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generator/PageBytes.h"
 #include "settings/ShopSide.h"
 
 #include <QHash>
@@ -76,8 +77,8 @@ private:
     QString escapedText(QStringView key) const;
     const Fields& fieldsOf(const Table& product) const;
     bool preparePieces();
-    bool appendCodeCell(QByteArray& out, const Table& product, const Fields& f, QString* bad) const;
-    bool appendSelect(QByteArray& out, const OptionSet& set, bool lineBreakFirst, int n, int k) const;
+    bool appendCodeCell(pagebytes::Bytes& out, const Table& product, const Fields& f, QString* bad) const;
+    bool appendSelect(pagebytes::Bytes& out, const OptionSet& set, bool lineBreakFirst, int n, int k) const;
     bool flushRow(const QString& unencodable);
 
     GenerationContext& m_ctx;
@@ -96,7 +97,7 @@ private:
     bool m_piecesReady = false;
     Pieces m_pieces;
     std::vector<Column> m_columns;
-    QByteArray m_row; // the row being assembled, reused from row to row
+    pagebytes::Bytes m_row; // the row being assembled, reused from row to row
 };
 
 // ---- text and page pieces shared by the price pages

@@ -19,6 +19,26 @@ bool readAt(QFile& file, qint64 offset, char* data, qint64 size)
 
 } // namespace
 
+bool DbtMemo::readThrough(qint64 offset, char* data, qint64 size)
+{
+    if (m_windowStart >= 0 && offset >= m_windowStart && offset + size <= m_windowStart + m_window.size()) {
+        std::memcpy(data, m_window.constData() + (offset - m_windowStart), size_t(size));
+        return true;
+    }
+    if (size > kReadChunk)
+        return readAt(m_file, offset, data, size);
+    const qint64 length = qMin(kReadChunk, m_fileSize - offset);
+    if (length < size)
+        return false;
+    m_window.resize(length);
+    m_windowStart = -1;
+    if (!readAt(m_file, offset, m_window.data(), length))
+        return false;
+    m_windowStart = offset;
+    std::memcpy(data, m_window.constData(), size_t(size));
+    return true;
+}
+
 bool DbtMemo::fail(const QString& fault)
 {
     m_error = m_path + QStringLiteral(": ") + fault;
@@ -40,7 +60,8 @@ std::unique_ptr<DbtMemo> DbtMemo::open(const QString& path, Layout layout, bool 
     if (!memo->m_file.open(mode))
         return failed(QStringLiteral("cannot open the memo file: %1").arg(memo->m_file.errorString()));
     char header[kHeaderSize];
-    if (memo->m_file.size() < kHeaderSize || !readAt(memo->m_file, 0, header, kHeaderSize))
+    memo->m_fileSize = memo->m_file.size();
+    if (memo->m_fileSize < kHeaderSize || !readAt(memo->m_file, 0, header, kHeaderSize))
         return failed(QStringLiteral("the memo file header is cut short"));
     if (layout == Layout::DBase4) {
         int size = qFromLittleEndian<quint16>(header + kBlockSizeOffset);
@@ -69,7 +90,7 @@ bool DbtMemo::createEmpty(const QString& path, QString* error)
 bool DbtMemo::read(quint32 block, QByteArray* bytes)
 {
     bytes->clear();
-    const qint64 fileSize = m_file.size();
+    const qint64 fileSize = m_fileSize;
     const qint64 offset = qint64(block) * m_blockSize;
     if (offset < kHeaderSize)
         return fail(QStringLiteral("memo block %1 lies inside the file header").arg(block));
@@ -78,7 +99,7 @@ bool DbtMemo::read(quint32 block, QByteArray* bytes)
 
     if (m_layout == Layout::DBase4) {
         char head[kDBase4MemoHeader];
-        if (fileSize - offset < kDBase4MemoHeader || !readAt(m_file, offset, head, kDBase4MemoHeader))
+        if (fileSize - offset < kDBase4MemoHeader || !readThrough(offset, head, kDBase4MemoHeader))
             return fail(QStringLiteral("memo block %1 is cut short").arg(block));
         if (std::memcmp(head, kDBase4Signature, sizeof kDBase4Signature) != 0)
             return fail(QStringLiteral("memo block %1 does not start a memo").arg(block));
@@ -88,7 +109,7 @@ bool DbtMemo::read(quint32 block, QByteArray* bytes)
         if (qint64(length) > fileSize - offset)
             return fail(QStringLiteral("memo at block %1 runs beyond the end of the file").arg(block));
         bytes->resize(length - kDBase4MemoHeader);
-        if (!readAt(m_file, offset + kDBase4MemoHeader, bytes->data(), bytes->size())) {
+        if (!readThrough(offset + kDBase4MemoHeader, bytes->data(), bytes->size())) {
             bytes->clear();
             return fail(QStringLiteral("cannot read memo block %1").arg(block));
         }
@@ -104,7 +125,7 @@ bool DbtMemo::read(quint32 block, QByteArray* bytes)
         chunk = qMin(chunk * 2, kReadChunk);
         const qsizetype start = bytes->size();
         bytes->resize(start + size);
-        if (!readAt(m_file, at, bytes->data() + start, size)) {
+        if (!readThrough(at, bytes->data() + start, size)) {
             bytes->clear();
             return fail(QStringLiteral("cannot read memo block %1").arg(block));
         }
@@ -148,14 +169,19 @@ bool DbtMemo::append(const QByteArray& bytes, quint32* block)
     // Append after the last block in the file. The header's next free block is
     // not trusted for the position: a stale or absurd value must not make a gap
     // or overwrite a memo that is in use.
+    m_windowStart = -1; // what the window holds may change
     const qint64 fileSize = m_file.size();
+    m_fileSize = fileSize;
     const qint64 first =
         qMax<qint64>((fileSize + m_blockSize - 1) / m_blockSize, (kHeaderSize + m_blockSize - 1) / m_blockSize);
     const qint64 next = first + padded / m_blockSize;
     if (next > 9999999999LL || next > 0xFFFFFFFFLL)
         return fail(QStringLiteral("the memo file is full"));
-    if (!m_file.seek(first * m_blockSize) || m_file.write(data) != data.size())
+    if (!m_file.seek(first * m_blockSize) || m_file.write(data) != data.size()) {
+        m_fileSize = m_file.size();
         return fail(QStringLiteral("cannot write a memo: %1").arg(m_file.errorString()));
+    }
+    m_fileSize = first * m_blockSize + data.size();
     char header[4];
     qToLittleEndian<quint32>(quint32(next), header);
     if (!m_file.seek(kNextFreeOffset) || m_file.write(header, 4) != 4)

@@ -50,11 +50,18 @@ public:
 private:
     DbtMemo() = default;
     bool fail(const QString& fault);
+    // Reads size bytes at offset through a window of the file, so that reading the memos of a table in order
+    // takes one read of the file per window rather than a few per memo.
+    bool readThrough(qint64 offset, char* data, qint64 size);
 
     QString m_path;
     QFile m_file;
     Layout m_layout = Layout::DBase3;
     int m_blockSize = kDBase3BlockSize;
+    // The file's size as this handle knows it (read at open, grown by appends), and the window of bytes last read.
+    qint64 m_fileSize = 0;
+    qint64 m_windowStart = -1;
+    QByteArray m_window;
     QString m_error;
 };
 

@@ -591,6 +591,30 @@ TEST(DbfFile, ScansForwardAndBackwardAcrossReadWindows)
     EXPECT_TRUE(t->errorString().startsWith(path + ": ")) << t->errorString().toStdString();
 }
 
+TEST(DbfFile, MemosReadThroughTheWindowWhileTheFileGrows)
+{
+    TempFolder dir;
+    const QString path = dir.file("memos.dbf");
+    ASSERT_TRUE(DbfFile::create(path, {FieldDef::dbase("ID", 'N', 8, 0), FieldDef::dbase("NOTE", 'M', 10)}, nullptr));
+    // Memos of many sizes, one larger than a read window, each read back at once and all read again in both
+    // directions: a window must never serve bytes that an append has changed.
+    const auto note = [](int i) {
+        return i == 40 ? QString(100000, QLatin1Char('w')) : QString(1 + (i * 397) % 3000, QLatin1Char('a' + i % 26));
+    };
+    auto t = openTable(path, true);
+    const int rows = 120;
+    for (int i = 0; i < rows; ++i) {
+        appendRow(*t, {{"ID", i}, {"NOTE", note(i)}});
+        ASSERT_EQ(valueOf(*t, i, "NOTE"), QVariant(note(i))) << i;
+        ASSERT_EQ(valueOf(*t, i / 2, "NOTE"), QVariant(note(i / 2))) << i;
+    }
+    for (int i = rows - 1; i >= 0; --i)
+        ASSERT_EQ(valueOf(*t, i, "NOTE"), QVariant(note(i))) << i;
+    auto again = openTable(path, false);
+    for (int i = 0; i < rows; ++i)
+        ASSERT_EQ(valueOf(*again, i, "NOTE"), QVariant(note(i))) << i;
+}
+
 TEST(DbfFile, ReadsDBase4TablesAndAppendsInTheirLayout)
 {
     for (const QString stem : {"dbase4", "dbase4b64"}) {
