@@ -29,7 +29,7 @@ bool writeSpecialsPage(GenerationContext& ctx, ShopSide side)
         !writePricePageTop(ctx, side, parts, grid))
         return false;
     // Rows special for the other side only are skipped and use no item number.
-    const QStringView mark = retail ? u"NSPEC" : u"RSPEC";
+    const int mark = specials.fieldIndex(retail ? u"NSPEC" : u"RSPEC");
     int item = 0;
     for (bool row = DataModule::firstSpecial(specials); row; row = DataModule::nextSpecial(specials)) {
         if (specials.logical(mark) && !grid.writeRow(specials, item++))

@@ -26,15 +26,24 @@ QString normalFolder(QString folder)
     return folder;
 }
 
-QVariant optional(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
+QVariant optional(const std::optional<double>& v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
 
-}  // namespace
+} // namespace
 
 DataModule::DataModule(const Paths& paths) : m_paths(paths), m_currentListDir(RelPath::DefaultListDir) {}
 
-DataModule::~DataModule() { closeListTables(); }
+DataModule::~DataModule()
+{
+    closeListTables();
+}
 
-void DataModule::setCurrentListDir(const QString& dir) { m_currentListDir = normalFolder(dir); }
+void DataModule::setCurrentListDir(const QString& dir)
+{
+    m_currentListDir = normalFolder(dir);
+}
 
 QStringList DataModule::listTableFiles() const
 {
@@ -85,7 +94,17 @@ bool DataModule::selectList(const QString& nameOrFolder, QString* error)
     return fail(QStringLiteral("no price list is named \"%1\"").arg(nameOrFolder));
 }
 
-int DataModule::calcMethod() const { return static_cast<int>(registryNumber("CALCMETH")); }
+int DataModule::calcMethod() const
+{
+    // Read for every derived price: the field is looked up once per registry table.
+    if (!m_registry)
+        return 0;
+    if (m_calcMethodTable != m_registry.get()) {
+        m_calcMethodTable = m_registry.get();
+        m_calcMethodField = m_registry->fieldIndex(u"CALCMETH");
+    }
+    return static_cast<int>(m_registry->number(m_calcMethodField));
+}
 
 QString DataModule::registryText(const char* field) const
 {
@@ -178,11 +197,16 @@ void DataModule::addPriceSheetFields(Table& sheet)
         FieldKind kind;
         double S::*member;
     } fields[] = {
-        {"CalcNTaxAmount", FieldKind::Money, &S::calcNTaxAmount}, {"CalcRTaxAmount", FieldKind::Money, &S::calcRTaxAmount},
-        {"CalcNMUpAmount", FieldKind::Money, &S::calcNMUpAmount}, {"CalcRMUpAmount", FieldKind::Money, &S::calcRMUpAmount},
-        {"CalcNMUpRate", FieldKind::Number, &S::calcNMUpRate},    {"CalcRMUpRate", FieldKind::Number, &S::calcRMUpRate},
-        {"CalcNExTax", FieldKind::Money, &S::calcNExTax},         {"CalcRExTax", FieldKind::Money, &S::calcRExTax},
-        {"CalcNTaxInc", FieldKind::Money, &S::calcNTaxInc},       {"CalcRTaxInc", FieldKind::Money, &S::calcRTaxInc},
+        {"CalcNTaxAmount", FieldKind::Money, &S::calcNTaxAmount},
+        {"CalcRTaxAmount", FieldKind::Money, &S::calcRTaxAmount},
+        {"CalcNMUpAmount", FieldKind::Money, &S::calcNMUpAmount},
+        {"CalcRMUpAmount", FieldKind::Money, &S::calcRMUpAmount},
+        {"CalcNMUpRate", FieldKind::Number, &S::calcNMUpRate},
+        {"CalcRMUpRate", FieldKind::Number, &S::calcRMUpRate},
+        {"CalcNExTax", FieldKind::Money, &S::calcNExTax},
+        {"CalcRExTax", FieldKind::Money, &S::calcRExTax},
+        {"CalcNTaxInc", FieldKind::Money, &S::calcNTaxInc},
+        {"CalcRTaxInc", FieldKind::Money, &S::calcRTaxInc},
     };
     for (const auto& f : fields) {
         const auto member = f.member;
@@ -198,18 +222,16 @@ void DataModule::addRangeFields(Table& ranges, bool retail)
         t.allNumbers(t.fieldIndex(u"RangeTo"), &all);
         const int rangeTo = static_cast<int>(t.integer(u"RangeTo"));
         if (!retail)
-            return QVariant(PriceCalc::rangeText(rangeTo, all, [](double v) {
-                return QString::number(static_cast<qint64>(std::llround(v)));
-            }));
+            return QVariant(PriceCalc::rangeText(
+                rangeTo, all, [](double v) { return QString::number(static_cast<qint64>(std::llround(v))); }));
         PriceCalc::WeightUnits units;
         units.base = registryText("BWGHT");
         units.major = registryText("MWGHT");
         units.basePerMajor = registryNumber("BPERMWGHT");
         const QString options = registryText("RNSHIPOPT");
         const QChar separator = QLocale().decimalPoint().at(0);
-        return QVariant(PriceCalc::rangeText(rangeTo, all, [&](double v) {
-            return PriceCalc::formatRangeValue(v, options, units, separator);
-        }));
+        return QVariant(PriceCalc::rangeText(
+            rangeTo, all, [&](double v) { return PriceCalc::formatRangeValue(v, options, units, separator); }));
     });
 }
 
@@ -223,13 +245,13 @@ std::unique_ptr<Table> DataModule::openListTable(int column, QString* error, Tab
     switch (column) {
     case PriceLst:
         addProductFields(*table);
-        table->setOrder({QStringLiteral("CATID")});  // the "CATEGORY" index order
+        table->setOrder({QStringLiteral("CATID")}); // the "CATEGORY" index order
         break;
     case TmpPriceDetails: addPriceSheetFields(*table); break;
     case NShip:
     case RShip:
         addRangeFields(*table, column == NShip);
-        table->setOrder({QStringLiteral("OField"), QStringLiteral("RangeTo")});  // the "OField1" index order
+        table->setOrder({QStringLiteral("OField"), QStringLiteral("RangeTo")}); // the "OField1" index order
         break;
     default: break;
     }
@@ -239,8 +261,8 @@ std::unique_ptr<Table> DataModule::openListTable(int column, QString* error, Tab
 bool DataModule::openListTables(QString* error)
 {
     closeListTables();
-    static const int order[] = {NPDet, NPMeth, NDMeth, RPDet, RPMeth, RDMeth, TaxRegions,
-                                NShip, RShip,  CatPics, PriceLst, SelOpts};
+    static const int order[] = {NPDet,      NPMeth, NDMeth, RPDet,   RPMeth,   RDMeth,
+                                TaxRegions, NShip,  RShip,  CatPics, PriceLst, SelOpts};
     for (int column : order) {
         m_tables[static_cast<size_t>(column)] = openListTable(column, error);
         if (!m_tables[static_cast<size_t>(column)])
@@ -312,20 +334,23 @@ std::unique_ptr<Table> DataModule::openSpecials(QString* error)
 
 bool DataModule::firstSpecial(Table& specials)
 {
-    for (bool ok = specials.first(); ok; ok = specials.next()) {
-        if (specials.logical(u"NSPEC") || specials.logical(u"RSPEC"))
+    return specials.first() && (isSpecial(specials) || nextSpecial(specials));
+}
+
+bool DataModule::nextSpecial(Table& specials)
+{
+    const int retail = specials.fieldIndex(u"NSPEC");
+    const int reseller = specials.fieldIndex(u"RSPEC");
+    while (specials.next()) {
+        if (specials.logical(retail) || specials.logical(reseller))
             return true;
     }
     return false;
 }
 
-bool DataModule::nextSpecial(Table& specials)
+bool DataModule::isSpecial(const Table& specials)
 {
-    while (specials.next()) {
-        if (specials.logical(u"NSPEC") || specials.logical(u"RSPEC"))
-            return true;
-    }
-    return false;
+    return specials.logical(u"NSPEC") || specials.logical(u"RSPEC");
 }
 
 // ---------------------------------------------------------------- store services
@@ -419,7 +444,7 @@ qint64 DataModule::nextSequenceValue(const QString& column, QString* error)
         break;
     }
     if (ok && value < 0)
-        value = 0;  // no row of that folder: the counter reads 0 and nothing is updated
+        value = 0; // no row of that folder: the counter reads 0 and nothing is updated
     const QString message = reg.errorString();
     if (saved >= 0)
         reg.moveTo(saved);
@@ -489,4 +514,4 @@ qint64 DataModule::convertOptionSet(Table& oldRow, const QString& titleField, co
     return key;
 }
 
-}  // namespace zt
+} // namespace zt

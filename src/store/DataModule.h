@@ -65,6 +65,7 @@ public:
     std::unique_ptr<Table> openSpecials(QString* error);
     static bool firstSpecial(Table& specials);
     static bool nextSpecial(Table& specials);
+    static bool isSpecial(const Table& specials);
 
     // Adds the derived price fields to a product table (PriceLst or the specials query).
     void addProductFields(Table& products);
@@ -102,8 +103,10 @@ private:
     Paths m_paths;
     QString m_currentListDir;
     std::unique_ptr<Table> m_registry;
+    mutable const Table* m_calcMethodTable = nullptr;
+    mutable int m_calcMethodField = -1;
     std::array<std::unique_ptr<Table>, ListSchema::kTableCount> m_tables;
     bool m_calcPaused = false;
 };
 
-}  // namespace zt
+} // namespace zt

@@ -85,7 +85,7 @@ std::unique_ptr<TableFile> openBackend(const QString& path, bool writable, QStri
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 Table::Table(std::unique_ptr<TableFile> file, Access access, QString lockKey, int lockFd)
     : m_file(std::move(file)), m_access(access), m_lockKey(std::move(lockKey)), m_lockFd(lockFd)
@@ -124,9 +124,9 @@ std::unique_ptr<Table> Table::open(const QString& path, QString* error, Access a
         auto it = lockTable().find(key);
         if (it != lockTable().end() && (it->exclusive || (exclusive && it->shared > 0))) {
             if (error)
-                *error = it->exclusive ? QStringLiteral("%1: the table is in exclusive use").arg(path)
-                                       : QStringLiteral("%1: the table is in use and cannot be opened exclusively")
-                                             .arg(path);
+                *error = it->exclusive
+                             ? QStringLiteral("%1: the table is in exclusive use").arg(path)
+                             : QStringLiteral("%1: the table is in use and cannot be opened exclusively").arg(path);
             return nullptr;
         }
     }
@@ -221,7 +221,8 @@ bool Table::rename(const QString& path, const QString& newPath, QString* error)
     QList<QPair<QString, QString>> moves;
     for (const QString& file : files) {
         const QString name = QFileInfo(file).fileName();
-        const QString newName = newStem + name.mid(name.indexOf(QLatin1Char('.'), QFileInfo(path).completeBaseName().size()));
+        const QString newName =
+            newStem + name.mid(name.indexOf(QLatin1Char('.'), QFileInfo(path).completeBaseName().size()));
         for (const QString& entry : existing) {
             const QString entryPath = QFileInfo(targetDir.filePath(entry)).canonicalFilePath();
             if (entry.compare(newName, Qt::CaseInsensitive) == 0 && !sources.contains(entryPath))
@@ -263,7 +264,7 @@ bool sameName(QStringView a, const QString& b)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int Table::fieldIndex(QStringView name) const
 {
@@ -346,9 +347,11 @@ bool Table::setOrder(const QStringList& keyFields)
             return fail(QStringLiteral("%1: the table has no field \"%2\" to order by").arg(path(), name));
         keys.push_back(index);
     }
+    // The same order again keeps its sorted index: every write through this cursor drops it when it changes.
+    if (keys != m_keys)
+        m_indexValid = false;
     m_keys = std::move(keys);
     m_viewValid = false;
-    m_indexValid = false;
     const qint64 slot = m_slot;
     if (slot >= 0 && locateSlot(slot))
         return true;
@@ -882,7 +885,7 @@ bool Table::post()
     m_original.clear();
     m_error.clear();
     if (!locateSlot(written))
-        first();  // the row left the range
+        first(); // the row left the range
     return true;
 }
 
@@ -941,4 +944,4 @@ bool Table::pack()
     return true;
 }
 
-}  // namespace zt
+} // namespace zt
