@@ -203,6 +203,12 @@ bool GenerationContext::reopenSpecials()
     return m_specials != nullptr || fail(error);
 }
 
+void GenerationContext::keepProductRows()
+{
+    if (!m_productRows)
+        m_productRows = std::make_unique<ProductRows>();
+}
+
 void GenerationContext::closeSpecials()
 {
     m_specials.reset();

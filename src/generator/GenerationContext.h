@@ -3,6 +3,7 @@
 #include "generator/LocaleValues.h"
 #include "generator/OutputFile.h"
 #include "generator/PageBytes.h"
+#include "generator/ProductRows.h"
 #include "settings/ShopSide.h"
 
 #include <QHash>
@@ -84,6 +85,11 @@ public:
     bool reopenSpecials();
     void closeSpecials();
 
+    // The product rows kept for the price pages of this run; nullptr unless keepProductRows() was called (the run
+    // does, since the product table does not change while it writes).
+    ProductRows* productRows() { return m_productRows.get(); }
+    void keepProductRows();
+
     // ---- number texts shared by every writer
     // The first decimal separator of the locale turned into ".".
     QString pointDecimal(const QString& text) const;
@@ -122,6 +128,7 @@ private:
     QString m_rDir = QStringLiteral("tradeacc");
     OutputFile m_out;
     std::unique_ptr<Table> m_specials;
+    std::unique_ptr<ProductRows> m_productRows;
     QString m_error;
 };
 

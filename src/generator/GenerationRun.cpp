@@ -28,6 +28,7 @@ bool GenerationRun::run()
         ctx.fixRunValues();
         prepareResellerFolder(ctx);
         ctx.forgetFolders(); // the reseller folder may have been renamed
+        ctx.keepProductRows();
         ok = writeFiles(ctx);
     }
     ctx.closeSpecials();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QChar>
 #include <QStringView>
 
@@ -40,6 +41,11 @@ public:
     Bytes& operator+=(const QByteArray& bytes)
     {
         append(bytes.constData(), bytes.size());
+        return *this;
+    }
+    Bytes& operator+=(QByteArrayView bytes)
+    {
+        append(bytes.data(), bytes.size());
         return *this;
     }
     QByteArray toByteArray() const { return QByteArray(data(), m_size); }

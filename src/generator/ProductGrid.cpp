@@ -6,6 +6,7 @@
 #include "settings/ShopSettings.h"
 #include "store/CodePage.h"
 #include "store/DataModule.h"
+#include "store/PriceCalc.h"
 #include "store/Table.h"
 
 #include <algorithm>
@@ -168,7 +169,6 @@ const ProductGrid::Fields& ProductGrid::fieldsOf(const Table& product) const
 {
     if (m_fields.table == &product)
         return m_fields;
-    const bool retail = m_side == ShopSide::Retail;
     Fields f;
     f.table = &product;
     f.code = product.fieldIndex(u"CODE");
@@ -180,15 +180,123 @@ const ProductGrid::Fields& ProductGrid::fieldsOf(const Table& product) const
     f.dispType = product.fieldIndex(u"DISPTYPE");
     f.weight = product.fieldIndex(u"WEIGHT");
     f.qtyWeight = product.fieldIndex(u"QTYWEIGHT");
-    f.ship = product.fieldIndex(retail ? u"NSHIP" : u"RSHIP");
-    f.priceInc = product.fieldIndex(retail ? u"NPriceInc" : u"RPriceInc");
-    f.priceEx = product.fieldIndex(retail ? u"NPriceEx" : u"RPriceEx");
+    f.buyPrice = product.fieldIndex(u"BUYPRICE");
+    f.taxRate = product.fieldIndex(u"TAXRATE");
+    f.retailMarkUp = product.fieldIndex(u"NORMALMU");
+    f.resellerMarkUp = product.fieldIndex(u"RESELLERMU");
+    f.ship[0] = product.fieldIndex(u"NSHIP");
+    f.ship[1] = product.fieldIndex(u"RSHIP");
     for (int k = 0; k < 4; ++k) {
         f.optId[k] = product.fieldIndex(QString(QStringLiteral("OPTID") + QString::number(k + 1)));
         f.newLine[k] = product.fieldIndex(QString(QStringLiteral("NL") + QString::number(k + 1)));
     }
+    f.method = m_ctx.data().calcMethod();
     m_fields = f;
     return m_fields;
+}
+
+bool ProductGrid::readRow(const Table& product, ProductRow* row, QString* bad) const
+{
+    using pagebytes::Escape;
+    const Fields& f = fieldsOf(product);
+    row->bytes.clear();
+    pagebytes::Bytes out;
+    quint32* end = row->ends;
+    const auto put = [&](QStringView text, const QString& whole, Escape escape) {
+        if (pagebytes::append(out, text, escape, nullptr))
+            return true;
+        *bad = whole;
+        return false;
+    };
+    const QString code = product.text(f.code);
+    const QString name = product.text(f.product);
+    const QStringView trimmedCode = QStringView(code).trimmed();
+    const QStringView trimmedName = QStringView(name).trimmed();
+    if (!put(trimmedCode, code, Escape::Script))
+        return false;
+    end[ProductRow::CodeScript] = quint32(out.size());
+    if (!put(trimmedName, name, Escape::Shopper))
+        return false;
+    end[ProductRow::NameShopper] = quint32(out.size());
+    if (!put(trimmedName, name, Escape::ScriptPlain))
+        return false;
+    end[ProductRow::NameScript] = quint32(out.size());
+    if (!product.isNull(f.pdesc)) {
+        for (const QString& line : textLines(product.text(f.pdesc))) {
+            out += "<br>";
+            if (!put(QStringView(line).trimmed(), line, Escape::Shopper))
+                return false;
+            out += m_pieces.eol;
+        }
+    }
+    end[ProductRow::DescLines] = quint32(out.size());
+
+    // The code cell: the code, or the thumbnail (with the code under it when USEBOTH is set), made a link when the
+    // product has a link address. The side's picture folder goes between the head and the tail.
+    const QString thumbText = product.text(f.thumbnail);
+    const QString urlText = product.text(f.url);
+    const QStringView thumb = QStringView(thumbText).trimmed();
+    const QStringView url = QStringView(urlText).trimmed();
+    if (!url.isEmpty()) {
+        out += "<A HREF=\"";
+        if (!put(url, urlText, Escape::None))
+            return false;
+        out += "\" TARGET=\"ZTV2001\">";
+    }
+    row->hasThumbnail = !thumb.isEmpty();
+    if (!row->hasThumbnail) {
+        if (!put(trimmedCode, code, Escape::None))
+            return false;
+        end[ProductRow::CellHead] = quint32(out.size());
+    } else {
+        out += "<IMG SRC=\"";
+        end[ProductRow::CellHead] = quint32(out.size());
+        if (!put(thumb, thumbText, Escape::None))
+            return false;
+        out += "\" BORDER=0>";
+        if (product.logical(f.useBoth)) {
+            out += "<BR>";
+            if (!put(trimmedCode, code, Escape::None))
+                return false;
+        }
+    }
+    if (!url.isEmpty())
+        out += "</A>";
+    end[ProductRow::CellTail] = quint32(out.size());
+    row->bytes = out.toByteArray();
+
+    for (int k = 0; k < 4; ++k) {
+        row->optionSets[k] = product.integer(f.optId[k]);
+        row->newLine[k] = product.logical(f.newLine[k]);
+    }
+    row->dispType = product.integer(f.dispType);
+    row->weight = product.number(f.weight);
+    row->qtyWeight = product.number(f.qtyWeight);
+    const PriceCalc::ProductPrices prices =
+        PriceCalc::product(product.number(f.buyPrice), product.number(f.taxRate), product.number(f.retailMarkUp),
+                           product.number(f.resellerMarkUp), f.method);
+    row->priceInc[0] = prices.nPriceInc.value_or(0.0);
+    row->priceInc[1] = prices.rPriceInc.value_or(0.0);
+    row->priceEx[0] = prices.nPriceEx;
+    row->priceEx[1] = prices.rPriceEx;
+    row->ship[0] = product.number(f.ship[0]);
+    row->ship[1] = product.number(f.ship[1]);
+    return true;
+}
+
+const ProductRow* ProductGrid::rowOf(const Table& product, QString* bad)
+{
+    ProductRows* kept = m_ctx.productRows();
+    if (!kept) {
+        return readRow(product, &m_product, bad) ? &m_product : nullptr;
+    }
+    const qint64 slot = product.slot();
+    if (const ProductRow* row = kept->find(slot))
+        return row;
+    ProductRow row;
+    if (!readRow(product, &row, bad))
+        return nullptr;
+    return &kept->insert(slot, std::move(row));
 }
 
 bool ProductGrid::preparePieces()
@@ -257,50 +365,36 @@ bool ProductGrid::flushRow(const QString& unencodable)
 
 bool ProductGrid::writeRow(const Table& product, int n)
 {
-    using pagebytes::Escape;
     preparePieces();
     const Pieces& p = m_pieces;
     if (!p.unencodable.isEmpty())
         return m_ctx.write(p.unencodable);
-    const Fields& f = fieldsOf(product);
     pagebytes::Bytes& out = m_row;
     out.clear();
-    // Each field is read once, whichever columns use it.
-    const double priceInc = product.number(f.priceInc);
-    const double priceEx = product.number(f.priceEx);
-    const QString code = product.text(f.code);
-    const QString name = product.text(f.product);
-    qint64 optIds[4];
-    for (int k = 0; k < 4; ++k)
-        optIds[k] = product.integer(f.optId[k]);
+    QString bad;
+    const ProductRow* row = rowOf(product, &bad);
+    if (!row)
+        return product.errorString().isEmpty() ? flushRow(bad) : m_ctx.fail(product.errorString());
+    const int side = m_side == ShopSide::Retail ? 0 : 1;
+    const double priceInc = row->priceInc[side];
+    const double priceEx = row->priceEx[side];
 
     out += "<TR>";
     for (const Column column : m_columns) {
         switch (column) {
-        case Column::Code: {
+        case Column::Code:
             out += p.codeOpen;
-            QString bad;
-            if (!appendCodeCell(out, product, f, &bad))
-                return flushRow(bad);
+            appendCodeCell(out, *row);
             out += p.codeClose;
             break;
-        }
         case Column::Description: {
             out += p.descOpen;
-            if (!pagebytes::append(out, QStringView(name).trimmed(), Escape::Shopper, nullptr))
-                return flushRow(name);
+            out += row->piece(ProductRow::NameShopper);
             if (m_alternative)
                 out += "</B>";
-            if (!product.isNull(f.pdesc)) {
-                for (const QString& line : textLines(product.text(f.pdesc))) {
-                    out += "<br>";
-                    if (!pagebytes::append(out, QStringView(line).trimmed(), Escape::Shopper, nullptr))
-                        return flushRow(line);
-                    out += p.eol;
-                }
-            }
+            out += row->piece(ProductRow::DescLines);
             for (int k = 0; k < 4; ++k) {
-                const qint64 id = optIds[k];
+                const qint64 id = row->optionSets[k];
                 if (id == -1)
                     continue;
                 const OptionSet* set = optionSet(id);
@@ -308,14 +402,14 @@ bool ProductGrid::writeRow(const Table& product, int n)
                     return false;
                 // A product that names an option set the list no longer holds gets no list in that slot (and its
                 // button passes an empty option text), rather than a list the add button could not read.
-                if (set && !appendSelect(out, *set, product.logical(f.newLine[k]), n, k + 1))
+                if (set && !appendSelect(out, *set, row->newLine[k], n, k + 1))
                     return flushRow(set->unencodable);
             }
             out += p.descClose;
             break;
         }
         case Column::Qty: {
-            const qint64 dispType = product.integer(f.dispType);
+            const qint64 dispType = row->dispType;
             out += p.qtyOpen;
             out += "<INPUT NAME=item";
             pagebytes::appendInteger(out, n);
@@ -329,14 +423,12 @@ bool ProductGrid::writeRow(const Table& product, int n)
                 out += " TYPE=checkbox> ";
             }
             out += p.addOpen;
-            if (!pagebytes::append(out, QStringView(code).trimmed(), Escape::Script, nullptr))
-                return flushRow(code);
+            out += row->piece(ProductRow::CodeScript);
             out += "','";
-            if (!pagebytes::append(out, QStringView(name).trimmed(), Escape::ScriptPlain, nullptr))
-                return flushRow(name);
+            out += row->piece(ProductRow::NameScript);
             out += "',";
             for (int k = 0; k < 4; ++k) {
-                const qint64 id = optIds[k];
+                const qint64 id = row->optionSets[k];
                 const OptionSet* set = id == -1 ? nullptr : optionSet(id);
                 if (!set) {
                     out += "'',";
@@ -361,11 +453,11 @@ bool ProductGrid::writeRow(const Table& product, int n)
             out += ',';
             m_ctx.appendScriptPrice(out, priceEx);
             out += ',';
-            pagebytes::appendWholeNumber(out, product.number(f.weight));
+            pagebytes::appendWholeNumber(out, row->weight);
             out += ',';
-            pagebytes::appendWholeNumber(out, product.number(f.qtyWeight));
+            pagebytes::appendWholeNumber(out, row->qtyWeight);
             out += ',';
-            pagebytes::appendWholeNumber(out, product.number(f.ship));
+            pagebytes::appendWholeNumber(out, row->ship[side]);
             out += ',';
             out += p.listPrefix;
             pagebytes::appendInteger(out, n);
@@ -435,52 +527,22 @@ QString ProductGrid::optionSetTitle(qint64 optionSetId)
     return set ? set->title : QString();
 }
 
-bool ProductGrid::appendCodeCell(pagebytes::Bytes& out, const Table& product, const Fields& f, QString* bad) const
+void ProductGrid::appendCodeCell(pagebytes::Bytes& out, const ProductRow& row) const
 {
-    using pagebytes::Escape;
-    const QString thumbText = product.text(f.thumbnail);
-    const QString codeText = product.text(f.code);
-    const QString urlText = product.text(f.url);
-    const QStringView thumb = QStringView(thumbText).trimmed();
-    const QStringView code = QStringView(codeText).trimmed();
-    const QStringView url = QStringView(urlText).trimmed();
-    const auto plain = [&](QStringView text, const QString& whole) {
-        if (pagebytes::append(out, text, Escape::None, nullptr))
-            return true;
-        *bad = whole;
-        return false;
-    };
-    if (!url.isEmpty()) {
-        out += "<A HREF=\"";
-        if (!plain(url, urlText))
-            return false;
-        out += "\" TARGET=\"ZTV2001\">";
-    }
-    if (thumb.isEmpty()) {
-        if (!plain(code, codeText))
-            return false;
-    } else {
-        out += "<IMG SRC=\"";
+    out += row.piece(ProductRow::CellHead);
+    if (row.hasThumbnail)
         out += m_thumbPrefix;
-        if (!plain(thumb, thumbText))
-            return false;
-        out += "\" BORDER=0>";
-        if (product.logical(f.useBoth)) {
-            out += "<BR>";
-            if (!plain(code, codeText))
-                return false;
-        }
-    }
-    if (!url.isEmpty())
-        out += "</A>";
-    return true;
+    out += row.piece(ProductRow::CellTail);
 }
 
 QString ProductGrid::codeCell(const Table& product) const
 {
-    pagebytes::Bytes bytes;
+    ProductRow row;
     QString bad;
-    appendCodeCell(bytes, product, fieldsOf(product), &bad);
+    if (!readRow(product, &row, &bad))
+        return QString();
+    pagebytes::Bytes bytes;
+    appendCodeCell(bytes, row);
     return CodePage::windows1252().decode(bytes.data(), bytes.size());
 }
 

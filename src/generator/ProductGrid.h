@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generator/PageBytes.h"
+#include "generator/ProductRows.h"
 #include "settings/ShopSide.h"
 
 #include <QHash>
@@ -58,9 +59,12 @@ private:
     // The product fields a row reads, by index, resolved once per table.
     struct Fields {
         const Table* table = nullptr;
-        int code, product, pdesc, thumbnail, useBoth, url, dispType, weight, qtyWeight, ship, priceInc, priceEx;
+        int code, product, pdesc, thumbnail, useBoth, url, dispType, weight, qtyWeight;
+        int buyPrice, taxRate, retailMarkUp, resellerMarkUp;
+        int ship[2];
         int optId[4];
         int newLine[4];
+        int method = 0; // the list's calculation method
     };
     // The parts of a row that are the same for every product of the grid, as page bytes.
     struct Pieces {
@@ -77,7 +81,11 @@ private:
     QString escapedText(QStringView key) const;
     const Fields& fieldsOf(const Table& product) const;
     bool preparePieces();
-    bool appendCodeCell(pagebytes::Bytes& out, const Table& product, const Fields& f, QString* bad) const;
+    // Reads the current product into row; false with *bad holding a text that has no Windows-1252 code.
+    bool readRow(const Table& product, ProductRow* row, QString* bad) const;
+    // The current product's row: kept from earlier in the run, or read now.
+    const ProductRow* rowOf(const Table& product, QString* bad);
+    void appendCodeCell(pagebytes::Bytes& out, const ProductRow& row) const;
     bool appendSelect(pagebytes::Bytes& out, const OptionSet& set, bool lineBreakFirst, int n, int k) const;
     bool flushRow(const QString& unencodable);
 
@@ -98,6 +106,7 @@ private:
     Pieces m_pieces;
     std::vector<Column> m_columns;
     pagebytes::Bytes m_row; // the row being assembled, reused from row to row
+    ProductRow m_product;   // the product being written when rows are not kept
 };
 
 // ---- text and page pieces shared by the price pages

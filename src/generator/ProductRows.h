@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+namespace zt {
+
+class Table;
+
+// What the price pages write of one product, read and made into page bytes once: the texts in their escaped
+// Windows-1252 forms and the numbers of both sides. A generation run writes every product on a category page and
+// perhaps on a specials page, for retail and for reseller; with the rows kept, each product is read from the
+// tables once per run.
+struct ProductRow {
+    enum Piece { CodeScript, NameShopper, NameScript, DescLines, CellHead, CellTail, PieceCount };
+    QByteArray bytes;           // the pieces one after another
+    quint32 ends[PieceCount]{}; // where each piece ends in bytes
+    bool hasThumbnail = false;  // the code cell shows a picture: the side's picture folder goes between the pieces
+    qint64 optionSets[4]{};
+    bool newLine[4]{};
+    qint64 dispType = 0;
+    double weight = 0, qtyWeight = 0;
+    double priceInc[2]{}, priceEx[2]{}, ship[2]{}; // retail, reseller
+
+    QByteArrayView piece(Piece p) const
+    {
+        const quint32 start = p == 0 ? 0 : ends[p - 1];
+        return QByteArrayView(bytes.constData() + start, ends[p] - start);
+    }
+};
+
+// The rows read during one run, by record slot of the product table. Only for a run in which the product table
+// does not change.
+class ProductRows {
+public:
+    const ProductRow* find(qint64 slot) const
+    {
+        const auto it = m_rows.constFind(slot);
+        return it == m_rows.constEnd() ? nullptr : &*it;
+    }
+    const ProductRow& insert(qint64 slot, ProductRow row) { return *m_rows.insert(slot, std::move(row)); }
+
+private:
+    QHash<qint64, ProductRow> m_rows;
+};
+
+} // namespace zt
