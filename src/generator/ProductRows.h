@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
+
+#include <vector>
 
 namespace zt {
 
@@ -36,13 +37,22 @@ class ProductRows {
 public:
     const ProductRow* find(qint64 slot) const
     {
-        const auto it = m_rows.constFind(slot);
-        return it == m_rows.constEnd() ? nullptr : &*it;
+        return slot >= 0 && size_t(slot) < m_kept.size() && m_kept[size_t(slot)] ? &m_rows[size_t(slot)] : nullptr;
     }
-    const ProductRow& insert(qint64 slot, ProductRow row) { return *m_rows.insert(slot, std::move(row)); }
+    const ProductRow& insert(qint64 slot, ProductRow&& row)
+    {
+        if (size_t(slot) >= m_rows.size()) {
+            m_rows.resize(size_t(slot) + 1);
+            m_kept.resize(size_t(slot) + 1);
+        }
+        m_kept[size_t(slot)] = 1;
+        return m_rows[size_t(slot)] = std::move(row);
+    }
 
 private:
-    QHash<qint64, ProductRow> m_rows;
+    // Slots are record numbers from 0: the rows lie at their slot.
+    std::vector<ProductRow> m_rows;
+    std::vector<char> m_kept;
 };
 
 } // namespace zt

@@ -788,6 +788,24 @@ bool DbfFile::pack()
     if (!m_file.seek(0) || m_file.read(header.data(), m_headerLength) != m_headerLength)
         return fault(QStringLiteral("cannot read the header: %1").arg(m_file.errorString()));
 
+    // A table without deleted records and without bytes beyond its last record (but the end mark) is packed
+    // already: it is left as it is rather than written anew.
+    const qint64 per = qMax<qint64>(1, kWindowBytes / m_recordLength);
+    QByteArray chunk;
+    bool anyDeleted = false;
+    for (qint64 first = 0; first < m_count && !anyDeleted; first += per) {
+        const qint64 count = qMin(per, m_count - first);
+        chunk.resize(count * m_recordLength);
+        if (!readAt(m_headerLength + first * m_recordLength, chunk.data(), chunk.size()))
+            return fault(QStringLiteral("cannot read record %1: the file is shorter than its records").arg(first + 1));
+        for (qint64 i = 0; i < count && !anyDeleted; ++i)
+            anyDeleted = chunk.constData()[i * m_recordLength] == kDeleted;
+    }
+    const qint64 records = m_headerLength + m_count * m_recordLength;
+    const qint64 size = m_file.size();
+    if (!anyDeleted && (size == records || size == records + 1))
+        return true;
+
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly))
         return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.errorString()));
@@ -796,8 +814,6 @@ bool DbfFile::pack()
     if (out.write(header) != header.size())
         return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.errorString()));
 
-    const qint64 per = qMax<qint64>(1, kWindowBytes / m_recordLength);
-    QByteArray chunk;
     QByteArray kept;
     qint64 keptCount = 0;
     for (qint64 first = 0; first < m_count; first += per) {

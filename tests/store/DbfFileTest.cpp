@@ -519,6 +519,38 @@ TEST(DbfFile, KilledAppendOpensWithTheOldRows)
     EXPECT_EQ(valueOf(*t, 4, "NOTES"), QVariant(QString()));
 }
 
+TEST(DbfFile, PackRewritesOnlyWhatHasSomethingToRemove)
+{
+    TempFolder dir;
+    const QString path = dir.copyFixture("dbase/goods.dbf");
+    dir.copyFixture("dbase/goods.dbt");
+    // The fixture holds a deleted record: the first pack removes it.
+    ASSERT_TRUE(openTable(path, true)->pack());
+    const QByteArray packed = readFile(path);
+    ASSERT_EQ(openTable(path)->slotCount(), 3);
+    // Nothing deleted: the file stays byte for byte.
+    ASSERT_TRUE(openTable(path, true)->pack());
+    EXPECT_EQ(readFile(path), packed);
+
+    // Bytes of a cut append beyond the counted records go.
+    {
+        auto t = openTable(path, true);
+        appendRow(*t, {{"CODE", QString("E-500")}});
+    }
+    QByteArray cut = readFile(path);
+    cut.replace(4, 4, packed.mid(4, 4));
+    writeFile(path, cut);
+    auto t = openTable(path, true);
+    ASSERT_TRUE(t->pack());
+    EXPECT_EQ(readFile(path).size(), packed.size());
+
+    // A deleted record goes.
+    ASSERT_TRUE(t->remove(1));
+    ASSERT_TRUE(t->pack());
+    EXPECT_EQ(t->slotCount(), 2);
+    EXPECT_EQ(readFile(path).size(), packed.size() - t->recordLength());
+}
+
 TEST(DbfFile, FirstWriteDropsTheProductionIndex)
 {
     TempFolder dir;
