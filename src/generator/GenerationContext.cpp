@@ -255,7 +255,42 @@ QString GenerationContext::scriptPrice(double value) const
 
 bool GenerationContext::appendDisplayPrice(pagebytes::Bytes& out, double value) const
 {
-    return pagebytes::append(out, displayPrice(value), pagebytes::Escape::None, nullptr);
+    // The locale's pieces as page bytes, made once.
+    if (!m_moneyBytesReady) {
+        m_moneyBytesReady = true;
+        const QString blank = m_locale.symbolSeparated ? QStringLiteral(" ") : QString();
+        const QString symbol =
+            m_locale.symbolAfterAmount ? blank + m_locale.currencySymbol : m_locale.currencySymbol + blank;
+        m_moneyBytesOk =
+            pagebytes::append(m_moneySymbol, symbol, pagebytes::Escape::None, nullptr) &&
+            pagebytes::append(m_moneyPoint, QString(m_locale.decimalSeparator), pagebytes::Escape::None, nullptr) &&
+            (m_locale.groupSeparator.isNull() ||
+             pagebytes::append(m_moneyGroup, QString(m_locale.groupSeparator), pagebytes::Escape::None, nullptr));
+    }
+    if (!m_moneyBytesOk)
+        return false;
+    char digits[pagebytes::FixedDigitsSize];
+    const int size = pagebytes::fixedDigits(value, std::max(0, m_locale.currencyDecimals), digits);
+    const char* point = static_cast<const char*>(std::memchr(digits, '.', static_cast<size_t>(size)));
+    const int whole = point ? static_cast<int>(point - digits) : size;
+    if (value < 0 && !pagebytes::isZeroDigits(digits, size))
+        out += '-';
+    if (!m_locale.symbolAfterAmount)
+        out += m_moneySymbol;
+    // Groups of three digits from the point, the first group perhaps shorter.
+    int group = whole % 3 == 0 ? 3 : whole % 3;
+    out.append(digits, group);
+    for (int i = group; i < whole; i += 3) {
+        out += m_moneyGroup;
+        out.append(digits + i, 3);
+    }
+    if (point) {
+        out += m_moneyPoint;
+        out.append(point + 1, digits + size - point - 1);
+    }
+    if (m_locale.symbolAfterAmount)
+        out += m_moneySymbol;
+    return true;
 }
 
 void GenerationContext::appendScriptPrice(pagebytes::Bytes& out, double value) const

@@ -129,6 +129,10 @@ private:
     OutputFile m_out;
     std::unique_ptr<Table> m_specials;
     std::unique_ptr<ProductRows> m_productRows;
+    // The currency symbol (with its blank), the decimal and the group separator as page bytes.
+    mutable bool m_moneyBytesReady = false;
+    mutable bool m_moneyBytesOk = false;
+    mutable QByteArray m_moneySymbol, m_moneyPoint, m_moneyGroup;
     QString m_error;
 };
 

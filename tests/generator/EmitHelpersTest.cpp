@@ -5,6 +5,7 @@
 #include "generator/GenerationContext.h"
 #include "generator/LocaleValues.h"
 #include "settings/ShopSettings.h"
+#include "store/CodePage.h"
 #include "store/DataModule.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,8 @@ TEST(GenerationPrices, DisplayAndScriptPricesFollowTheLocale)
         {"de_DE", 12.5, "12,50 \u20ac", "12.50"},
         {"de_DE", 0.05, "0,05 \u20ac", "0.05"},
         {"de_DE", 1234.5, "1.234,50 \u20ac", "1234.50"},
+        {"de_DE", -0.004, "0,00 \u20ac", "0.00"},
+        {"en_US", 999.995, "$1,000.00", "1000.00"},
     };
     DataModule data{Paths()};
     ShopSettings settings;
@@ -129,6 +132,27 @@ TEST(GenerationPrices, DisplayAndScriptPricesFollowTheLocale)
         EXPECT_EQ(ctx.displayPrice(c.value).toStdString(), QString::fromUtf8(c.display).toStdString())
             << c.locale << " " << c.value;
         EXPECT_EQ(ctx.scriptPrice(c.value).toStdString(), c.script) << c.locale << " " << c.value;
+    }
+}
+
+TEST(GenerationPrices, PageBytesOfADisplayPriceAreItsText)
+{
+    DataModule data{Paths()};
+    ShopSettings settings;
+    NoMessages messages;
+    for (const char* name : {"en_AU", "de_DE", "fr_FR", "de_CH", "ja_JP", "en_IN", "ar_EG", "nl_NL"}) {
+        const LocaleValues locale = LocaleValues::fromLocale(QLocale(QString::fromLatin1(name)));
+        GenerationContext ctx(data, settings, locale, messages);
+        for (double value : {0.0, 0.5, 7.0, 12.345, 999.995, 1000.0, 123456.5, -1234567.891, 1e12, -0.001}) {
+            // The same text in Windows-1252, or nothing when the text has none.
+            pagebytes::Bytes bytes;
+            QByteArray expected;
+            const bool encodable = CodePage::windows1252().encode(ctx.displayPrice(value), expected);
+            EXPECT_EQ(ctx.appendDisplayPrice(bytes, value), encodable) << name;
+            if (encodable) {
+                EXPECT_EQ(bytes.toByteArray(), expected) << name << " " << value;
+            }
+        }
     }
 }
 
