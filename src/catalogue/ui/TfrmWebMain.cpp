@@ -98,7 +98,7 @@ TfrmWebMain::TfrmWebMain(zt::DataModule& data, zt::UserMessages& messages, QWidg
     connect(spdNShip, &QToolButton::clicked, this, &TfrmWebMain::spdNShipClick);
     connect(spdRShip, &QToolButton::clicked, this, &TfrmWebMain::spdRShipClick);
     connect(spdExit, &QToolButton::clicked, this, &TfrmWebMain::spdExitClick);
-    auto* shipLabel = new QLabel(QStringLiteral("Ship && Handling:"), this);
+    auto* shipLabel = new QLabel(QStringLiteral("Ship & Handling:"), this);
     auto* toolbar = new QHBoxLayout;
     toolbar->addWidget(shipLabel);
     toolbar->addWidget(spdNShip);
