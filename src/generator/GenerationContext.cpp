@@ -152,6 +152,8 @@ bool GenerationContext::openFile(const QString& path, OutputFile::LineEnd lineEn
     QStringList& same = (*files)[name.toLower()];
     // The exact name if it is there, else the first of the names that differ from it only in letter case.
     const QString target = same.isEmpty() || same.contains(name) ? path : folder + same.first();
+    if (m_fileStarted)
+        m_fileStarted(target);
     if (!m_out.open(target, lineEnd))
         return fail(m_out.errorString());
     if (same.isEmpty())

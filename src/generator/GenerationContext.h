@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 
 namespace zt {
@@ -68,6 +69,8 @@ public:
     bool openScript(const QString& folder, const QString& fileName);
     // Opens any file of the run with the given line ends.
     bool openFile(const QString& path, OutputFile::LineEnd lineEnd);
+    // Called with the path of each file the run opens, before it is written.
+    void setFileStarted(std::function<void(const QString& path)> started) { m_fileStarted = std::move(started); }
     // Closes the current file; false (error kept) when closing or an earlier write failed.
     bool closeFile();
     OutputFile& out() { return m_out; }
@@ -127,6 +130,7 @@ private:
     QString m_shopFile = QStringLiteral("index");
     QString m_rDir = QStringLiteral("tradeacc");
     OutputFile m_out;
+    std::function<void(const QString&)> m_fileStarted;
     std::unique_ptr<Table> m_specials;
     std::unique_ptr<ProductRows> m_productRows;
     // The currency symbol (with its blank), the decimal and the group separator as page bytes.

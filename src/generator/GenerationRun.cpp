@@ -23,6 +23,7 @@ bool GenerationRun::run()
 {
     m_error.clear();
     GenerationContext ctx(m_data, m_settings, m_locale, m_messages);
+    ctx.setFileStarted(m_fileStarted);
     bool ok = ctx.reopenSpecials(); // the specials pages see the product table as it stands now
     if (ok) {
         ctx.fixRunValues();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace zt {
 
 class DataModule;
@@ -26,6 +28,8 @@ public:
 
     // Runs every step; true after a complete run, false when an error ended it.
     bool run();
+    // Called with the path of each file as the run starts writing it (on the thread that runs the run).
+    void setFileStarted(std::function<void(const QString& path)> started) { m_fileStarted = std::move(started); }
     // The error that ended the last run, or empty.
     const QString& errorString() const { return m_error; }
 
@@ -47,6 +51,7 @@ private:
     ShopSettings& m_settings;
     const LocaleValues& m_locale;
     UserMessages& m_messages;
+    std::function<void(const QString&)> m_fileStarted;
     QString m_error;
 };
 

@@ -66,6 +66,61 @@ int nineDigits(double a, char* digits)
     return exponent;
 }
 
+// The common case of a price, exactly and without printing the binary value in decimal: 0.01 <= a < 10^7 and
+// at most four decimals. a = m * 2^k with a 53-bit m; a * 10^D rounded to a whole number, where D leaves eight
+// significant digits, is (m * 10^D) / 2^-k rounded, halves up; all of it fits 128-bit integers.
+// Returns the length written, or 0 when the value is not such a case.
+__extension__ typedef unsigned __int128 Wide; // GCC and Clang
+
+int fixedDigitsOfAPrice(double a, int decimals, char* buf)
+{
+    if (!(a >= 0.01 && a < 1e7) || decimals > 4)
+        return 0;
+    int exponent = 0;
+    const double fraction = std::frexp(a, &exponent); // a = fraction * 2^exponent, fraction in [0.5, 1)
+    const auto m = static_cast<Wide>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent; // a = m / 2^shift; shift > 0 below 2^53
+    static constexpr double kTens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+    int wholeDigits = 0; // digits before the point, 0 below 1
+    while (wholeDigits < 7 && a >= kTens[wholeDigits])
+        ++wholeDigits;
+    const int places = wholeDigits > 0 ? 8 - wholeDigits : (a >= 0.1 ? 8 : 9); // decimals of 8 significant digits
+    Wide tenPower = 1;
+    for (int i = 0; i < places; ++i)
+        tenPower *= 10;
+    const Wide scaled = m * tenPower;
+    Wide q = scaled >> shift;
+    if (((scaled >> (shift - 1)) & 1) != 0) // the first bit below the point: a half or more
+        ++q;
+    // Then the decimals, halves up on the eight digits.
+    quint64 value;
+    if (places > decimals) {
+        quint64 drop = 1;
+        for (int i = decimals; i < places; ++i)
+            drop *= 10;
+        value = static_cast<quint64>((q + drop / 2) / drop);
+    } else {
+        value = static_cast<quint64>(q);
+        for (int i = places; i < decimals; ++i)
+            value *= 10;
+    }
+    quint64 unit = 1;
+    for (int i = 0; i < decimals; ++i)
+        unit *= 10;
+    char* p = buf;
+    p = std::to_chars(p, p + 24, value / unit).ptr;
+    if (decimals > 0) {
+        *p++ = '.';
+        quint64 rest = value % unit;
+        for (int i = decimals - 1; i >= 0; --i) {
+            p[i] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        p += decimals;
+    }
+    return static_cast<int>(p - buf);
+}
+
 } // namespace
 
 bool append(Bytes& out, QStringView text, Escape escape, QChar* bad)
@@ -134,6 +189,8 @@ int fixedDigits(double value, int decimals, char* buf)
         }
         return static_cast<int>(p - buf);
     }
+    if (const int length = fixedDigitsOfAPrice(std::fabs(value), decimals, buf))
+        return length;
     // Eight significant digits first.
     char nine[9];
     int exponent = nineDigits(std::fabs(value), nine);

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -21,7 +20,9 @@
 #include <QProgressBar>
 #include <QThread>
 #include <QTimer>
+
 #include <QVBoxLayout>
+#include <mutex>
 
 #include <functional>
 
@@ -162,31 +163,21 @@ bool generateShop(DataModule& data, ShopSettings& settings, UserMessages& messag
     names.fixRunValues();
     const QString uploadDir = names.uploadDir();
     const QString front = uploadDir + names.shopFile() + names.ext();
-    const QString rDirPrefix = names.rDir() + QLatin1Char('/');
 
     GenerationProgressDialog progress(parent);
     progress.start(QDir::toNativeSeparators(uploadDir), int(files.size()));
-    // A file counts as written once it exists with a time from this run (to the second: some file systems keep no
-    // finer times). The reseller folder may be renamed to "tradeacc" by the run.
-    const QDateTime started = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
-    const auto written = [&](const QString& relative) {
-        QStringList candidates{uploadDir + relative};
-        if (relative.startsWith(rDirPrefix))
-            candidates << uploadDir + GenerationRun::DefaultResellerDir + QLatin1Char('/') +
-                              relative.mid(rDirPrefix.size());
-        for (const QString& path : candidates) {
-            const QFileInfo info(path);
-            if (info.exists() && info.lastModified() >= started)
-                return true;
-        }
-        return false;
+    // The run names each file as it starts it (on the worker thread); the window shows the latest.
+    std::mutex startedLock;
+    QString current = QFileInfo(files.value(0)).fileName();
+    int opened = 0;
+    const auto fileStarted = [&](const QString& path) {
+        const std::lock_guard<std::mutex> lock(startedLock);
+        current = QFileInfo(path).fileName();
+        ++opened;
     };
-    int next = 0;
     const auto poll = [&] {
-        while (next < files.size() && written(files.at(next)))
-            ++next;
-        progress.showFile(next < files.size() ? QFileInfo(files.at(next)).fileName() : QStringLiteral("order script"),
-                          next);
+        const std::lock_guard<std::mutex> lock(startedLock);
+        progress.showFile(current, qBound(0, opened - 1, int(files.size())));
     };
     QTimer timer;
     timer.setInterval(100);
@@ -196,6 +187,7 @@ bool generateShop(DataModule& data, ShopSettings& settings, UserMessages& messag
     bool ok = false;
     QThread* worker = QThread::create([&] {
         GenerationRun run(data, settings, locale, threadMessages);
+        run.setFileStarted(fileStarted);
         ok = run.run();
     });
     QEventLoop loop;
