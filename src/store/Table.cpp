@@ -786,6 +786,11 @@ bool Table::logical(int field) const
 {
     if (field < 0 || field >= columnCount())
         return false;
+    if (field < fieldCount() && m_file->fields()[field].kind == FieldKind::Logical) {
+        // A stored logical straight from the record, without making a value of it.
+        const char* raw = currentRaw();
+        return raw && m_file->number(raw, field) != 0;
+    }
     if (columnKind(field) == FieldKind::Logical)
         return value(field).toBool();
     return number(field) != 0;
