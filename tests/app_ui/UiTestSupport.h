@@ -8,6 +8,7 @@
 #include "store/DataModule.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
+#include "support/UiTestApplication.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -20,21 +21,6 @@
 #include <ostream>
 
 #include <gtest/gtest.h>
-
-// Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* out)
-{
-    *out << '{';
-    for (const QString& text : list) {
-        PrintTo(text, out);
-        *out << (&text == &list.last() ? "" : ", ");
-    }
-    *out << '}';
-}
 
 namespace zt::test {
 

@@ -11,31 +11,18 @@
 #include "store/Table.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
+#include "support/UiTestApplication.h"
 
 #include <QApplication>
-#include <QWidget>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <ostream>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* out)
-{
-    *out << '{';
-    for (const QString& text : list) {
-        PrintTo(text, out);
-        *out << (&text == &list.last() ? "" : ", ");
-    }
-    *out << '}';
-}
 
 namespace zt::test {
 

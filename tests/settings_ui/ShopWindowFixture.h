@@ -11,6 +11,7 @@
 #include "store/DataModule.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
+#include "support/UiTestApplication.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -21,20 +22,6 @@
 #include <ostream>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* out)
-{
-    *out << '{';
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        PrintTo(list.at(i), out);
-        *out << (i + 1 < list.size() ? ", " : "");
-    }
-    *out << '}';
-}
 
 namespace zt::test {
 
