@@ -130,7 +130,7 @@ QStringList ProductGrid::columnSequence() const
     return names;
 }
 
-bool ProductGrid::writeHeader()
+QString ProductGrid::headerRow() const
 {
     const auto cell = [this](QStringView element, QStringView attributes) {
         return QStringLiteral("<TD") + attributes.toString() + QStringLiteral(" BGCOLOR=\"") +
@@ -162,7 +162,15 @@ bool ProductGrid::writeHeader()
         }
     }
     row += QStringLiteral("</TR>");
-    return m_ctx.line(row);
+    return row;
+}
+
+bool ProductGrid::writeHeader()
+{
+    // The same on every page of the grid's side.
+    if (m_headerRow.isEmpty())
+        m_headerRow = headerRow();
+    return m_ctx.line(m_headerRow);
 }
 
 const ProductGrid::Fields& ProductGrid::fieldsOf(const Table& product) const

@@ -75,6 +75,7 @@ private:
     };
     enum class Column { Code, Qty, Description, ExTax, TaxInc, None };
 
+    QString headerRow() const;
     const OptionSet* optionSet(qint64 id);
     bool loadOptionSets();
     QString colour(QStringView key) const;
@@ -105,6 +106,7 @@ private:
     bool m_piecesReady = false;
     Pieces m_pieces;
     std::vector<Column> m_columns;
+    QString m_headerRow;    // the header row, made at its first page
     pagebytes::Bytes m_row; // the row being assembled, reused from row to row
     ProductRow m_product;   // the product being written when rows are not kept
 };

@@ -452,19 +452,24 @@ bool Table::ensureView()
     if (m_viewValid)
         return true;
     std::vector<qint64> view;
-    const bool rangeOnFirstKey = m_rangeField >= 0 && !m_keys.empty() && m_keys.front() == m_rangeField &&
-                                 isNumericKind(m_file->fields()[m_rangeField].kind);
-    if (rangeOnFirstKey) {
+    const bool numericFirstKey = !m_keys.empty() && isNumericKind(m_file->fields()[m_keys.front()].kind);
+    const bool rangeOnFirstKey = m_rangeField >= 0 && numericFirstKey && m_keys.front() == m_rangeField;
+    if (rangeOnFirstKey || (m_rangeField < 0 && numericFirstKey)) {
         // A range on the first key of the order (products of one category) is a slice of
-        // the whole table in that order: sorted once, then found by binary search.
+        // the whole table in that order: sorted once, then found by binary search. Without a
+        // range the view is the whole of it.
         if (!m_indexValid) {
             if (!collectRows(false, m_index, &m_indexKey))
                 return false;
             m_indexValid = true;
         }
-        const double value = m_rangeValue.toDouble();
-        const auto [lo, hi] = std::equal_range(m_indexKey.begin(), m_indexKey.end(), value);
-        view.assign(m_index.begin() + (lo - m_indexKey.begin()), m_index.begin() + (hi - m_indexKey.begin()));
+        if (rangeOnFirstKey) {
+            const double value = m_rangeValue.toDouble();
+            const auto [lo, hi] = std::equal_range(m_indexKey.begin(), m_indexKey.end(), value);
+            view.assign(m_index.begin() + (lo - m_indexKey.begin()), m_index.begin() + (hi - m_indexKey.begin()));
+        } else {
+            view = m_index;
+        }
     } else if (!collectRows(true, view, nullptr)) {
         return false;
     }
