@@ -25,11 +25,13 @@ bool OutputFile::open(const QString& path, LineEnd lineEnd)
     m_path = path;
     m_lineEnd = lineEnd == LineEnd::CrLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     m_file.setFileName(path);
-    // A file that is there is removed and made anew rather than truncated: the file system then need not write
-    // the old blocks out at once when the new file is closed, and a link is replaced, not written through.
-    if (const QFileInfo info(path); info.isFile() || info.isSymLink())
+    // A file that is there is written over and cut to its new length when closed, rather than emptied first: the
+    // file system then reuses its blocks and need not write the old ones out at once. A link is replaced, not
+    // written through.
+    const QFileInfo info(path);
+    if (info.isSymLink())
         QFile::remove(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!m_file.open(QIODevice::ReadWrite))
         return setError(
             QStringLiteral("Cannot create the file %1: %2").arg(QDir::toNativeSeparators(path), m_file.errorString()));
     return true;
@@ -65,6 +67,8 @@ bool OutputFile::line(QStringView text)
 
 bool OutputFile::writeRaw(const char* bytes, qsizetype size)
 {
+    if (failed() || !m_file.isOpen())
+        return write(QStringView()); // nothing after an error
     m_buffer.append(bytes, size);
     return write(QStringView()); // flushes a full buffer
 }
@@ -73,11 +77,16 @@ bool OutputFile::close()
 {
     if (!m_file.isOpen())
         return !failed();
-    if (!failed() && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
+    // What came before a failed write is written too: the file stays as far as it got.
+    if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
         setError(
             QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
     m_buffer.clear();
     if (!failed() && !m_file.flush())
+        setError(
+            QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
+    // What the file held beyond what was written goes, also when writing failed: the file holds what was written.
+    if (!m_file.resize(m_file.pos()) && !failed())
         setError(
             QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
     m_file.close();

@@ -4,6 +4,9 @@
 #include "generator/OutputFile.h"
 #include "generator/PageWriters.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 using namespace zt;
 using namespace zt::test;
 
@@ -237,6 +240,21 @@ TEST(GenOutputFile, ReplacesAnExistingFile)
     OutputFile out;
     ASSERT_TRUE(out.open(dir.file(QStringLiteral("page.html"))) && out.line(u"new") && out.close());
     EXPECT_EQ(readFile(dir.file(QStringLiteral("page.html"))), QByteArray("new\r\n"));
+
+    // A write that fails leaves what was written, none of the old text.
+    writeFile(dir.file(QStringLiteral("page.html")), QByteArray(100000, 'x'));
+    ASSERT_TRUE(out.open(dir.file(QStringLiteral("page.html"))) && out.line(u"kept"));
+    EXPECT_FALSE(out.line(u"Snowman \u2603"));
+    EXPECT_FALSE(out.close());
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("page.html"))), QByteArray("kept\r\n"));
+
+    // A link is replaced by the page; what it pointed at stays as it was.
+    writeFile(dir.file(QStringLiteral("elsewhere.txt")), QByteArray("keep me"));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("elsewhere.txt")), dir.file(QStringLiteral("linked.html"))));
+    ASSERT_TRUE(out.open(dir.file(QStringLiteral("linked.html"))) && out.line(u"page") && out.close());
+    EXPECT_FALSE(QFileInfo(dir.file(QStringLiteral("linked.html"))).isSymLink());
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("linked.html"))), QByteArray("page\r\n"));
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("elsewhere.txt"))), QByteArray("keep me"));
 }
 
 } // namespace
