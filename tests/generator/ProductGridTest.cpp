@@ -279,6 +279,18 @@ TEST_F(ProductGridTest, MissingOptionSetGivesNoListAndAnEmptyOptionText)
     EXPECT_EQ(g.optionSetTitle(1), "Colour");
 }
 
+TEST_F(ProductGridTest, NamesAndMemoLinesAreTrimmed)
+{
+    // Blanks a trim removes (no-break space, tab) at both ends, kept inside; the memo's three kinds of line end.
+    addProduct({{"PRODUCT", QString::fromUtf8("\u00a0\tCr\u00e8me & 'br\u00fbl\u00e9e'\u00a0\u20ac\u00a0")},
+                {"PDESC", QString::fromUtf8("\u00a0first\rsecond\r\n\r\n last \n")}});
+    settings.setDisplayOrder({"Description", "", "", "", ""});
+    EXPECT_EQ(row(ShopSide::Retail, 0),
+              (QStringList{QString::fromUtf8("<TR><TD BGCOLOR=\"#FFFFFF\"><FONT COLOR=\"#000000\">Cr\u00e8me &amp; "
+                                             "&#39;br\u00fbl\u00e9e&#39;\u00a0\u20ac<br>first"),
+                           "<br>second", "<br>", "<br>last", "</td>", "</TR>"}));
+}
+
 TEST_F(ProductGridTest, EmptyOptionListAndMemoLines)
 {
     add(ListSchema::SelOpts, {{"OPTID", 3}, {"DISPTITLE", "Engraving"}});
