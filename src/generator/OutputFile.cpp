@@ -21,7 +21,7 @@ bool OutputFile::open(const QString& path, LineEnd lineEnd)
 {
     close();
     m_error.clear();
-    m_buffer.clear();
+    m_buffer.resize(0);
     m_path = path;
     m_lineEnd = lineEnd == LineEnd::CrLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     m_file.setFileName(path);
@@ -52,7 +52,7 @@ bool OutputFile::write(QStringView text)
         if (m_file.write(m_buffer) != m_buffer.size())
             return setError(QStringLiteral("Cannot write the file %1: %2")
                                 .arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
-        m_buffer.clear();
+        m_buffer.resize(0); // keeps its room for the next part
     }
     return true;
 }
@@ -81,7 +81,7 @@ bool OutputFile::close()
     if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
         setError(
             QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
-    m_buffer.clear();
+    m_buffer.resize(0);
     if (!failed() && !m_file.flush())
         setError(
             QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));

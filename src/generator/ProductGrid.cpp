@@ -371,7 +371,31 @@ bool ProductGrid::flushRow(const QString& unencodable)
     return false;
 }
 
+bool ProductGrid::keepRow(const Table& product)
+{
+    if (!m_ctx.productRows())
+        return true;
+    preparePieces();
+    QString bad;
+    if (rowOf(product, &bad))
+        return true;
+    return product.errorString().isEmpty() ? m_ctx.write(bad) || m_ctx.fail(bad) : m_ctx.fail(product.errorString());
+}
+
 bool ProductGrid::writeRow(const Table& product, int n)
+{
+    preparePieces();
+    if (!m_pieces.unencodable.isEmpty())
+        return m_ctx.write(m_pieces.unencodable);
+    m_row.clear();
+    QString bad;
+    const ProductRow* row = rowOf(product, &bad);
+    if (!row)
+        return product.errorString().isEmpty() ? flushRow(bad) : m_ctx.fail(product.errorString());
+    return writeRow(*row, n);
+}
+
+bool ProductGrid::writeRow(const ProductRow& productRow, int n)
 {
     preparePieces();
     const Pieces& p = m_pieces;
@@ -379,10 +403,7 @@ bool ProductGrid::writeRow(const Table& product, int n)
         return m_ctx.write(p.unencodable);
     pagebytes::Bytes& out = m_row;
     out.clear();
-    QString bad;
-    const ProductRow* row = rowOf(product, &bad);
-    if (!row)
-        return product.errorString().isEmpty() ? flushRow(bad) : m_ctx.fail(product.errorString());
+    const ProductRow* row = &productRow;
     const int side = m_side == ShopSide::Retail ? 0 : 1;
     const double priceInc = row->priceInc[side];
     const double priceEx = row->priceEx[side];

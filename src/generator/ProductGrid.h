@@ -32,6 +32,10 @@ public:
     bool writeHeader();
     // The row of the product at product's current row, with item number n.
     bool writeRow(const Table& product, int n);
+    // The same for a product row read earlier in the run.
+    bool writeRow(const ProductRow& row, int n);
+    // Reads the current product into the run's kept rows (when the run keeps them) without writing it.
+    bool keepRow(const Table& product);
 
     // The selection list of option slot k (1..4) of item n; nothing for -1 or an option set the list does not hold.
     bool writeOptionSelect(qint64 optionSetId, bool lineBreakFirst, int n, int k);

@@ -49,7 +49,22 @@ public:
         return m_rows[size_t(slot)] = std::move(row);
     }
 
+    // The specials of the run in the order of the specials query, once the first specials page has read them.
+    struct Special {
+        qint64 slot;
+        bool retail, reseller;
+    };
+    bool specialsKnown() const { return m_specialsKnown; }
+    const std::vector<Special>& specials() const { return m_specials; }
+    void setSpecials(std::vector<Special> specials)
+    {
+        m_specials = std::move(specials);
+        m_specialsKnown = true;
+    }
+
 private:
+    std::vector<Special> m_specials;
+    bool m_specialsKnown = false;
     // Slots are record numbers from 0: the rows lie at their slot.
     std::vector<ProductRow> m_rows;
     std::vector<char> m_kept;

@@ -29,14 +29,36 @@ bool writeSpecialsPage(GenerationContext& ctx, ShopSide side)
         !writePricePageTop(ctx, side, parts, grid))
         return false;
     // Rows special for the other side only are skipped and use no item number.
-    const int mark = specials.fieldIndex(retail ? u"NSPEC" : u"RSPEC");
     int item = 0;
+    ProductRows* kept = ctx.productRows();
+    if (kept && kept->specialsKnown()) {
+        // The second specials page of the run: the specials and their rows were read for the first.
+        for (const ProductRows::Special& special : kept->specials()) {
+            if (!(retail ? special.retail : special.reseller))
+                continue;
+            const ProductRow* row = kept->find(special.slot);
+            if (!row)
+                return ctx.fail(QStringLiteral("A special product of the list was not read"));
+            if (!grid.writeRow(*row, item++))
+                return false;
+        }
+        return writePricePageBottom(ctx, parts) && ctx.closeFile();
+    }
+    const int mark = specials.fieldIndex(retail ? u"NSPEC" : u"RSPEC");
+    const int other = specials.fieldIndex(retail ? u"RSPEC" : u"NSPEC");
+    std::vector<ProductRows::Special> found;
     for (bool row = DataModule::firstSpecial(specials); row; row = DataModule::nextSpecial(specials)) {
-        if (specials.logical(mark) && !grid.writeRow(specials, item++))
+        const bool here = specials.logical(mark);
+        const bool there = specials.logical(other);
+        found.push_back({specials.slot(), retail ? here : there, retail ? there : here});
+        // A row for the other side only is read now for that side's page.
+        if (here ? !grid.writeRow(specials, item++) : !grid.keepRow(specials))
             return false;
     }
     if (!specials.errorString().isEmpty())
         return ctx.fail(specials.errorString());
+    if (kept)
+        kept->setSpecials(std::move(found));
     return writePricePageBottom(ctx, parts) && ctx.closeFile();
 }
 

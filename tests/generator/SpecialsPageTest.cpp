@@ -145,3 +145,20 @@ TEST_F(SpecialsPageTest, ASpecialKeepsItsRowOnItsCategoryPage)
 }
 
 } // namespace
+
+TEST_F(SpecialsPageTest, KeptRowsGiveTheSamePagesAsReadingThemAgain)
+{
+    // As a run writes them: retail then reseller, the rows of the second page taken from the first's reading.
+    settings.setDisplayOrder({"Code", "Description", "Qty", "Ex-Tax", "Tax-Inc"});
+    const auto pages = [&] {
+        EXPECT_TRUE(ctx->reopenSpecials());
+        EXPECT_TRUE(writeSpecialsPage(*ctx, ShopSide::Retail) && writeSpecialsPage(*ctx, ShopSide::Reseller))
+            << ctx->errorString().toStdString();
+        return pageLines(ShopSide::Retail, "n0.html") + pageLines(ShopSide::Reseller, "r0.html");
+    };
+    const QStringList read = pages();
+    ctx->keepProductRows();
+    const QStringList kept = pages();
+    EXPECT_EQ(kept, read);
+    EXPECT_TRUE(kept.join('\n').contains("NAME=item1 TYPE=checkbox")); // C, second on both pages
+}
