@@ -15,22 +15,42 @@ namespace zt::pagebytes {
 // A growing byte buffer with appends that compile to a copy: the row being assembled.
 class Bytes {
 public:
+    Bytes() = default;
+    Bytes(const Bytes&) = delete; // m_begin points into m_data
+    Bytes& operator=(const Bytes&) = delete;
     void clear() { m_size = 0; }
     const char* data() const { return m_data.constData(); }
     qsizetype size() const { return m_size; }
     void append(const char* bytes, qsizetype count)
     {
-        if (m_size + count > m_data.size())
+        if (m_size + count > m_capacity)
             grow(count);
-        std::memcpy(m_data.data() + m_size, bytes, size_t(count));
+        char* to = m_begin + m_size;
+        // Most pieces are a few bytes: copied with moves of fixed size (two that may overlap) rather than a call.
+        if (count >= 8 && count <= 16) {
+            std::memcpy(to, bytes, 8);
+            std::memcpy(to + count - 8, bytes + count - 8, 8);
+        } else if (count >= 4 && count < 8) {
+            std::memcpy(to, bytes, 4);
+            std::memcpy(to + count - 4, bytes + count - 4, 4);
+        } else if (count < 4) {
+            if (count > 0)
+                to[0] = bytes[0];
+            if (count > 1)
+                to[1] = bytes[1];
+            if (count > 2)
+                to[2] = bytes[2];
+        } else {
+            std::memcpy(to, bytes, size_t(count));
+        }
         m_size += count;
     }
     void append(const char* text) { append(text, qsizetype(std::strlen(text))); }
     Bytes& operator+=(char c)
     {
-        if (m_size == m_data.size())
+        if (m_size == m_capacity)
             grow(1);
-        m_data.data()[m_size++] = c;
+        m_begin[m_size++] = c;
         return *this;
     }
     template <std::size_t N> Bytes& operator+=(const char (&literal)[N])
@@ -51,9 +71,16 @@ public:
     QByteArray toByteArray() const { return QByteArray(data(), m_size); }
 
 private:
-    void grow(qsizetype count) { m_data.resize(std::max<qsizetype>(2 * m_data.size(), m_size + count + 256)); }
+    void grow(qsizetype count)
+    {
+        m_data.resize(std::max<qsizetype>(2 * m_data.size(), m_size + count + 256));
+        m_begin = m_data.data();
+        m_capacity = m_data.size();
+    }
 
     QByteArray m_data;
+    char* m_begin = nullptr; // m_data's bytes, m_capacity of them
+    qsizetype m_capacity = 0;
     qsizetype m_size = 0;
 };
 
