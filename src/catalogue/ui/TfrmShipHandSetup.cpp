@@ -56,7 +56,12 @@ TfrmShipHandSetup::TfrmShipHandSetup(zt::DataModule& data, zt::UserMessages& mes
     // ---- the range grid
     QList<zt::TableModel::Column> columns{{QStringLiteral("CalcRange"), QStringLiteral("Range")}};
     for (char letter = 'A'; letter <= 'F'; ++letter)
-        columns.append({QString(QLatin1Char(letter)), QString(QLatin1Char(letter)), Qt::AlignRight | Qt::AlignVCenter});
+        columns.append({QString(QLatin1Char(letter)),
+                        QString(QLatin1Char(letter)),
+                        Qt::AlignRight | Qt::AlignVCenter,
+                        {},
+                        {},
+                        2}); // money with two decimals
     m_model = new zt::TableModel(columns, this);
     m_dbShip = new QTableView(this);
     m_dbShip->setObjectName(QStringLiteral("dbShip"));
