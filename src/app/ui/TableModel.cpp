@@ -1,5 +1,7 @@
 #include "app/ui/TableModel.h"
 
+#include <QTableView>
+
 #include "store/Table.h"
 
 #include <QLocale>
@@ -143,6 +145,17 @@ int TableModel::columnOf(const QString& field) const
             return i;
     }
     return -1;
+}
+
+void followGrid(const QTableView* grid, Table* table)
+{
+    if (!table || table->state() != Table::State::Browse)
+        return;
+    const QModelIndex current = grid->currentIndex();
+    if (current.isValid() && current.row() < table->rowCount())
+        table->moveTo(current.row());
+    else if (table->row() < 0 && !table->isEmpty())
+        table->first();
 }
 
 } // namespace zt

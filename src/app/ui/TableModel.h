@@ -6,6 +6,8 @@
 #include <QList>
 #include <QVariant>
 
+class QTableView;
+
 namespace zt {
 
 class Table;
@@ -63,5 +65,9 @@ private:
     mutable QHash<int, QList<Row>> m_blocks;
     mutable QList<int> m_blockOrder; // oldest first
 };
+
+// Puts the table's cursor on the grid's current row (or on its first row when neither has one), unless a row
+// of the table is being edited: the windows' operations act on the table's current row.
+void followGrid(const QTableView* grid, Table* table);
 
 } // namespace zt

@@ -152,7 +152,7 @@ TfrmGenDetails::TfrmGenDetails(zt::DataModule& data, zt::UserMessages& messages,
     m_use1->setCheckable(true);
     connect(m_popTaxRegions, &QMenu::aboutToShow, this, &TfrmGenDetails::popTaxRegionsPopup);
     connect(m_grdTaxRegions, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        syncCursor();
+        zt::followGrid(m_grdTaxRegions, m_data.table(zt::ListSchema::TaxRegions));
         m_popTaxRegions->popup(m_grdTaxRegions->viewport()->mapToGlobal(at));
     });
 
@@ -240,18 +240,6 @@ bool TfrmGenDetails::hasRegions() const
 bool TfrmGenDetails::isDefaultRegion() const
 {
     return hasRegions() && regions().row() >= 0 && regions().logical(u"CantDelete");
-}
-
-void TfrmGenDetails::syncCursor()
-{
-    zt::Table* t = m_data.table(zt::ListSchema::TaxRegions);
-    if (!t || t->state() != zt::Table::State::Browse)
-        return;
-    const QModelIndex current = m_grdTaxRegions->currentIndex();
-    if (current.isValid())
-        t->moveTo(current.row());
-    else if (t->row() < 0)
-        t->first();
 }
 
 void TfrmGenDetails::reloadRegions()
@@ -349,7 +337,7 @@ void TfrmGenDetails::spdEditTaxRegionClick()
         spdAddTaxRegionClick();
         return;
     }
-    syncCursor();
+    zt::followGrid(m_grdTaxRegions, m_data.table(zt::ListSchema::TaxRegions));
     const bool isDefault = isDefaultRegion();
     if (!t->edit()) {
         m_messages.error(t->errorString());
@@ -364,7 +352,7 @@ void TfrmGenDetails::spdDeleteTaxRegionClick()
         m_messages.error(QStringLiteral("No Tax Region to Delete!"));
         return;
     }
-    syncCursor();
+    zt::followGrid(m_grdTaxRegions, m_data.table(zt::ListSchema::TaxRegions));
     if (isDefaultRegion()) {
         m_messages.error(QStringLiteral("Can't Delete the Default Tax Region!"));
         return;
@@ -383,7 +371,7 @@ void TfrmGenDetails::use1Click()
         m_use1->setChecked(false);
         return;
     }
-    syncCursor();
+    zt::followGrid(m_grdTaxRegions, m_data.table(zt::ListSchema::TaxRegions));
     zt::Table& t = regions();
     if (isDefaultRegion()) {
         m_use1->setChecked(t.logical(u"Use"));
@@ -401,7 +389,7 @@ void TfrmGenDetails::use1Click()
 
 void TfrmGenDetails::popTaxRegionsPopup()
 {
-    syncCursor();
+    zt::followGrid(m_grdTaxRegions, m_data.table(zt::ListSchema::TaxRegions));
     const bool rows = hasRegions();
     const bool isDefault = isDefaultRegion();
     m_new1->setEnabled(true);

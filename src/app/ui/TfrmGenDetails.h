@@ -70,7 +70,6 @@ private:
     bool hasRegions() const;
     bool isDefaultRegion() const;
     // Puts the tax-region table's cursor on the grid's current row.
-    void syncCursor();
     // Runs the tax region editor on the row buffer; posts on OK, cancels otherwise.
     void runRegionEditor(bool useEnabled);
     void reloadRegions();

@@ -104,7 +104,7 @@ TfrmShipHandSetup::TfrmShipHandSetup(zt::DataModule& data, zt::UserMessages& mes
         const QModelIndex index = m_dbShip->indexAt(at);
         if (index.isValid())
             m_dbShip->selectRow(index.row());
-        syncCursor();
+        zt::followGrid(m_dbShip, ranges());
         m_popShip->popup(m_dbShip->viewport()->mapToGlobal(at));
     });
 
@@ -212,18 +212,6 @@ bool TfrmShipHandSetup::showOptions()
     return true;
 }
 
-void TfrmShipHandSetup::syncCursor()
-{
-    zt::Table* t = ranges();
-    if (!t || t->state() != zt::Table::State::Browse)
-        return;
-    const QModelIndex current = m_dbShip->currentIndex();
-    if (current.isValid())
-        t->moveTo(current.row());
-    else if (t->row() < 0)
-        t->first();
-}
-
 void TfrmShipHandSetup::reloadRanges()
 {
     m_model->reload();
@@ -278,7 +266,7 @@ void TfrmShipHandSetup::spdEditRangeClick()
         spdInsertRangeClick();
         return;
     }
-    syncCursor();
+    zt::followGrid(m_dbShip, ranges());
     const bool openEnded = zt::ShippingSetup::isOpenEnded(*t);
     if (!t->edit()) {
         m_messages.error(t->errorString());
@@ -292,7 +280,7 @@ void TfrmShipHandSetup::spdDelRangeClick()
     zt::Table* t = ranges();
     if (!t || t->isEmpty())
         return;
-    syncCursor();
+    zt::followGrid(m_dbShip, ranges());
     if (zt::ShippingSetup::isOpenEnded(*t)) {
         m_messages.error(QStringLiteral("Can't Delete this Range!"));
         return;

@@ -59,7 +59,6 @@ public slots:
 private:
     zt::Table* ranges() const;
     // Puts the range table's cursor on the grid's current row.
-    void syncCursor();
     // Reads the rows again (the range texts follow the options) and selects the cursor's row.
     void reloadRanges();
     // Runs the range editor on the row buffer; posts on accept, cancels otherwise.

@@ -309,7 +309,7 @@ TfrmWebMain::TfrmWebMain(zt::DataModule& data, zt::UserMessages& messages, QWidg
     connect(m_grdCategory->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { categoryChanged(); });
     connect(m_grdProducts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { syncCursor(m_grdProducts, products()); });
+            [this] { zt::followGrid(m_grdProducts, products()); });
     connect(m_grdSelOpts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { optionSetChanged(); });
     connect(m_pgMain, &QTabWidget::currentChanged, this, [this] { showPageHelp(); });
@@ -397,17 +397,6 @@ void TfrmWebMain::showPageHelp()
     showHelpFile(zt::HelpTopics::fileName(topic), title.replace(QStringLiteral("&&"), QStringLiteral("&")));
 }
 
-void TfrmWebMain::syncCursor(QTableView* grid, zt::Table* table)
-{
-    if (!table || table->state() != zt::Table::State::Browse)
-        return;
-    const QModelIndex current = grid->currentIndex();
-    if (current.isValid() && current.row() < table->rowCount())
-        table->moveTo(current.row());
-    else if (table->row() < 0 && !table->isEmpty())
-        table->first();
-}
-
 void TfrmWebMain::reloadGrid(QTableView* grid, zt::TableModel* model)
 {
     model->reload();
@@ -422,7 +411,7 @@ void TfrmWebMain::reloadGrid(QTableView* grid, zt::TableModel* model)
 void TfrmWebMain::categoryChanged()
 {
     zt::Table* cats = categories();
-    syncCursor(m_grdCategory, cats);
+    zt::followGrid(m_grdCategory, cats);
     m_data.followCurrentCategory();
     m_lblCategory->setText(cats && cats->row() >= 0 ? QStringLiteral("Category: ") + cats->text(u"CATEGORY")
                                                     : QStringLiteral("No category"));
@@ -435,7 +424,7 @@ void TfrmWebMain::categoryChanged()
 void TfrmWebMain::optionSetChanged()
 {
     zt::Table* sets = optionSets();
-    syncCursor(m_grdSelOpts, sets);
+    zt::followGrid(m_grdSelOpts, sets);
     m_dbmemSelOptsOptions->setPlainText(sets && sets->row() >= 0 ? sets->text(u"OPTIONS") : QString());
 }
 
@@ -503,7 +492,7 @@ void TfrmWebMain::spdEditCatClick()
         m_messages.error(QStringLiteral("No Categories to Edit!"));
         return;
     }
-    syncCursor(m_grdCategory, cats);
+    zt::followGrid(m_grdCategory, cats);
     if (!cats->edit()) {
         m_messages.error(cats->errorString());
         return;
@@ -521,7 +510,7 @@ void TfrmWebMain::spdDelCatClick()
         m_messages.error(QStringLiteral("No Categories to Delete!"));
         return;
     }
-    syncCursor(m_grdCategory, cats);
+    zt::followGrid(m_grdCategory, cats);
     m_data.followCurrentCategory();
     zt::Table* p = products();
     if (p && !p->isEmpty()) {
@@ -590,7 +579,7 @@ void TfrmWebMain::spdNewProdClick()
         m_messages.error(QStringLiteral("Must First Define at Least One Category!"));
         return;
     }
-    syncCursor(m_grdCategory, cats);
+    zt::followGrid(m_grdCategory, cats);
     runProductEditor(true);
 }
 
@@ -601,7 +590,7 @@ void TfrmWebMain::spdEditProdClick()
         m_messages.error(QStringLiteral("No Products to Edit!"));
         return;
     }
-    syncCursor(m_grdProducts, p);
+    zt::followGrid(m_grdProducts, p);
     runProductEditor(false);
 }
 
@@ -612,7 +601,7 @@ void TfrmWebMain::spdDelProdClick()
         m_messages.error(QStringLiteral("No Products to Delete!"));
         return;
     }
-    syncCursor(m_grdProducts, p);
+    zt::followGrid(m_grdProducts, p);
     if (!m_messages.question(QStringLiteral("Really Delete Product - %1").arg(p->text(u"CODE"))))
         return;
     if (!p->deleteRow())
@@ -628,7 +617,7 @@ void TfrmWebMain::spdDelAllProdsClick()
         m_messages.error(QStringLiteral("No Products to Delete!"));
         return;
     }
-    syncCursor(m_grdCategory, cats);
+    zt::followGrid(m_grdCategory, cats);
     if (!m_messages.question(
             QStringLiteral("Really Delete ALL Products in the Category - %1").arg(cats->text(u"CATEGORY"))))
         return;
@@ -650,7 +639,7 @@ void TfrmWebMain::spdImportClick()
 
 void TfrmWebMain::spdExportClick()
 {
-    syncCursor(m_grdCategory, categories());
+    zt::followGrid(m_grdCategory, categories());
     zt::exportProductsDialog(m_data, m_messages, this);
 }
 
@@ -688,7 +677,7 @@ void TfrmWebMain::spdEdSelOptClick()
         m_messages.error(QStringLiteral("Nothing to Edit!"));
         return;
     }
-    syncCursor(m_grdSelOpts, sets);
+    zt::followGrid(m_grdSelOpts, sets);
     if (!sets->edit()) {
         m_messages.error(sets->errorString());
         return;
@@ -706,7 +695,7 @@ void TfrmWebMain::spdDelSelOptClick()
         m_messages.error(QStringLiteral("Nothing to Delete!"));
         return;
     }
-    syncCursor(m_grdSelOpts, sets);
+    zt::followGrid(m_grdSelOpts, sets);
     const qint64 id = sets->integer(u"OPTID");
     QString error;
     const auto inUse = zt::CatalogueStatements::optionSetInUse(m_data, id, &error);

@@ -76,7 +76,6 @@ private:
     void categoryChanged();
     void optionSetChanged();
     // Puts a table's cursor on its grid's current row.
-    void syncCursor(QTableView* grid, zt::Table* table);
     // Reads a grid's rows again and selects the table's current row.
     void reloadGrid(QTableView* grid, zt::TableModel* model);
     void reloadAll();

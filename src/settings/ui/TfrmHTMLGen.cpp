@@ -668,27 +668,35 @@ void TfrmHTMLGen::buildNavPage()
         m_navSides->addTab(scrolled(form.page),
                            side == ShopSide::Retail ? QStringLiteral("Retail") : QStringLiteral("ReSeller"));
     }
-    auto* buttons = new QHBoxLayout;
-    m_copyPaste[0] = new QPushButton(QStringLiteral("Copy Items to the Other Side"), page);
-    m_copyPaste[0]->setObjectName(QStringLiteral("spdNavPaste"));
-    m_copyAccept[0] = new QPushButton(QStringLiteral("Apply Ticked Items"), page);
-    m_copyAccept[0]->setObjectName(QStringLiteral("spdNavAccept"));
-    m_copyCancel[0] = new QPushButton(QStringLiteral("Leave Copy Mode"), page);
-    m_copyCancel[0]->setObjectName(QStringLiteral("spdNavCancel"));
-    m_copyAccept[0]->setEnabled(false);
-    m_copyCancel[0]->setEnabled(false);
-    for (QPushButton* b : {m_copyPaste[0], m_copyAccept[0], m_copyCancel[0]}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
-    connect(m_copyPaste[0], &QPushButton::clicked, this, [this] { copyPasteClick(false); });
-    connect(m_copyAccept[0], &QPushButton::clicked, this, [this] { copyAcceptClick(false); });
-    connect(m_copyCancel[0], &QPushButton::clicked, this, [this] { copyCancelClick(false); });
+    QHBoxLayout* buttons = copyModeButtons(0, QStringLiteral("Nav"), page);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_navSides, 1);
     layout->addLayout(buttons);
     m_pageControl->addTab(page, QStringLiteral("Navigation Frame"));
+}
+
+QHBoxLayout* TfrmHTMLGen::copyModeButtons(int mode, const QString& prefix, QWidget* page)
+{
+    // The item copy mode of the navigation (0) or checkout (1) page: paste to the other side, apply, leave.
+    auto* buttons = new QHBoxLayout;
+    m_copyPaste[mode] = new QPushButton(QStringLiteral("Copy Items to the Other Side"), page);
+    m_copyPaste[mode]->setObjectName(QStringLiteral("spd") + prefix + QStringLiteral("Paste"));
+    m_copyAccept[mode] = new QPushButton(QStringLiteral("Apply Ticked Items"), page);
+    m_copyAccept[mode]->setObjectName(QStringLiteral("spd") + prefix + QStringLiteral("Accept"));
+    m_copyCancel[mode] = new QPushButton(QStringLiteral("Leave Copy Mode"), page);
+    m_copyCancel[mode]->setObjectName(QStringLiteral("spd") + prefix + QStringLiteral("Cancel"));
+    m_copyAccept[mode]->setEnabled(false);
+    m_copyCancel[mode]->setEnabled(false);
+    for (QPushButton* b : {m_copyPaste[mode], m_copyAccept[mode], m_copyCancel[mode]}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    const bool checkout = mode == 1;
+    connect(m_copyPaste[mode], &QPushButton::clicked, this, [this, checkout] { copyPasteClick(checkout); });
+    connect(m_copyAccept[mode], &QPushButton::clicked, this, [this, checkout] { copyAcceptClick(checkout); });
+    connect(m_copyCancel[mode], &QPushButton::clicked, this, [this, checkout] { copyCancelClick(checkout); });
+    return buttons;
 }
 
 QPushButton* TfrmHTMLGen::sectionCopyButton(int copy, ShopSide side, const QString& prefix)
@@ -830,22 +838,8 @@ void TfrmHTMLGen::buildCheckoutPage()
     }
     connect(m_checkoutSides, &QTabWidget::currentChanged, this, &TfrmHTMLGen::judgeCheckoutCopyButton);
 
-    auto* buttons = new QHBoxLayout;
-    m_copyPaste[1] = new QPushButton(QStringLiteral("Copy Items to the Other Side"), page);
-    m_copyPaste[1]->setObjectName(QStringLiteral("spdCOutPaste"));
-    m_copyAccept[1] = new QPushButton(QStringLiteral("Apply Ticked Items"), page);
-    m_copyAccept[1]->setObjectName(QStringLiteral("spdCOutAccept"));
-    m_copyCancel[1] = new QPushButton(QStringLiteral("Leave Copy Mode"), page);
-    m_copyCancel[1]->setObjectName(QStringLiteral("spdCOutCancel"));
-    for (QPushButton* b : {m_copyPaste[1], m_copyAccept[1], m_copyCancel[1]}) {
-        b->setAutoDefault(false);
-        b->setEnabled(false);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
-    connect(m_copyPaste[1], &QPushButton::clicked, this, [this] { copyPasteClick(true); });
-    connect(m_copyAccept[1], &QPushButton::clicked, this, [this] { copyAcceptClick(true); });
-    connect(m_copyCancel[1], &QPushButton::clicked, this, [this] { copyCancelClick(true); });
+    QHBoxLayout* buttons = copyModeButtons(1, QStringLiteral("COut"), page);
+    m_copyPaste[1]->setEnabled(false); // until a page with items to copy shows
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_checkoutSides, 1);
     layout->addLayout(buttons);

@@ -22,6 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
@@ -138,6 +139,7 @@ private:
     void bindCaptionColours();
     void addCaptionMenus();
     QWidget* colourSetPanel(Form& form, int set, bool withCopyChecks = false);
+    QHBoxLayout* copyModeButtons(int mode, const QString& prefix, QWidget* page);
     QPushButton* sectionCopyButton(int copy, zt::ShopSide side, const QString& prefix);
     QWidget* gridCopyButtons(int first, zt::ShopSide side, const QString& prefix);
     void runSectionCopy(int copy, zt::ShopSide from);
