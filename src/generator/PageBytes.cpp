@@ -152,6 +152,22 @@ bool append(QByteArray& out, QStringView text, Escape escape, QChar* bad)
     return ok;
 }
 
+QString escaped(QStringView text, Escape escape)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        bool drop = false;
+        if (c.unicode() >= 0x80)
+            out += c;
+        else if (const char* escapedChar = escapeOf(c.unicode(), escape, &drop))
+            out += QLatin1String(escapedChar);
+        else if (!drop)
+            out += c;
+    }
+    return out;
+}
+
 void appendInteger(Bytes& out, qint64 value)
 {
     char buf[24];

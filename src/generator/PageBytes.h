@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QChar>
+#include <QString>
 #include <QStringView>
 
 #include <algorithm>
@@ -97,6 +98,9 @@ enum class Escape {
 // out holds what came before it.
 bool append(Bytes& out, QStringView text, Escape escape, QChar* bad);
 bool append(QByteArray& out, QStringView text, Escape escape, QChar* bad);
+
+// The text escaped as characters, for text that is written later (and may hold characters Windows-1252 lacks).
+QString escaped(QStringView text, Escape escape);
 
 // Decimal digits of a whole number.
 void appendInteger(Bytes& out, qint64 value);

@@ -37,37 +37,12 @@ QString imageTag(const QString& prefix, const QString& file)
 
 QString shopperText(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '\'': out += QStringLiteral("&#39;"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        default: out += c; break;
-        }
-    }
-    return out;
+    return pagebytes::escaped(text, pagebytes::Escape::Shopper);
 }
 
 QString scriptText(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\'': out += QStringLiteral("\\'"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        default: out += c; break;
-        }
-    }
-    return out;
+    return pagebytes::escaped(text, pagebytes::Escape::Script);
 }
 
 QStringList textLines(const QString& text)

@@ -1,5 +1,7 @@
 #include "app/ui/TableModel.h"
 
+#include "app/UserMessages.h"
+
 #include <QTableView>
 
 #include "store/Table.h"
@@ -156,6 +158,20 @@ void followGrid(const QTableView* grid, Table* table)
         table->moveTo(current.row());
     else if (table->row() < 0 && !table->isEmpty())
         table->first();
+}
+
+bool finishRowEdit(Table& table, bool accepted, UserMessages& messages)
+{
+    if (!accepted) {
+        table.cancel();
+        return false;
+    }
+    if (table.post())
+        return true;
+    const QString message = table.errorString();
+    table.cancel();
+    messages.error(message);
+    return false;
 }
 
 } // namespace zt

@@ -11,6 +11,7 @@ class QTableView;
 namespace zt {
 
 class Table;
+class UserMessages;
 
 // A grid's view of one engine table: the rows as the table's cursor sees them. reload()
 // takes the row count; rows are read when the view first asks for them (in blocks, a few
@@ -69,5 +70,9 @@ private:
 // Puts the table's cursor on the grid's current row (or on its first row when neither has one), unless a row
 // of the table is being edited: the windows' operations act on the table's current row.
 void followGrid(const QTableView* grid, Table* table);
+
+// Ends the editing of the table's row after its editor closed: accepted saves it, anything else discards it.
+// A save the table refuses is shown as an error and the row's changes are discarded. True when saved.
+bool finishRowEdit(Table& table, bool accepted, UserMessages& messages);
 
 } // namespace zt

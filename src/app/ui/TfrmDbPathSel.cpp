@@ -341,15 +341,7 @@ void TfrmDbPathSel::spdModClick()
     {
         TfrmGenDetails dialog(m_data, m_messages, this);
         dialog.setStartEmptyEnabled(false);
-        if (dialog.exec() == QDialog::Accepted) {
-            if (!reg.post()) {
-                const QString message = reg.errorString();
-                reg.cancel();
-                m_messages.error(message);
-            }
-        } else {
-            reg.cancel();
-        }
+        zt::finishRowEdit(reg, dialog.exec() == QDialog::Accepted, m_messages);
     }
     refreshGrid();
 }

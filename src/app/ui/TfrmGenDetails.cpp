@@ -303,15 +303,7 @@ void TfrmGenDetails::runRegionEditor(bool useEnabled)
     zt::Table& t = regions();
     TfrmAddTaxRegion editor(m_data.paths(), t, m_messages, this);
     editor.setUseEnabled(useEnabled);
-    if (editor.exec() == QDialog::Accepted) {
-        if (!t.post()) {
-            const QString message = t.errorString();
-            t.cancel();
-            m_messages.error(message);
-        }
-    } else {
-        t.cancel();
-    }
+    zt::finishRowEdit(t, editor.exec() == QDialog::Accepted, m_messages);
     reloadRegions();
 }
 

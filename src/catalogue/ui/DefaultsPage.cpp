@@ -1,6 +1,7 @@
 #include "catalogue/ui/DefaultsPage.h"
 
 #include "app/UserMessages.h"
+#include "app/ui/TableModel.h"
 #include "catalogue/ApplyTool.h"
 #include "catalogue/ui/TfrmApplyValues.h"
 #include "catalogue/ui/TfrmDefRates.h"
@@ -270,15 +271,7 @@ void DefaultsPage::runRegistryDialog(RegistryDialog& dialog)
         m_messages.error(reg.errorString());
         return;
     }
-    if (dialog.exec() == QDialog::Accepted) {
-        if (!reg.post()) {
-            const QString message = reg.errorString();
-            reg.cancel();
-            m_messages.error(message);
-        }
-    } else {
-        reg.cancel();
-    }
+    zt::finishRowEdit(reg, dialog.exec() == QDialog::Accepted, m_messages);
     refresh();
     cboApplyChange();
 }

@@ -226,15 +226,7 @@ void TfrmShipHandSetup::runRangeEditor(bool rangeToVisible)
     zt::Table& t = *ranges();
     TfrmAddModShip editor(t, m_messages, this);
     editor.setRangeToVisible(rangeToVisible);
-    if (editor.exec() == QDialog::Accepted) {
-        if (!t.post()) {
-            const QString message = t.errorString();
-            t.cancel();
-            m_messages.error(message);
-        }
-    } else {
-        t.cancel();
-    }
+    zt::finishRowEdit(t, editor.exec() == QDialog::Accepted, m_messages);
     reloadRanges();
 }
 

@@ -448,13 +448,7 @@ bool TfrmWebMain::runRowEditor(zt::Table& table, QDialog& editor, const std::fun
         m_messages.error(error);
         return false;
     }
-    if (!table.post()) {
-        const QString message = table.errorString();
-        table.cancel();
-        m_messages.error(message);
-        return false;
-    }
-    return true;
+    return zt::finishRowEdit(table, true, m_messages);
 }
 
 // ---------------------------------------------------------------- categories
