@@ -507,22 +507,6 @@ bool ProductGrid::appendSelect(pagebytes::Bytes& out, const OptionSet& set, bool
     return true;
 }
 
-bool ProductGrid::writeOptionSelect(qint64 optionSetId, bool lineBreakFirst, int n, int k)
-{
-    if (optionSetId == -1)
-        return true;
-    preparePieces();
-    const OptionSet* set = optionSet(optionSetId);
-    if (m_optionSetsFailed)
-        return false;
-    if (!set)
-        return true;
-    m_row.clear();
-    if (!appendSelect(m_row, *set, lineBreakFirst, n, k))
-        return flushRow(set->unencodable);
-    return m_ctx.out().writeRaw(m_row.data(), m_row.size()) || m_ctx.fail(m_ctx.out().errorString());
-}
-
 QString ProductGrid::optionSetTitle(qint64 optionSetId)
 {
     if (optionSetId == -1)

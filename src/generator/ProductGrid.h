@@ -37,8 +37,6 @@ public:
     // Reads the current product into the run's kept rows (when the run keeps them) without writing it.
     bool keepRow(const Table& product);
 
-    // The selection list of option slot k (1..4) of item n; nothing for -1 or an option set the list does not hold.
-    bool writeOptionSelect(qint64 optionSetId, bool lineBreakFirst, int n, int k);
     // The option set's title as stored; empty for -1 or a set the list does not hold.
     QString optionSetTitle(qint64 optionSetId);
     // The content of a row's Code cell: the code, or the thumbnail (with the code under it when USEBOTH is set),
