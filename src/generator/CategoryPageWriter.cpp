@@ -2,59 +2,103 @@
 // files and about text around the products display grid of its products.
 #include "generator/GenerationContext.h"
 #include "generator/PageWriters.h"
+#include "generator/PricePagePlan.h"
 #include "generator/ProductGrid.h"
 #include "store/DataModule.h"
 #include "store/Table.h"
 
 namespace zt {
 
-bool writeCategoryPages(GenerationContext& ctx, ShopSide side)
+void readCategoryPages(DataModule& data, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan)
 {
-    DataModule& data = ctx.data();
     Table* categories = data.table(ListSchema::CatPics);
     Table* products = data.table(ListSchema::PriceLst);
     if (!categories || !products)
-        return ctx.fail(QStringLiteral("The category and product tables of the list are not open"));
-    const bool retail = side == ShopSide::Retail;
-    const QString stem = retail ? QStringLiteral("n") : QStringLiteral("r");
-    const QString letter = retail ? QStringLiteral("N") : QStringLiteral("R");
-    const QString insert1 = letter + QStringLiteral("HTML1");
-    const QString insert2 = letter + QStringLiteral("HTML2");
-    const QString about = letter + QStringLiteral("ABOUT");
-
+        return plan.endPages({QStringLiteral("The category and product tables of the list are not open")});
     // The products of a category in the order of the CATEGORY index; the cursor of the category table is put back
-    // where it stood when the pages are done.
+    // where it stood when the pages are read.
     if (!products->setOrder({QStringLiteral("CATID")}))
-        return ctx.fail(products->errorString());
+        return plan.endPages({products->errorString()});
+    rows.reserve(products->slotCount());
+    const int picture = categories->fieldIndex(u"PICFILE");
+    const int title = categories->fieldIndex(u"CATEGORY");
+    const int insert1[2] = {categories->fieldIndex(u"NHTML1"), categories->fieldIndex(u"RHTML1")};
+    const int insert2[2] = {categories->fieldIndex(u"NHTML2"), categories->fieldIndex(u"RHTML2")};
+    const int about[2] = {categories->fieldIndex(u"NABOUT"), categories->fieldIndex(u"RABOUT")};
     const qint64 startRow = categories->row();
-    ProductGrid grid(ctx, side);
-    bool ok = true;
-    int page = 0;
-    for (bool row = categories->first(); ok && row; row = categories->next()) {
-        ++page;
+    bool failed = false;
+    for (bool row = categories->first(); !failed && row && !plan.cancelled(); row = categories->next()) {
         data.followCurrentCategory();
-        PricePageParts parts;
-        parts.picture = categories->text(u"PICFILE");
-        parts.title = categories->text(u"CATEGORY");
-        parts.insert1 = categories->text(insert1);
-        parts.insert2 = categories->text(insert2);
-        if (!categories->isNull(about))
-            parts.about = textLines(categories->text(about));
-        ok =
-            ctx.openPage(side, ctx.pageName(stem + QString::number(page))) && writePricePageTop(ctx, side, parts, grid);
-        int item = 0;
-        for (bool product = ok && products->first(); ok && product; product = products->next())
-            ok = grid.writeRow(*products, item++);
-        if (ok && !products->errorString().isEmpty())
-            ok = ctx.fail(products->errorString());
-        ok = ok && writePricePageBottom(ctx, parts) && ctx.closeFile();
+        PlannedPage page;
+        for (int side = 0; side < 2; ++side) {
+            PricePageParts& parts = page.parts[side];
+            parts.picture = categories->text(picture);
+            parts.title = categories->text(title);
+            parts.insert1 = categories->text(insert1[side]);
+            parts.insert2 = categories->text(insert2[side]);
+            if (!categories->isNull(about[side]))
+                parts.about = textLines(categories->text(about[side]));
+        }
+        for (bool product = products->first(); product; product = products->next()) {
+            QString bad;
+            if (!reader.readInto(*products, rows, &bad)) {
+                page.failure = bad.isEmpty() ? ReadFailure{products->errorString()} : ReadFailure{bad, true};
+                break;
+            }
+            page.productSlots.push_back(products->slot());
+        }
+        if (page.failure.isEmpty() && !products->errorString().isEmpty())
+            page.failure = {products->errorString()};
+        failed = !page.failure.isEmpty();
+        plan.addPage(std::move(page));
     }
-    if (ok && !categories->errorString().isEmpty())
-        ok = ctx.fail(categories->errorString());
+    ReadFailure end;
+    if (!failed && !categories->errorString().isEmpty())
+        end = {categories->errorString()};
     if (startRow >= 0)
         categories->moveTo(startRow);
     data.followCurrentCategory();
-    return ok;
+    plan.endPages(end);
+}
+
+bool writePlannedCategoryPages(GenerationContext& ctx, ShopSide side, PricePagePlan& plan, const ProductRows& rows,
+                               ProductGrid& grid)
+{
+    const QString stem = side == ShopSide::Retail ? QStringLiteral("n") : QStringLiteral("r");
+    const int at = side == ShopSide::Retail ? 0 : 1;
+    for (int i = 0;; ++i) {
+        const PlannedPage* page = plan.page(i);
+        if (!page)
+            break;
+        const PricePageParts& parts = page->parts[at];
+        if (!ctx.openPage(side, ctx.pageName(stem + QString::number(i + 1))) ||
+            !writePricePageTop(ctx, side, parts, grid))
+            return false;
+        int item = 0;
+        for (const qint64 slot : page->productSlots) {
+            const ProductRow* row = rows.find(slot);
+            if (!row)
+                return ctx.fail(QStringLiteral("A product of the list was not read"));
+            if (!grid.writeRow(*row, item++))
+                return false;
+        }
+        if (!page->failure.isEmpty())
+            return page->failure.unencodable ? grid.failOn(page->failure.text) : ctx.fail(page->failure.text);
+        if (!writePricePageBottom(ctx, parts) || !ctx.closeFile())
+            return false;
+    }
+    return plan.pagesFailure().isEmpty() || ctx.fail(plan.pagesFailure().text);
+}
+
+bool writeCategoryPages(GenerationContext& ctx, ShopSide side)
+{
+    ProductRows local; // when the run keeps no rows
+    ProductRows& rows = ctx.productRows() ? *ctx.productRows() : local;
+    ProductGrid grid(ctx, side);
+    grid.prepare();
+    PricePagePlan plan;
+    readCategoryPages(ctx.data(), grid, rows, plan);
+    return writePlannedCategoryPages(ctx, side, plan, rows, grid);
 }
 
 } // namespace zt

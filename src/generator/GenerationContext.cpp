@@ -3,6 +3,7 @@
 #include "app/Paths.h"
 #include "app/UserMessages.h"
 #include "generator/EmitHelpers.h"
+#include "generator/FileWriteQueue.h"
 #include "generator/PageBytes.h"
 #include "settings/ShopSettings.h"
 #include "store/DataModule.h"
@@ -166,6 +167,22 @@ bool GenerationContext::closeFile()
     return m_out.close() || fail(m_out.errorString());
 }
 
+void GenerationContext::writeInBackground()
+{
+    if (!m_queue) {
+        m_queue = std::make_unique<FileWriteQueue>();
+        m_out.setQueue(m_queue.get());
+    }
+}
+
+bool GenerationContext::finishWrites()
+{
+    if (!m_queue)
+        return !failed();
+    const QString error = m_queue->finish();
+    return error.isEmpty() ? !failed() : fail(error);
+}
+
 bool GenerationContext::copyInsertFile(const QString& name)
 {
     if (name.isEmpty())
@@ -306,6 +323,9 @@ void GenerationContext::appendScriptPrice(pagebytes::Bytes& out, double value) c
 
 bool GenerationContext::fail(const QString& message)
 {
+    // A file handed to the writing thread earlier may have failed first: that error is the run's.
+    if (m_error.isEmpty() && m_queue)
+        m_error = m_queue->finish();
     if (m_error.isEmpty())
         m_error = message.isEmpty() ? QStringLiteral("Unknown error") : message;
     return false;

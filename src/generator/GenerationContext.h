@@ -17,6 +17,7 @@
 namespace zt {
 
 class DataModule;
+class FileWriteQueue;
 class ShopSettings;
 class Table;
 class UserMessages;
@@ -74,6 +75,10 @@ public:
     // Closes the current file; false (error kept) when closing or an earlier write failed.
     bool closeFile();
     OutputFile& out() { return m_out; }
+    // From now on files are written by a thread of their own as each is closed (GenerationRun does this);
+    // finishWrites() waits for them: false (error kept) when one of them could not be written.
+    void writeInBackground();
+    bool finishWrites();
     bool write(QStringView text) { return m_out.write(text) || fail(m_out.errorString()); }
     bool line(QStringView text = {}) { return m_out.line(text) || fail(m_out.errorString()); }
 
@@ -129,6 +134,7 @@ private:
     QString m_ext = QStringLiteral(".html");
     QString m_shopFile = QStringLiteral("index");
     QString m_rDir = QStringLiteral("tradeacc");
+    std::unique_ptr<FileWriteQueue> m_queue; // before m_out: a file still open is handed over as m_out goes
     OutputFile m_out;
     std::function<void(const QString&)> m_fileStarted;
     std::unique_ptr<Table> m_specials;

@@ -3,13 +3,17 @@
 #include "app/UserMessages.h"
 #include "generator/GenerationContext.h"
 #include "generator/PageWriters.h"
+#include "generator/PricePagePlan.h"
+#include "generator/ProductGrid.h"
 #include "settings/ShopSettings.h"
 #include "store/CodePage.h"
 #include "store/DataModule.h"
+#include "store/Table.h"
 
 #include <QDir>
 
 #include <algorithm>
+#include <thread>
 
 namespace zt {
 
@@ -30,11 +34,13 @@ bool GenerationRun::run()
         prepareResellerFolder(ctx);
         ctx.forgetFolders(); // the reseller folder may have been renamed
         ctx.keepProductRows();
-        ok = writeFiles(ctx);
+        ctx.writeInBackground();
+        ok = writeFiles(ctx) && ctx.finishWrites();
     }
     ctx.closeSpecials();
     if (!ok) {
         ctx.out().close(); // the file being written stays as far as it got
+        ctx.finishWrites();
         m_error = ctx.errorString().isEmpty() ? QStringLiteral("The generation did not complete") : ctx.errorString();
         m_messages.error(m_error);
         return false;
@@ -60,15 +66,45 @@ bool GenerationRun::writeFiles(GenerationContext& ctx)
         step(writeCheckoutPage(ctx, ShopSide::Retail)) &&
         (!reseller || step(writeCheckoutPage(ctx, ShopSide::Reseller))) &&
         step(writeFramesetPage(ctx, ShopSide::Retail)) &&
-        (!reseller || step(writeFramesetPage(ctx, ShopSide::Reseller))) &&
-        step(writeCategoryPages(ctx, ShopSide::Retail)) && step(writeSpecialsPage(ctx, ShopSide::Retail)) &&
-        (!reseller ||
-         (step(writeCategoryPages(ctx, ShopSide::Reseller)) && step(writeSpecialsPage(ctx, ShopSide::Reseller))));
+        (!reseller || step(writeFramesetPage(ctx, ShopSide::Reseller))) && step(writePricePages(ctx, reseller));
     // The product table goes back to its category order, whatever the pages did with it.
     if (Table* products = m_data.table(ListSchema::PriceLst)) {
         products->setOrder({QStringLiteral("CATID")});
     }
     return pages && step(writeOrderScript(ctx));
+}
+
+bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller)
+{
+    ProductRows* rows = ctx.productRows();
+    Table* specials = ctx.specials();
+    if (!rows || !specials)
+        return ctx.fail(QStringLiteral("The product rows of the run are not kept"));
+    // The pages are written on a thread of their own (in the order of the run: retail category pages and specials
+    // page, then reseller) while this thread reads the tables a category ahead; neither touches what the other
+    // does, and the grids read what they need of the list before either starts.
+    ProductGrid reader(ctx, ShopSide::Retail);
+    ProductGrid retailGrid(ctx, ShopSide::Retail);
+    ProductGrid resellerGrid(ctx, ShopSide::Reseller);
+    reader.prepare();
+    retailGrid.prepare();
+    if (reseller)
+        resellerGrid.prepare();
+    PricePagePlan plan;
+    bool written = false;
+    std::thread pages([&] {
+        written = writePlannedCategoryPages(ctx, ShopSide::Retail, plan, *rows, retailGrid) &&
+                  writePlannedSpecialsPage(ctx, ShopSide::Retail, *rows, plan.waitSpecials(), retailGrid) &&
+                  (!reseller ||
+                   (writePlannedCategoryPages(ctx, ShopSide::Reseller, plan, *rows, resellerGrid) &&
+                    writePlannedSpecialsPage(ctx, ShopSide::Reseller, *rows, plan.waitSpecials(), resellerGrid)));
+        if (!written)
+            plan.cancel();
+    });
+    readCategoryPages(m_data, reader, *rows, plan);
+    readSpecials(*specials, reader, *rows, plan);
+    pages.join();
+    return written;
 }
 
 bool GenerationRun::isSafeFolderName(const QString& name)

@@ -46,6 +46,7 @@ public:
 
 private:
     bool writeFiles(GenerationContext& ctx);
+    bool writePricePages(GenerationContext& ctx, bool reseller);
 
     DataModule& m_data;
     ShopSettings& m_settings;

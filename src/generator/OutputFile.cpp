@@ -1,5 +1,6 @@
 #include "generator/OutputFile.h"
 
+#include "generator/FileWriteQueue.h"
 #include "store/CodePage.h"
 
 #include <QDir>
@@ -24,6 +25,13 @@ bool OutputFile::open(const QString& path, LineEnd lineEnd)
     m_buffer.resize(0);
     m_path = path;
     m_lineEnd = lineEnd == LineEnd::CrLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    if (m_queue) {
+        const QString error = m_queue->error();
+        if (!error.isEmpty())
+            return setError(error);
+        m_queued = true;
+        return true;
+    }
     m_file.setFileName(path);
     // A file that is there is written over and cut to its new length when closed, rather than emptied first: the
     // file system then reuses its blocks and need not write the old ones out at once. A link is replaced, not
@@ -39,7 +47,7 @@ bool OutputFile::open(const QString& path, LineEnd lineEnd)
 
 bool OutputFile::write(QStringView text)
 {
-    if (failed() || !m_file.isOpen())
+    if (failed() || !isOpen())
         return failed() ? false : setError(QStringLiteral("No output file is open"));
     QChar bad;
     if (!CodePage::windows1252().encode(text, m_buffer, &bad)) {
@@ -48,7 +56,7 @@ bool OutputFile::write(QStringView text)
                             .arg(QDir::toNativeSeparators(m_path), QString(bad))
                             .arg(bad.unicode(), 4, 16, QLatin1Char('0')));
     }
-    if (m_buffer.size() >= kFlushSize) {
+    if (m_buffer.size() >= kFlushSize && !m_queued) {
         if (m_file.write(m_buffer) != m_buffer.size())
             return setError(QStringLiteral("Cannot write the file %1: %2")
                                 .arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
@@ -67,7 +75,7 @@ bool OutputFile::line(QStringView text)
 
 bool OutputFile::writeRaw(const char* bytes, qsizetype size)
 {
-    if (failed() || !m_file.isOpen())
+    if (failed() || !isOpen())
         return write(QStringView()); // nothing after an error
     m_buffer.append(bytes, size);
     return write(QStringView()); // flushes a full buffer
@@ -75,6 +83,14 @@ bool OutputFile::writeRaw(const char* bytes, qsizetype size)
 
 bool OutputFile::close()
 {
+    if (m_queued) {
+        // What came before a failed write is written too, as without a queue.
+        m_queued = false;
+        if (!m_queue->add(m_path, m_buffer))
+            setError(m_queue->error());
+        m_buffer.resize(0);
+        return !failed();
+    }
     if (!m_file.isOpen())
         return !failed();
     // What came before a failed write is written too: the file stays as far as it got.

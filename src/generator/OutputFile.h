@@ -6,6 +6,8 @@
 
 namespace zt {
 
+class FileWriteQueue;
+
 // The file a generation run is writing: 8-bit Windows-1252 text, created anew (an existing file is replaced),
 // with CR LF line ends for pages and LF for server scripts.
 //
@@ -34,8 +36,12 @@ public:
     const QByteArray& lineEndBytes() const { return m_lineEnd; }
     // Flushes and closes; false when that fails or an earlier call failed.
     bool close();
+    // With a queue, a file is kept in memory until it is closed and then handed to the queue to be written; an
+    // error of the queue (from a file closed earlier) ends the next open. Without one (the default) files are
+    // written as they go.
+    void setQueue(FileWriteQueue* queue) { m_queue = queue; }
 
-    bool isOpen() const { return m_file.isOpen(); }
+    bool isOpen() const { return m_queued || m_file.isOpen(); }
     bool failed() const { return !m_error.isEmpty(); }
     const QString& errorString() const { return m_error; }
     const QString& path() const { return m_path; }
@@ -48,6 +54,8 @@ private:
     QString m_error;
     QByteArray m_lineEnd = QByteArrayLiteral("\r\n");
     QByteArray m_buffer;
+    FileWriteQueue* m_queue = nullptr;
+    bool m_queued = false; // a file is open for the queue
 };
 
 } // namespace zt

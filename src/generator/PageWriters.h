@@ -4,7 +4,13 @@
 
 namespace zt {
 
+class DataModule;
 class GenerationContext;
+class PricePagePlan;
+class ProductGrid;
+class ProductRows;
+class Table;
+struct ReadFailure;
 
 // The page writers of a generation run, called by GenerationRun in the order of the output tree:
 // front page; navigation headers (retail, then reseller); checkout pages; frameset pages with the cart script;
@@ -27,6 +33,15 @@ bool writeFramesetPage(GenerationContext& ctx, ShopSide side);
 bool writeCategoryPages(GenerationContext& ctx, ShopSide side);
 // "n0"{ext} / "r0"{ext}, from ctx.specials().
 bool writeSpecialsPage(GenerationContext& ctx, ShopSide side);
+// The two halves of the price pages, which a run may do on two threads at once: reading the tables into the plan
+// and the rows (they touch no output), and writing the pages from them (they touch no table). The reading grid and
+// the writing grids are made ready (ProductGrid::prepare) before either starts.
+void readCategoryPages(DataModule& data, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan);
+void readSpecials(Table& specials, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan);
+bool writePlannedCategoryPages(GenerationContext& ctx, ShopSide side, PricePagePlan& plan, const ProductRows& rows,
+                               ProductGrid& grid);
+bool writePlannedSpecialsPage(GenerationContext& ctx, ShopSide side, const ProductRows& rows,
+                              const ReadFailure& failure, ProductGrid& grid);
 // The order script files chosen by CGI/ScriptName (cgi-bin or upload folder).
 bool writeOrderScript(GenerationContext& ctx);
 

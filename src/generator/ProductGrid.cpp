@@ -273,13 +273,31 @@ const ProductRow* ProductGrid::rowOf(const Table& product, QString* bad)
     if (!kept) {
         return readRow(product, &m_product, bad) ? &m_product : nullptr;
     }
+    return readInto(product, *kept, bad);
+}
+
+const ProductRow* ProductGrid::readInto(const Table& product, ProductRows& rows, QString* bad)
+{
     const qint64 slot = product.slot();
-    if (const ProductRow* row = kept->find(slot))
+    if (const ProductRow* row = rows.find(slot))
         return row;
     ProductRow row;
     if (!readRow(product, &row, bad))
         return nullptr;
-    return &kept->insert(slot, std::move(row));
+    return &rows.insert(slot, std::move(row));
+}
+
+void ProductGrid::prepare()
+{
+    preparePieces();
+    if (!m_optionSetsLoaded)
+        loadOptionSets();
+}
+
+bool ProductGrid::failOn(const QString& unencodable)
+{
+    m_row.clear();
+    return flushRow(unencodable);
 }
 
 bool ProductGrid::preparePieces()
@@ -536,8 +554,12 @@ QString ProductGrid::codeCell(const Table& product) const
 
 const ProductGrid::OptionSet* ProductGrid::optionSet(qint64 id)
 {
-    if (!m_optionSetsLoaded && !loadOptionSets())
+    if (!m_optionSetsLoaded)
+        loadOptionSets();
+    if (m_optionSetsFailed) {
+        m_ctx.fail(m_optionSetsError);
         return nullptr;
+    }
     const auto it = m_optionSets.constFind(id);
     return it == m_optionSets.constEnd() ? nullptr : &it.value();
 }
@@ -549,7 +571,8 @@ bool ProductGrid::loadOptionSets()
     Table* sets = m_ctx.data().table(ListSchema::SelOpts);
     if (!sets) {
         m_optionSetsFailed = true;
-        return m_ctx.fail(QStringLiteral("The option set table of the list is not open"));
+        m_optionSetsError = QStringLiteral("The option set table of the list is not open");
+        return false;
     }
     const QByteArray eol = m_ctx.out().lineEndBytes();
     // The first set of an identifier is the one found when the table is read from its first row.
@@ -580,7 +603,8 @@ bool ProductGrid::loadOptionSets()
     }
     if (!sets->errorString().isEmpty()) {
         m_optionSetsFailed = true;
-        return m_ctx.fail(sets->errorString());
+        m_optionSetsError = sets->errorString();
+        return false;
     }
     return true;
 }

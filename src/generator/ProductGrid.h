@@ -36,6 +36,16 @@ public:
     bool writeRow(const ProductRow& row, int n);
     // Reads the current product into the run's kept rows (when the run keeps them) without writing it.
     bool keepRow(const Table& product);
+    // The current product's row from rows, read into them first when they do not hold it yet; nullptr when it
+    // cannot be read (*bad holds a text without a Windows-1252 code, or is empty after a table error). Touches no
+    // output: the rows may be read on one thread while another writes pages.
+    const ProductRow* readInto(const Table& product, ProductRows& rows, QString* bad);
+    // Ends a row with a text that cannot be written, as a row does on meeting one: false, error kept.
+    bool failOn(const QString& unencodable);
+    // Makes ready everything the grid reads from the list before its first row (the option sets and the pieces of
+    // a row), so that the rows can then be written on another thread than the one that reads the tables. A failure
+    // to read the option sets shows when the first row asks for one.
+    void prepare();
 
     // The option set's title as stored; empty for -1 or a set the list does not hold.
     QString optionSetTitle(qint64 optionSetId);
@@ -103,6 +113,7 @@ private:
     QByteArray m_thumbPrefix; // before a thumbnail's file name: "../" when reseller pages share the retail pictures
     bool m_optionSetsLoaded = false;
     bool m_optionSetsFailed = false;
+    QString m_optionSetsError;
     QHash<qint64, OptionSet> m_optionSets;
     mutable Fields m_fields;
     bool m_piecesReady = false;

@@ -33,8 +33,18 @@ struct ProductRow {
 
 // The rows read during one run, by record slot of the product table. Only for a run in which the product table
 // does not change.
+//
+// With room made for every slot first (reserve), one thread may insert rows while another reads rows inserted
+// before it was told of them: an insert then moves no row.
 class ProductRows {
 public:
+    void reserve(qint64 count)
+    {
+        if (count > qint64(m_rows.size())) {
+            m_rows.resize(size_t(count));
+            m_kept.resize(size_t(count));
+        }
+    }
     const ProductRow* find(qint64 slot) const
     {
         return slot >= 0 && size_t(slot) < m_kept.size() && m_kept[size_t(slot)] ? &m_rows[size_t(slot)] : nullptr;

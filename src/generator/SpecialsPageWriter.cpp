@@ -2,6 +2,7 @@
 // frame of a category page with the title, picture, insert files and about text of the "Spec" settings.
 #include "generator/GenerationContext.h"
 #include "generator/PageWriters.h"
+#include "generator/PricePagePlan.h"
 #include "generator/ProductGrid.h"
 #include "settings/ShopSettings.h"
 #include "store/DataModule.h"
@@ -9,14 +10,33 @@
 
 namespace zt {
 
-bool writeSpecialsPage(GenerationContext& ctx, ShopSide side)
+void readSpecials(Table& specials, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan)
 {
-    if (!ctx.specials() && !ctx.reopenSpecials())
-        return false;
-    Table& specials = *ctx.specials();
+    rows.reserve(specials.slotCount());
+    const int retail = specials.fieldIndex(u"NSPEC");
+    const int reseller = specials.fieldIndex(u"RSPEC");
+    std::vector<ProductRows::Special> found;
+    ReadFailure failure;
+    for (bool row = DataModule::firstSpecial(specials); row && !plan.cancelled();
+         row = DataModule::nextSpecial(specials)) {
+        QString bad;
+        if (!reader.readInto(specials, rows, &bad)) {
+            failure = bad.isEmpty() ? ReadFailure{specials.errorString()} : ReadFailure{bad, true};
+            break;
+        }
+        found.push_back({specials.slot(), specials.logical(retail), specials.logical(reseller)});
+    }
+    if (failure.isEmpty() && !specials.errorString().isEmpty())
+        failure = {specials.errorString()};
+    rows.setSpecials(std::move(found));
+    plan.endSpecials(failure);
+}
+
+bool writePlannedSpecialsPage(GenerationContext& ctx, ShopSide side, const ProductRows& rows,
+                              const ReadFailure& failure, ProductGrid& grid)
+{
     const ShopSettings& s = ctx.settings();
     const bool retail = side == ShopSide::Retail;
-
     PricePageParts parts;
     parts.picture = s.text(u"Spec/Pic");
     parts.title = s.text(u"Spec/{S}Title", side);
@@ -24,42 +44,40 @@ bool writeSpecialsPage(GenerationContext& ctx, ShopSide side)
     parts.insert2 = s.text(u"Spec/{S}Html2", side);
     parts.about = s.lines(u"Spec {S}About", side);
 
-    ProductGrid grid(ctx, side);
     if (!ctx.openPage(side, ctx.pageName(retail ? QStringLiteral("n0") : QStringLiteral("r0"))) ||
         !writePricePageTop(ctx, side, parts, grid))
         return false;
     // Rows special for the other side only are skipped and use no item number.
     int item = 0;
-    ProductRows* kept = ctx.productRows();
-    if (kept && kept->specialsKnown()) {
-        // The second specials page of the run: the specials and their rows were read for the first.
-        for (const ProductRows::Special& special : kept->specials()) {
-            if (!(retail ? special.retail : special.reseller))
-                continue;
-            const ProductRow* row = kept->find(special.slot);
-            if (!row)
-                return ctx.fail(QStringLiteral("A special product of the list was not read"));
-            if (!grid.writeRow(*row, item++))
-                return false;
-        }
-        return writePricePageBottom(ctx, parts) && ctx.closeFile();
-    }
-    const int mark = specials.fieldIndex(retail ? u"NSPEC" : u"RSPEC");
-    const int other = specials.fieldIndex(retail ? u"RSPEC" : u"NSPEC");
-    std::vector<ProductRows::Special> found;
-    for (bool row = DataModule::firstSpecial(specials); row; row = DataModule::nextSpecial(specials)) {
-        const bool here = specials.logical(mark);
-        const bool there = specials.logical(other);
-        found.push_back({specials.slot(), retail ? here : there, retail ? there : here});
-        // A row for the other side only is read now for that side's page.
-        if (here ? !grid.writeRow(specials, item++) : !grid.keepRow(specials))
+    for (const ProductRows::Special& special : rows.specials()) {
+        if (!(retail ? special.retail : special.reseller))
+            continue;
+        const ProductRow* row = rows.find(special.slot);
+        if (!row)
+            return ctx.fail(QStringLiteral("A special product of the list was not read"));
+        if (!grid.writeRow(*row, item++))
             return false;
     }
-    if (!specials.errorString().isEmpty())
-        return ctx.fail(specials.errorString());
-    if (kept)
-        kept->setSpecials(std::move(found));
+    if (!failure.isEmpty())
+        return failure.unencodable ? grid.failOn(failure.text) : ctx.fail(failure.text);
     return writePricePageBottom(ctx, parts) && ctx.closeFile();
+}
+
+bool writeSpecialsPage(GenerationContext& ctx, ShopSide side)
+{
+    if (!ctx.specials() && !ctx.reopenSpecials())
+        return false;
+    ProductRows local; // when the run keeps no rows
+    ProductRows& rows = ctx.productRows() ? *ctx.productRows() : local;
+    ProductGrid grid(ctx, side);
+    grid.prepare();
+    ReadFailure failure;
+    if (!rows.specialsKnown()) { // the first specials page of the run reads them
+        PricePagePlan plan;
+        readSpecials(*ctx.specials(), grid, rows, plan);
+        failure = plan.waitSpecials();
+    }
+    return writePlannedSpecialsPage(ctx, side, rows, failure, grid);
 }
 
 } // namespace zt

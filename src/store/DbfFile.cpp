@@ -280,6 +280,7 @@ std::unique_ptr<DbfFile> DbfFile::open(const QString& path, bool writable, QStri
 bool DbfFile::load(bool writable)
 {
     m_writable = writable;
+    m_map.unmap();
     m_fields.clear();
     m_offsets.clear();
     m_memo.reset();
@@ -382,6 +383,9 @@ bool DbfFile::load(bool writable)
         if (!m_memo)
             return fail(error);
     }
+    // Records are read where they lie when the system can map the file; a table of a few records is not worth it.
+    if (size >= kWindowBytes)
+        m_map.map(int(m_file.handle()), size);
     return true;
 }
 
@@ -391,6 +395,8 @@ const char* DbfFile::slot(qint64 n)
         fault(QStringLiteral("record slot %1 does not exist").arg(n));
         return nullptr;
     }
+    if (const char* mapped = m_map.at(m_headerLength + n * m_recordLength, m_recordLength))
+        return mapped; // writes through the file show here too
     if (n >= m_windowFirst && n < m_windowFirst + m_windowCount) {
         m_lastSlot = n;
         return m_window.constData() + (n - m_windowFirst) * m_recordLength;

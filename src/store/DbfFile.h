@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/DbtMemo.h"
+#include "store/FileMapping.h"
 #include "store/TableFile.h"
 
 #include <QFile>
@@ -25,8 +26,10 @@ namespace zt {
 //   L: T t Y y / F f N n; '?' or blank is null.  D: YYYYMMDD; blank is null.
 //   other type letters: the raw bytes (QByteArray), never null.
 //
-// Reads go through a read-ahead window so that scanning a table costs a few
-// large reads; writes touch only the record (and header bytes) concerned.
+// Reads come from a read-only mapping of the file where the system can map it
+// (records appended since fall back to reading); otherwise through a
+// read-ahead window so that scanning a table costs a few large reads. Writes
+// touch only the record (and header bytes) concerned.
 class DbfFile : public TableFile {
 public:
     static constexpr int kHeaderSize = 32;
@@ -102,6 +105,7 @@ private:
     std::vector<int> m_offsets; // of each field within a record
     std::unique_ptr<DbtMemo> m_memo;
 
+    FileMapping m_map;   // the records as they lie in the file, where the system can map it
     QByteArray m_window; // records m_windowFirst .. m_windowFirst + m_windowCount - 1
     qint64 m_windowFirst = 0;
     qint64 m_windowCount = 0;

@@ -21,6 +21,10 @@ bool readAt(QFile& file, qint64 offset, char* data, qint64 size)
 
 bool DbtMemo::readThrough(qint64 offset, char* data, qint64 size)
 {
+    if (const char* mapped = m_map.at(offset, size)) {
+        std::memcpy(data, mapped, size_t(size));
+        return true;
+    }
     if (m_windowStart >= 0 && offset >= m_windowStart && offset + size <= m_windowStart + m_window.size()) {
         std::memcpy(data, m_window.constData() + (offset - m_windowStart), size_t(size));
         return true;
@@ -71,6 +75,8 @@ std::unique_ptr<DbtMemo> DbtMemo::open(const QString& path, Layout layout, bool 
             return failed(QStringLiteral("the memo block size %1 is too small").arg(size));
         memo->m_blockSize = size;
     }
+    if (memo->m_fileSize >= kReadChunk)
+        memo->m_map.map(int(memo->m_file.handle()), memo->m_fileSize);
     return memo;
 }
 

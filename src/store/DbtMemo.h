@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/FileMapping.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -60,6 +62,7 @@ private:
     int m_blockSize = kDBase3BlockSize;
     // The file's size as this handle knows it (read at open, grown by appends), and the window of bytes last read.
     qint64 m_fileSize = 0;
+    FileMapping m_map; // the file as it stood when opened, where the system can map it
     qint64 m_windowStart = -1;
     QByteArray m_window;
     QString m_error;

@@ -88,6 +88,8 @@ public:
     qint64 row();
     // The current row's slot in the file (its record number, from 0), or -1.
     qint64 slot() const { return m_slot; }
+    // The number of record slots in the file, deleted ones included: every slot() is below it.
+    qint64 slotCount() const { return m_file->slotCount(); }
 
     // Values of the current row (of the row buffer while editing). A null numeric
     // field reads 0, a null text field the empty string, a null logical false.

@@ -3,6 +3,7 @@
 #include "PageFixture.h"
 #include "generator/GenerationRun.h"
 #include "generator/PageWriters.h"
+#include "generator/PricePagePlan.h"
 #include "generator/ProductGrid.h"
 
 #include <QFileInfo>
@@ -112,6 +113,52 @@ TEST_F(CategoryPageTest, ItemNumbersCountFromZeroOnEachPage)
     ASSERT_TRUE(writeCategoryPages(*ctx, ShopSide::Retail));
     const QString two = pageLines(ShopSide::Retail, "n2.html").join('\n');
     EXPECT_TRUE(two.contains("NAME=item0 ") && two.contains("NAME=item1 ") && !two.contains("NAME=item2 "));
+}
+
+TEST_F(CategoryPageTest, AFailedReadEndsThePagesOnThePageWhereItHappened)
+{
+    // The tables are read into a plan and the pages written from it (a run does both at once on two threads): a
+    // read that failed on the second page leaves the first page whole, the second up to the failure and no third.
+    for (int id = 1; id <= 3; ++id)
+        add(ListSchema::CatPics, {{"CATEGORY", QStringLiteral("Cat %1").arg(id)}, {"CATID", id}});
+    addProduct({{"CODE", "A1"}, {"CATID", 1}});
+    addProduct({{"CODE", "B1"}, {"CATID", 2}, {"BUYPRICE", 20.0}});
+    addProduct({{"CODE", "B2"}, {"CATID", 2}});
+    addProduct({{"CODE", "C1"}, {"CATID", 3}});
+    struct Case {
+        ReadFailure failure;
+        QStringList inError;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Snow\u2603"), true}, {QStringLiteral("n2.html"), QStringLiteral("U+2603")}},
+        {{QStringLiteral("PriceLst.Dbf: cannot read record 3")}, {QStringLiteral("cannot read record 3")}},
+    };
+    for (const Case& c : cases) {
+        ctx = std::make_unique<GenerationContext>(*data, settings, locale, messages);
+        ProductRows rows;
+        ProductGrid grid(*ctx, ShopSide::Retail);
+        grid.prepare();
+        PricePagePlan read;
+        readCategoryPages(*data, grid, rows, read);
+        PricePagePlan plan;
+        plan.addPage(*read.page(0));
+        PlannedPage second = *read.page(1);
+        ASSERT_EQ(second.productSlots.size(), 2u);
+        second.productSlots.resize(1);
+        second.failure = c.failure;
+        plan.addPage(second);
+        plan.addPage(*read.page(2));
+        plan.endPages();
+        EXPECT_FALSE(writePlannedCategoryPages(*ctx, ShopSide::Retail, plan, rows, grid));
+        for (const QString& part : c.inError)
+            EXPECT_TRUE(ctx->errorString().contains(part)) << ctx->errorString().toStdString();
+        ctx->out().close();
+        EXPECT_EQ(pageLines(ShopSide::Retail, "n1.html").last(), kFooter);
+        const QStringList two = pageLines(ShopSide::Retail, "n2.html");
+        EXPECT_EQ(two.last(), productRow("B1", "$24.00"));
+        EXPECT_FALSE(two.join('\n').contains(">B2<"));
+        EXPECT_FALSE(QFileInfo::exists(sideFile(ShopSide::Retail, "n3.html")));
+    }
 }
 
 TEST_F(CategoryPageTest, ResellerPageInItsFolderWithPrefixAndEmptyParts)

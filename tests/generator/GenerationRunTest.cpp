@@ -1,6 +1,7 @@
 // A generation run in a fresh program folder: file names, folders, the reseller folder, inserts and failures.
 #include "GeneratorFixture.h"
 #include "generator/EmitHelpers.h"
+#include "generator/FileWriteQueue.h"
 #include "generator/OutputFile.h"
 #include "generator/PageWriters.h"
 
@@ -255,6 +256,41 @@ TEST(GenOutputFile, ReplacesAnExistingFile)
     EXPECT_FALSE(QFileInfo(dir.file(QStringLiteral("linked.html"))).isSymLink());
     EXPECT_EQ(readFile(dir.file(QStringLiteral("linked.html"))), QByteArray("page\r\n"));
     EXPECT_EQ(readFile(dir.file(QStringLiteral("elsewhere.txt"))), QByteArray("keep me"));
+}
+
+TEST(GenOutputFile, QueuedFilesAreWrittenInOrderUntilOneFails)
+{
+    TempFolder dir;
+    writeFile(dir.file(QStringLiteral("elsewhere.txt")), QByteArray("keep me"));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("elsewhere.txt")), dir.file(QStringLiteral("linked.html"))));
+    writeFile(dir.file(QStringLiteral("long.html")), QByteArray(100000, 'x'));
+    {
+        FileWriteQueue queue;
+        OutputFile out;
+        out.setQueue(&queue);
+        for (const char* name : {"linked.html", "long.html"}) {
+            ASSERT_TRUE(out.open(dir.file(QString::fromLatin1(name))) && out.line(u"caf\u00e9") && out.close());
+        }
+        EXPECT_TRUE(queue.finish().isEmpty());
+        EXPECT_FALSE(QFileInfo(dir.file(QStringLiteral("linked.html"))).isSymLink());
+        EXPECT_EQ(readFile(dir.file(QStringLiteral("linked.html"))), QByteArray("caf\xe9\r\n"));
+        EXPECT_EQ(readFile(dir.file(QStringLiteral("long.html"))), QByteArray("caf\xe9\r\n"));
+        EXPECT_EQ(readFile(dir.file(QStringLiteral("elsewhere.txt"))), QByteArray("keep me"));
+
+        // A file that cannot be created ends the writing: those after it are dropped and the next open fails.
+        ASSERT_TRUE(out.open(dir.file(QStringLiteral("first.html"))) && out.line(u"1") && out.close());
+        ASSERT_TRUE(out.open(dir.file(QStringLiteral("no such folder/page.html"))) && out.line(u"2") && out.close());
+        if (out.open(dir.file(QStringLiteral("third.html"))) && out.line(u"3")) // the failure may not be known yet
+            out.close();
+        const QString error = queue.finish();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot create the file "))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("no such folder"))) << error.toStdString();
+        EXPECT_FALSE(out.open(dir.file(QStringLiteral("fourth.html"))));
+        EXPECT_EQ(out.errorString(), error);
+    }
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("first.html"))), QByteArray("1\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("third.html"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("fourth.html"))));
 }
 
 } // namespace

@@ -623,6 +623,35 @@ TEST(DbfFile, ScansForwardAndBackwardAcrossReadWindows)
     EXPECT_TRUE(t->errorString().startsWith(path + ": ")) << t->errorString().toStdString();
 }
 
+TEST(DbfFile, LargeTablesReadTheirLatestBytesAfterWritesAppendsAndPacks)
+{
+    // Tables this large are read where they lie in the file: what another handle writes, rows appended after the
+    // open and a pack that replaces the file must all read as they now are.
+    TempFolder dir;
+    const QString path = dir.file("big.dbf");
+    ASSERT_TRUE(DbfFile::create(path, {FieldDef::dbase("ID", 'N', 8, 0), FieldDef::dbase("PAD", 'C', 200)}, nullptr));
+    auto writer = openTable(path, true);
+    const int rows = 2000; // ~400 KB
+    for (int i = 0; i < rows; ++i)
+        appendRow(*writer, {{"ID", i}, {"PAD", QString::number(i)}});
+    writer = openTable(path, true);
+    auto reader = openTable(path, false);
+    ASSERT_EQ(reader->number(reader->slot(700), 0), 700.0);
+    editRow(*writer, 700, {{"ID", -7}});
+    EXPECT_EQ(reader->number(reader->slot(700), 0), -7.0);
+    EXPECT_EQ(writer->number(writer->slot(700), 0), -7.0);
+    for (int i = rows; i < rows + 50; ++i)
+        appendRow(*writer, {{"ID", i}, {"PAD", QString::number(i)}});
+    for (int i = rows - 5; i < rows + 50; ++i)
+        ASSERT_EQ(valueOf(*writer, i, "PAD"), QVariant(QString::number(i))) << i;
+    ASSERT_TRUE(writer->remove(0));
+    ASSERT_TRUE(writer->pack());
+    ASSERT_EQ(writer->slotCount(), rows + 49);
+    EXPECT_EQ(writer->number(writer->slot(0), 0), 1.0);
+    EXPECT_EQ(writer->number(writer->slot(rows + 48), 0), double(rows + 49));
+    EXPECT_EQ(reader->number(reader->slot(1), 0), 1.0); // the old handle still reads the file it opened
+}
+
 TEST(DbfFile, MemosReadThroughTheWindowWhileTheFileGrows)
 {
     TempFolder dir;

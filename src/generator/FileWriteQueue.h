@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zt {
+
+// Writes whole files on a thread of its own, in the order they are handed over, so that the thread assembling
+// pages need not wait for the file system.
+//
+// Each file is written over an existing one of that name and cut to its new length (a link in its place is
+// replaced, not written through). The first failure ends the writing: that file keeps what was written of it, the
+// files handed over after it are dropped, and error() names the file and the platform's reason, in the words a
+// synchronous write would use. At most a fixed number of bytes wait at any time; add() waits for room.
+class FileWriteQueue {
+public:
+    FileWriteQueue();
+    ~FileWriteQueue(); // writes what is queued, then ends the thread
+    FileWriteQueue(const FileWriteQueue&) = delete;
+    FileWriteQueue& operator=(const FileWriteQueue&) = delete;
+
+    // Hands a file over, taking its bytes and leaving bytes an empty buffer to fill next (one with room, when a
+    // file written earlier left one); false (nothing queued, bytes as they were) once writing has failed.
+    bool add(const QString& path, QByteArray& bytes);
+    // Waits until every file handed over is written or dropped; the first error, or empty.
+    QString finish();
+    // The first error so far, without waiting.
+    QString error() const;
+
+    // Writes one file at once on the calling thread; the error, or empty.
+    static QString writeFile(const QString& path, const QByteArray& bytes);
+
+private:
+    struct Job {
+        QString path;
+        QByteArray bytes;
+    };
+    void work();
+
+    static constexpr qsizetype kMaxQueuedBytes = 32 * 1024 * 1024;
+    // The writer is woken once this much waits (or when asked to finish): waking a thread per small file costs
+    // more than writing it.
+    static constexpr qsizetype kWakeBytes = 1024 * 1024;
+    static constexpr size_t kSpareBuffers = 4;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_work; // the writer waits here for files
+    std::condition_variable m_done; // callers wait here for room or for the end
+    std::deque<Job> m_jobs;
+    std::vector<QByteArray> m_spare; // written buffers, emptied, to be filled again
+    qsizetype m_queuedBytes = 0;
+    bool m_writerIdle = false;
+    int m_callersWaiting = 0;
+    bool m_busy = false;   // the writer holds a job outside the queue
+    bool m_finishing = false; // a caller waits for everything to be written
+    bool m_stop = false;
+    QString m_error;
+    std::thread m_thread;
+};
+
+} // namespace zt

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace zt {
+
+// A read-only view of a table file as it stood when mapped, so that scans read records where they lie instead of
+// copying them through read calls. Writes made through the file afterwards show in the view (the system keeps one
+// copy of the file's pages); bytes appended beyond the mapped length do not, and at() says so, so callers read those
+// the ordinary way. Where the system cannot map, nothing is mapped and at() always answers nullptr.
+class FileMapping {
+public:
+    FileMapping() = default;
+    ~FileMapping() { unmap(); }
+    FileMapping(const FileMapping&) = delete;
+    FileMapping& operator=(const FileMapping&) = delete;
+
+    // Maps the first size bytes of the open file descriptor fd; false (nothing mapped) when that cannot be done.
+    bool map(int fd, qint64 size);
+    void unmap();
+
+    // The bytes [offset, offset + size) when they lie inside the mapping, else nullptr.
+    const char* at(qint64 offset, qint64 size) const
+    {
+        return m_data && offset >= 0 && size >= 0 && offset + size <= m_size ? m_data + offset : nullptr;
+    }
+
+private:
+    const char* m_data = nullptr;
+    qint64 m_size = 0;
+};
+
+} // namespace zt
