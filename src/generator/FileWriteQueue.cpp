@@ -36,7 +36,8 @@ bool FileWriteQueue::add(const QString& path, QByteArray& bytes)
     if (!m_error.isEmpty())
         return false;
     m_queuedBytes += bytes.size();
-    m_jobs.push_back({path, std::move(bytes)});
+    // A copy of its own: the writer's thread then shares no text with the caller's.
+    m_jobs.push_back({QString(path.constData(), path.size()), std::move(bytes)});
     // A buffer written earlier comes back for the next file, so that its memory is not asked for anew each time.
     if (!m_spare.empty()) {
         bytes = std::move(m_spare.back());

@@ -30,6 +30,10 @@ bool OutputFile::open(const QString& path, LineEnd lineEnd)
         if (!error.isEmpty())
             return setError(error);
         m_queued = true;
+        // Room for a file the size of the last one: the pages of a run are much alike, and a buffer that grows as it
+        // fills copies what it holds each time.
+        if (m_buffer.capacity() < m_lastSize)
+            m_buffer.reserve(m_lastSize + m_lastSize / 4);
         return true;
     }
     m_file.setFileName(path);
@@ -86,6 +90,7 @@ bool OutputFile::close()
     if (m_queued) {
         // What came before a failed write is written too, as without a queue.
         m_queued = false;
+        m_lastSize = m_buffer.size();
         if (!m_queue->add(m_path, m_buffer))
             setError(m_queue->error());
         m_buffer.resize(0);

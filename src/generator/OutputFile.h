@@ -32,6 +32,10 @@ public:
     // Bytes already in Windows-1252, written unchanged.
     bool writeRaw(const QByteArray& bytes) { return writeRaw(bytes.constData(), bytes.size()); }
     bool writeRaw(const char* bytes, qsizetype size);
+    // The bytes written since the last flush, for text assembled as bytes straight onto them: what is appended
+    // here is written as it stands (writeRaw(nullptr, 0) afterwards lets a full buffer be flushed). Only while the
+    // file is open and has not failed.
+    QByteArray& pending() { return m_buffer; }
     // The line end of this file as bytes, for text assembled as bytes.
     const QByteArray& lineEndBytes() const { return m_lineEnd; }
     // Flushes and closes; false when that fails or an earlier call failed.
@@ -56,6 +60,7 @@ private:
     QByteArray m_buffer;
     FileWriteQueue* m_queue = nullptr;
     bool m_queued = false; // a file is open for the queue
+    qsizetype m_lastSize = 0;
 };
 
 } // namespace zt

@@ -78,7 +78,7 @@ int fixedDigitsOfAPrice(double a, int decimals, char* buf)
         return 0;
     int exponent = 0;
     const double fraction = std::frexp(a, &exponent); // a = fraction * 2^exponent, fraction in [0.5, 1)
-    const auto m = static_cast<Wide>(std::ldexp(fraction, 53));
+    const auto m = static_cast<Wide>(static_cast<quint64>(std::ldexp(fraction, 53))); // below 2^53: exact
     const int shift = 53 - exponent; // a = m / 2^shift; shift > 0 below 2^53
     static constexpr double kTens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
     int wholeDigits = 0; // digits before the point, 0 below 1
@@ -170,8 +170,8 @@ QString escaped(QStringView text, Escape escape)
 
 void appendInteger(Bytes& out, qint64 value)
 {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    char buf[64]; // 20 digits and a sign at most; room for the append's fixed-size moves to be seen to fit
+    const auto r = std::to_chars(buf, buf + 24, value);
     out.append(buf, r.ptr - buf);
 }
 

@@ -27,8 +27,15 @@ public:
         if (m_size + count > m_capacity)
             grow(count);
         char* to = m_begin + m_size;
-        // Most pieces are a few bytes: copied with moves of fixed size (two that may overlap) rather than a call.
-        if (count >= 8 && count <= 16) {
+        // Most pieces are a few dozen bytes at most: copied with moves of fixed size (two that may overlap) rather
+        // than a call.
+        if (count > 32 && count <= 64) {
+            std::memcpy(to, bytes, 32);
+            std::memcpy(to + count - 32, bytes + count - 32, 32);
+        } else if (count > 16 && count <= 32) {
+            std::memcpy(to, bytes, 16);
+            std::memcpy(to + count - 16, bytes + count - 16, 16);
+        } else if (count >= 8 && count <= 16) {
             std::memcpy(to, bytes, 8);
             std::memcpy(to + count - 8, bytes + count - 8, 8);
         } else if (count >= 4 && count < 8) {
@@ -70,6 +77,25 @@ public:
         return *this;
     }
     QByteArray toByteArray() const { return QByteArray(data(), m_size); }
+
+    // Takes over bytes (leaving it empty): appends go after what it holds, into the room it already has.
+    void adopt(QByteArray& bytes)
+    {
+        m_data.swap(bytes);
+        m_size = m_data.size();
+        m_data.resize(std::max(m_data.capacity(), m_size + 256)); // uninitialised room, no copy
+        m_begin = m_data.data();
+        m_capacity = m_data.size();
+    }
+    // Gives the bytes back, the first keep of them (at most what was appended).
+    void release(QByteArray& bytes, qsizetype keep)
+    {
+        m_data.resize(std::min(keep, m_size));
+        m_data.swap(bytes);
+        m_data = QByteArray();
+        m_begin = nullptr;
+        m_capacity = m_size = 0;
+    }
 
 private:
     void grow(qsizetype count)

@@ -296,8 +296,10 @@ void ProductGrid::prepare()
 
 bool ProductGrid::failOn(const QString& unencodable)
 {
-    m_row.clear();
-    return flushRow(unencodable);
+    // The text that cannot be written is written plainly, which ends the run with its message.
+    if (m_ctx.write(unencodable))
+        return m_ctx.fail(QStringLiteral("The text \"%1\" cannot be written in Windows-1252").arg(unencodable));
+    return false;
 }
 
 bool ProductGrid::preparePieces()
@@ -354,16 +356,6 @@ bool ProductGrid::preparePieces()
     return true;
 }
 
-bool ProductGrid::flushRow(const QString& unencodable)
-{
-    // The row as far as it got, then the text that cannot be written, which ends the run with its message.
-    if (!m_ctx.out().writeRaw(m_row.data(), m_row.size()))
-        return m_ctx.fail(m_ctx.out().errorString());
-    if (m_ctx.write(unencodable))
-        return m_ctx.fail(QStringLiteral("The text \"%1\" cannot be written in Windows-1252").arg(unencodable));
-    return false;
-}
-
 bool ProductGrid::keepRow(const Table& product)
 {
     if (!m_ctx.productRows())
@@ -380,22 +372,41 @@ bool ProductGrid::writeRow(const Table& product, int n)
     preparePieces();
     if (!m_pieces.unencodable.isEmpty())
         return m_ctx.write(m_pieces.unencodable);
-    m_row.clear();
     QString bad;
     const ProductRow* row = rowOf(product, &bad);
     if (!row)
-        return product.errorString().isEmpty() ? flushRow(bad) : m_ctx.fail(product.errorString());
+        return product.errorString().isEmpty() ? failOn(bad) : m_ctx.fail(product.errorString());
     return writeRow(*row, n);
 }
 
 bool ProductGrid::writeRow(const ProductRow& productRow, int n)
 {
     preparePieces();
+    if (!m_pieces.unencodable.isEmpty())
+        return m_ctx.write(m_pieces.unencodable);
+    OutputFile& file = m_ctx.out();
+    if (file.failed() || !file.isOpen())
+        return m_ctx.write(QString()); // the error the file already has
+    // The row is assembled straight onto the end of the file's bytes; a row that fails midway leaves what it holds
+    // so far when the failure is a text that cannot be written (it is then written plainly to report it), and
+    // nothing otherwise.
+    m_row.adopt(file.pending());
+    const qsizetype start = m_row.size();
+    QString unencodable;
+    const RowResult result = assembleRow(m_row, productRow, n, &unencodable);
+    m_row.release(file.pending(), result == RowResult::Failed ? start : m_row.size());
+    switch (result) {
+    case RowResult::Done: return file.writeRaw(nullptr, 0) || m_ctx.fail(file.errorString());
+    case RowResult::Unencodable: return failOn(unencodable);
+    case RowResult::Failed: break;
+    }
+    return false;
+}
+
+ProductGrid::RowResult ProductGrid::assembleRow(pagebytes::Bytes& out, const ProductRow& productRow, int n,
+                                                QString* unencodable)
+{
     const Pieces& p = m_pieces;
-    if (!p.unencodable.isEmpty())
-        return m_ctx.write(p.unencodable);
-    pagebytes::Bytes& out = m_row;
-    out.clear();
     const ProductRow* row = &productRow;
     const int side = m_side == ShopSide::Retail ? 0 : 1;
     const double priceInc = row->priceInc[side];
@@ -421,11 +432,11 @@ bool ProductGrid::writeRow(const ProductRow& productRow, int n)
                     continue;
                 const OptionSet* set = optionSet(id);
                 if (m_optionSetsFailed)
-                    return false;
+                    return RowResult::Failed;
                 // A product that names an option set the list no longer holds gets no list in that slot (and its
                 // button passes an empty option text), rather than a list the add button could not read.
                 if (set && !appendSelect(out, *set, row->newLine[k], n, k + 1))
-                    return flushRow(set->unencodable);
+                    return unencodableIn(unencodable, set->unencodable);
             }
             out += p.descClose;
             break;
@@ -457,7 +468,7 @@ bool ProductGrid::writeRow(const ProductRow& productRow, int n)
                     continue;
                 }
                 if (!set->unencodable.isEmpty())
-                    return flushRow(set->unencodable);
+                    return unencodableIn(unencodable, set->unencodable);
                 out += '\'';
                 out += set->scriptTitle;
                 out += ": '+";
@@ -470,7 +481,7 @@ bool ProductGrid::writeRow(const ProductRow& productRow, int n)
                 }
             }
             if (m_optionSetsFailed)
-                return false;
+                return RowResult::Failed;
             m_ctx.appendScriptPrice(out, priceInc);
             out += ',';
             m_ctx.appendScriptPrice(out, priceEx);
@@ -492,13 +503,13 @@ bool ProductGrid::writeRow(const ProductRow& productRow, int n)
                 break;
             out += p.exOpen;
             if (!m_ctx.appendDisplayPrice(out, priceEx))
-                return flushRow(m_ctx.displayPrice(priceEx));
+                return unencodableIn(unencodable, m_ctx.displayPrice(priceEx));
             out += p.priceClose;
             break;
         case Column::TaxInc:
             out += p.incOpen;
             if (!m_ctx.appendDisplayPrice(out, priceInc))
-                return flushRow(m_ctx.displayPrice(priceInc));
+                return unencodableIn(unencodable, m_ctx.displayPrice(priceInc));
             out += p.priceClose;
             break;
         case Column::None: break;
@@ -506,7 +517,7 @@ bool ProductGrid::writeRow(const ProductRow& productRow, int n)
     }
     out += "</TR>";
     out += p.eol;
-    return m_ctx.out().writeRaw(out.data(), out.size()) || m_ctx.fail(m_ctx.out().errorString());
+    return RowResult::Done;
 }
 
 bool ProductGrid::appendSelect(pagebytes::Bytes& out, const OptionSet& set, bool lineBreakFirst, int n, int k) const

@@ -100,7 +100,13 @@ private:
     const ProductRow* rowOf(const Table& product, QString* bad);
     void appendCodeCell(pagebytes::Bytes& out, const ProductRow& row) const;
     bool appendSelect(pagebytes::Bytes& out, const OptionSet& set, bool lineBreakFirst, int n, int k) const;
-    bool flushRow(const QString& unencodable);
+    enum class RowResult { Done, Unencodable, Failed };
+    RowResult assembleRow(pagebytes::Bytes& out, const ProductRow& row, int n, QString* unencodable);
+    static RowResult unencodableIn(QString* into, const QString& text)
+    {
+        *into = text;
+        return RowResult::Unencodable;
+    }
 
     GenerationContext& m_ctx;
     const ShopSettings& m_settings;
@@ -120,7 +126,7 @@ private:
     Pieces m_pieces;
     std::vector<Column> m_columns;
     QString m_headerRow;    // the header row, made at its first page
-    pagebytes::Bytes m_row; // the row being assembled, reused from row to row
+    pagebytes::Bytes m_row; // assembles a row onto the output file's bytes
     ProductRow m_product;   // the product being written when rows are not kept
 };
 
