@@ -170,9 +170,15 @@ bool GenerationContext::closeFile()
 void GenerationContext::writeInBackground()
 {
     if (!m_queue) {
-        m_queue = std::make_unique<FileWriteQueue>();
+        m_queue = std::make_shared<FileWriteQueue>();
         m_out.setQueue(m_queue.get());
     }
+}
+
+void GenerationContext::writeInBackgroundWith(const GenerationContext& other)
+{
+    m_queue = other.m_queue;
+    m_out.setQueue(m_queue.get());
 }
 
 bool GenerationContext::finishWrites()

@@ -78,6 +78,9 @@ public:
     // From now on files are written by a thread of their own as each is closed (GenerationRun does this);
     // finishWrites() waits for them: false (error kept) when one of them could not be written.
     void writeInBackground();
+    // Hands files to the same writing thread as other (which writes in the background): contexts that write pages
+    // side by side.
+    void writeInBackgroundWith(const GenerationContext& other);
     bool finishWrites();
     bool write(QStringView text) { return m_out.write(text) || fail(m_out.errorString()); }
     bool line(QStringView text = {}) { return m_out.line(text) || fail(m_out.errorString()); }
@@ -134,7 +137,7 @@ private:
     QString m_ext = QStringLiteral(".html");
     QString m_shopFile = QStringLiteral("index");
     QString m_rDir = QStringLiteral("tradeacc");
-    std::unique_ptr<FileWriteQueue> m_queue; // before m_out: a file still open is handed over as m_out goes
+    std::shared_ptr<FileWriteQueue> m_queue; // before m_out: a file still open is handed over as m_out goes
     OutputFile m_out;
     std::function<void(const QString&)> m_fileStarted;
     std::unique_ptr<Table> m_specials;

@@ -80,31 +80,60 @@ bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller)
     Table* specials = ctx.specials();
     if (!rows || !specials)
         return ctx.fail(QStringLiteral("The product rows of the run are not kept"));
-    // The pages are written on a thread of their own (in the order of the run: retail category pages and specials
-    // page, then reseller) while this thread reads the tables a category ahead; neither touches what the other
-    // does, and the grids read what they need of the list before either starts.
+    // This thread reads the tables into the plan and the rows, a category ahead of the pages; the retail pages and
+    // the reseller pages are written on a thread each, from the plan and the rows, touching no table. The grids read
+    // what they need of the list before any of them starts. The reseller side writes through a context of its own
+    // (same run values, same writing thread) and keeps its messages until the retail side is done, so that they come
+    // in the order of the run.
+    GenerationContext resellerCtx(m_data, m_settings, m_locale, m_recorded);
+    resellerCtx.fixRunValues();
+    resellerCtx.setRDir(ctx.rDir());
+    resellerCtx.setFileStarted(m_fileStarted);
+    resellerCtx.writeInBackgroundWith(ctx);
     ProductGrid reader(ctx, ShopSide::Retail);
     ProductGrid retailGrid(ctx, ShopSide::Retail);
-    ProductGrid resellerGrid(ctx, ShopSide::Reseller);
+    ProductGrid resellerGrid(resellerCtx, ShopSide::Reseller);
     reader.prepare();
     retailGrid.prepare();
     if (reseller)
         resellerGrid.prepare();
     PricePagePlan plan;
-    bool written = false;
-    std::thread pages([&] {
-        written = writePlannedCategoryPages(ctx, ShopSide::Retail, plan, *rows, retailGrid) &&
-                  writePlannedSpecialsPage(ctx, ShopSide::Retail, *rows, plan.waitSpecials(), retailGrid) &&
-                  (!reseller ||
-                   (writePlannedCategoryPages(ctx, ShopSide::Reseller, plan, *rows, resellerGrid) &&
-                    writePlannedSpecialsPage(ctx, ShopSide::Reseller, *rows, plan.waitSpecials(), resellerGrid)));
-        if (!written)
+    bool retailWritten = false;
+    bool resellerWritten = !reseller;
+    std::thread retailPages([&] {
+        retailWritten = writePlannedCategoryPages(ctx, ShopSide::Retail, plan, *rows, retailGrid) &&
+                        !plan.cancelled() &&
+                        writePlannedSpecialsPage(ctx, ShopSide::Retail, *rows, plan.waitSpecials(), retailGrid) &&
+                        !plan.cancelled();
+        if (!retailWritten)
             plan.cancel();
     });
+    std::thread resellerPages;
+    if (reseller) {
+        resellerPages = std::thread([&] {
+            resellerWritten =
+                writePlannedCategoryPages(resellerCtx, ShopSide::Reseller, plan, *rows, resellerGrid) &&
+                !plan.cancelled() &&
+                writePlannedSpecialsPage(resellerCtx, ShopSide::Reseller, *rows, plan.waitSpecials(), resellerGrid) &&
+                !plan.cancelled();
+            if (!resellerWritten)
+                plan.cancel();
+        });
+    }
     readCategoryPages(m_data, reader, *rows, plan);
     readSpecials(*specials, reader, *rows, plan);
-    pages.join();
-    return written;
+    retailPages.join();
+    if (resellerPages.joinable())
+        resellerPages.join();
+    m_recorded.replay(m_messages);
+    if (retailWritten && resellerWritten)
+        return true;
+    // The retail side's error comes first, as it would in a run that wrote one side after the other; a side stopped
+    // because the other failed has none.
+    resellerCtx.out().close(); // a page being written stays as far as it got
+    if (ctx.failed() || resellerCtx.failed())
+        return ctx.fail(resellerCtx.errorString());
+    return ctx.fail(QStringLiteral("The generation did not complete"));
 }
 
 bool GenerationRun::isSafeFolderName(const QString& name)

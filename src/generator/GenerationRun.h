@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/RecordedMessages.h"
+
 #include <QString>
 
 #include <functional>
@@ -53,6 +55,7 @@ private:
     const LocaleValues& m_locale;
     UserMessages& m_messages;
     std::function<void(const QString&)> m_fileStarted;
+    RecordedMessages m_recorded; // the reseller pages' messages, shown after the retail pages'
     QString m_error;
 };
 

@@ -39,21 +39,24 @@ bool PricePagePlan::cancelled() const
 
 void PricePagePlan::cancel()
 {
-    std::lock_guard lock(m_mutex);
-    m_cancelled = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+    }
+    m_changed.notify_all();
 }
 
 const PlannedPage* PricePagePlan::page(int i)
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_pagesEnded || size_t(i) < m_pages.size(); });
-    return size_t(i) < m_pages.size() ? &m_pages[size_t(i)] : nullptr;
+    m_changed.wait(lock, [&] { return m_pagesEnded || m_cancelled || size_t(i) < m_pages.size(); });
+    return !m_cancelled && size_t(i) < m_pages.size() ? &m_pages[size_t(i)] : nullptr;
 }
 
 const ReadFailure& PricePagePlan::waitSpecials()
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_specialsEnded; });
+    m_changed.wait(lock, [&] { return m_specialsEnded || m_cancelled; });
     return m_specialsFailure;
 }
 

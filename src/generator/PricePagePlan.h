@@ -42,12 +42,13 @@ public:
     bool cancelled() const;
 
     // ---- the writing side
-    // Page i (from 0), once read; nullptr when the pages ended before it.
+    // Page i (from 0), once read; nullptr when the pages ended before it or the plan was cancelled.
     const PlannedPage* page(int i);
     // What ended the pages: valid once page() has answered nullptr.
     const ReadFailure& pagesFailure() const { return m_pagesFailure; }
-    // Waits until the specials are known; what ended their reading.
+    // Waits until the specials are known (or the plan is cancelled); what ended their reading.
     const ReadFailure& waitSpecials();
+    // Every side stops: a writer failed. Those waiting are woken.
     void cancel();
 
 private:

@@ -127,6 +127,29 @@ TEST_F(GenerationRunTest, ThreeCategoriesGiveThreePagesAndTheSpecialsPageOnEachS
     EXPECT_FALSE(retail.contains(QStringLiteral("r1.htm")));
 }
 
+TEST_F(GenerationRunTest, BothSidesReportMissingInsertsInTheOrderOfTheRun)
+{
+    // The two sides' price pages are written side by side; their messages still come retail first, then reseller.
+    withOpenList([&] {
+        Table& cats = *data->table(ListSchema::CatPics);
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_TRUE(cats.append() && cats.setValue(u"CATEGORY", QStringLiteral("C%1").arg(i)) &&
+                        cats.setValue(u"CATID", 100 + i) && cats.setValue(u"NHTML1", QStringLiteral("n%1.htm").arg(i)) &&
+                        cats.setValue(u"RHTML1", QStringLiteral("r%1.htm").arg(i)) && cats.post())
+                << cats.errorString().toStdString();
+        }
+    });
+    settings.setText(u"Spec/{S}Html1", QStringLiteral("spec-n.htm"), ShopSide::Retail);
+    settings.setText(u"Spec/{S}Html1", QStringLiteral("spec-r.htm"), ShopSide::Reseller);
+    ASSERT_TRUE(generate()) << messages.log.join(QLatin1Char('\n')).toStdString();
+    QStringList order;
+    for (const QString& line : messagesWith(QStringLiteral(" Does Not Exist")))
+        order << line.section(QLatin1Char('/'), -1).section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(order, QStringList({"n1.htm", "n2.htm", "n3.htm", "spec-n.htm", "r1.htm", "r2.htm", "r3.htm",
+                                  "spec-r.htm"}));
+    EXPECT_TRUE(messages.log.last().contains(QStringLiteral("Finished")));
+}
+
 TEST_F(GenerationRunTest, MissingInsertFilesAreReportedOnceEachAndThePageIsComplete)
 {
     test::writeFile(insertDir() + QStringLiteral("head.htm"), "<P>Welcome</P>\r\n");
