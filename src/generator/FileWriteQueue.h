@@ -47,7 +47,7 @@ private:
     // The writer is woken once this much waits (or when asked to finish): waking a thread per small file costs
     // more than writing it.
     static constexpr qsizetype kWakeBytes = 1024 * 1024;
-    static constexpr size_t kSpareBuffers = 4;
+    static constexpr size_t kSpareBuffers = 32;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_work; // the writer waits here for files

@@ -4,11 +4,16 @@ namespace zt {
 
 void PricePagePlan::addPage(PlannedPage page)
 {
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         m_pages.push_back(std::move(page));
+        // The writers are told of pages a few at a time: waking a thread costs more than writing a small page, and
+        // they catch up with the reading anyway.
+        wake = m_pages.size() % kPagesPerWake == 0 || !m_pages.back().failure.isEmpty();
     }
-    m_changed.notify_all();
+    if (wake)
+        m_changed.notify_all();
 }
 
 void PricePagePlan::endPages(ReadFailure failure)

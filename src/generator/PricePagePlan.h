@@ -52,6 +52,8 @@ public:
     void cancel();
 
 private:
+    static constexpr size_t kPagesPerWake = 8;
+
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<PlannedPage> m_pages; // a deque: pages handed out stay where they are while more come

@@ -183,7 +183,8 @@ bool ProductGrid::readRow(const Table& product, ProductRow* row, QString* bad) c
     using pagebytes::Escape;
     const Fields& f = fieldsOf(product);
     row->bytes.clear();
-    pagebytes::Bytes out;
+    pagebytes::Bytes& out = m_scratch;
+    out.clear();
     quint32* end = row->ends;
     const auto put = [&](QStringView text, const QString& whole, Escape escape) {
         if (pagebytes::append(out, text, escape, nullptr))
@@ -622,19 +623,26 @@ bool ProductGrid::loadOptionSets()
 
 // ---------------------------------------------------------------- the page around the grid
 
-QString priceTitleCell(const ShopSettings& settings, ShopSide side, const QString& title, const QString& picture)
+PriceTitleStyle PriceTitleStyle::of(const ShopSettings& settings, ShopSide side)
 {
+    PriceTitleStyle style;
     const QString cols = settings.flag(u"COther/ShowEx") ? QStringLiteral("5") : QStringLiteral("4");
-    const QString prefix =
+    style.picturePrefix =
         side == ShopSide::Reseller && settings.flag(u"COther/UseSameCatPics") ? QStringLiteral("../") : QString();
+    style.head = QStringLiteral("<TH COLSPAN=") + cols + QStringLiteral(" BGCOLOR=\"") +
+                 settings.htmlColour(u"Spec/{S}TitleBG", side) + QStringLiteral("\">");
+    style.font = QStringLiteral("<FONT COLOR=\"") + settings.htmlColour(u"Spec/{S}TitleTxt", side) +
+                 QStringLiteral("\" SIZE=+1><B>");
+    style.position = settings.index(u"COther/ShowBothCatPics");
+    return style;
+}
+
+QString PriceTitleStyle::cell(const QString& title, const QString& picture) const
+{
     const QString pic = picture.trimmed();
-    const QString img = pic.isEmpty() ? QString() : imageTag(prefix, pic);
-    const QString head = QStringLiteral("<TH COLSPAN=") + cols + QStringLiteral(" BGCOLOR=\"") +
-                         settings.htmlColour(u"Spec/{S}TitleBG", side) + QStringLiteral("\">");
-    const QString font = QStringLiteral("<FONT COLOR=\"") + settings.htmlColour(u"Spec/{S}TitleTxt", side) +
-                         QStringLiteral("\" SIZE=+1><B>");
+    const QString img = pic.isEmpty() ? QString() : imageTag(picturePrefix, pic);
     const QString name = shopperText(title.trimmed());
-    switch (settings.index(u"COther/ShowBothCatPics")) {
+    switch (position) {
     case 1: return head + font + name + img + QStringLiteral("</B></FONT></TH>");
     case 2: return head + img + QStringLiteral("<BR>") + font + name + QStringLiteral("</B></FONT></TH>");
     case 3: return head + font + name + QStringLiteral("</B></FONT><BR>") + img + QStringLiteral("</TH>");
@@ -647,25 +655,43 @@ QString priceTitleCell(const ShopSettings& settings, ShopSide side, const QStrin
     }
 }
 
-bool writePricePageTop(GenerationContext& ctx, ShopSide side, const PricePageParts& parts, ProductGrid& grid)
+QString priceTitleCell(const ShopSettings& settings, ShopSide side, const QString& title, const QString& picture)
 {
-    const ShopSettings& s = ctx.settings();
-    const QString body = bodyTag(s.text(u"Spec/{S}BGImage", side), s.colour(u"Spec/{S}BGColBG", side),
-                                 s.colour(u"Spec/{S}TxtColBG", side), s.colour(u"Spec/{S}LnkColBG", side),
-                                 s.colour(u"Spec/{S}VLnkColBG", side), s.colour(u"Spec/{S}ALnkColBG", side));
-    if (!ctx.line(QStringLiteral("<HTML><HEAD><META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName +
-                  QStringLiteral("\"></HEAD>") + body) ||
-        !ctx.copyInsertFile(parts.insert1.trimmed()) ||
-        !ctx.line(QStringLiteral("<CENTER><P><FONT COLOR=\"") + s.htmlColour(u"Spec {S}About/{S}AboutTxt", side) +
-                  QStringLiteral("\" SIZE=+1>")))
+    return PriceTitleStyle::of(settings, side).cell(title, picture);
+}
+
+const ProductGrid::PageFrame& ProductGrid::pageFrame()
+{
+    // The same on every page of the grid's side: made once rather than looked up in the settings per page.
+    if (!m_frame) {
+        const ShopSettings& s = m_settings;
+        const ShopSide side = m_side;
+        PageFrame frame;
+        frame.top = QStringLiteral("<HTML><HEAD><META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName +
+                    QStringLiteral("\"></HEAD>") +
+                    bodyTag(s.text(u"Spec/{S}BGImage", side), s.colour(u"Spec/{S}BGColBG", side),
+                            s.colour(u"Spec/{S}TxtColBG", side), s.colour(u"Spec/{S}LnkColBG", side),
+                            s.colour(u"Spec/{S}VLnkColBG", side), s.colour(u"Spec/{S}ALnkColBG", side));
+        frame.aboutOpen = QStringLiteral("<CENTER><P><FONT COLOR=\"") +
+                          s.htmlColour(u"Spec {S}About/{S}AboutTxt", side) + QStringLiteral("\" SIZE=+1>");
+        frame.formOpen = QStringLiteral("</FONT></P><FORM NAME=\"") + formName(side) +
+                         QStringLiteral("\"><TABLE BORDER=1 CELLSPACING=0>");
+        frame.title = PriceTitleStyle::of(s, side);
+        m_frame = std::make_unique<PageFrame>(std::move(frame));
+    }
+    return *m_frame;
+}
+
+bool writePricePageTop(GenerationContext& ctx, ShopSide /*side*/, const PricePageParts& parts, ProductGrid& grid)
+{
+    const ProductGrid::PageFrame& frame = grid.pageFrame();
+    if (!ctx.line(frame.top) || !ctx.copyInsertFile(parts.insert1.trimmed()) || !ctx.line(frame.aboutOpen))
         return false;
     for (const QString& line : parts.about) {
         if (!ctx.line(shopperText(line.trimmed()) + QLatin1Char(' ')))
             return false;
     }
-    return ctx.line(QStringLiteral("</FONT></P><FORM NAME=\"") + formName(side) +
-                    QStringLiteral("\"><TABLE BORDER=1 CELLSPACING=0>")) &&
-           ctx.line(priceTitleCell(s, side, parts.title, parts.picture)) && grid.writeHeader();
+    return ctx.line(frame.formOpen) && ctx.line(frame.title.cell(parts.title, parts.picture)) && grid.writeHeader();
 }
 
 bool writePricePageBottom(GenerationContext& ctx, const PricePageParts& parts)

@@ -9,11 +9,13 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
 #include <vector>
 
 namespace zt {
 
 class GenerationContext;
+struct PriceTitleStyle;
 class ShopSettings;
 class Table;
 
@@ -52,6 +54,11 @@ public:
     // The content of a row's Code cell: the code, or the thumbnail (with the code under it when USEBOTH is set),
     // made a link when the product has a link address.
     QString codeCell(const Table& product) const;
+
+    // The lines of a price page of the grid's side that come from the settings alone: the page's first line,
+    // the about text's opening and the form's, and the title cell's style.
+    struct PageFrame;
+    const PageFrame& pageFrame();
 
     // The five column names in the order the grid shows them.
     QStringList columnSequence() const;
@@ -126,7 +133,9 @@ private:
     Pieces m_pieces;
     std::vector<Column> m_columns;
     QString m_headerRow;    // the header row, made at its first page
+    std::unique_ptr<PageFrame> m_frame;
     pagebytes::Bytes m_row; // assembles a row onto the output file's bytes
+    mutable pagebytes::Bytes m_scratch; // a product's pieces as they are read
     ProductRow m_product;   // the product being written when rows are not kept
 };
 
@@ -158,5 +167,19 @@ bool writePricePageTop(GenerationContext& ctx, ShopSide side, const PricePagePar
 bool writePricePageBottom(GenerationContext& ctx, const PricePageParts& parts);
 // The title cell of a price page (one line without its line end) by COther/ShowBothCatPics.
 QString priceTitleCell(const ShopSettings& settings, ShopSide side, const QString& title, const QString& picture);
+// The settings behind a side's title cells, read once: cell() gives what priceTitleCell() gives.
+struct PriceTitleStyle {
+    QString head, font, picturePrefix;
+    int position = 0;
+    static PriceTitleStyle of(const ShopSettings& settings, ShopSide side);
+    QString cell(const QString& title, const QString& picture) const;
+};
+
+struct ProductGrid::PageFrame {
+    QString top;
+    QString aboutOpen;
+    QString formOpen;
+    PriceTitleStyle title;
+};
 
 } // namespace zt

@@ -801,11 +801,17 @@ bool DbfFile::pack()
     bool anyDeleted = false;
     for (qint64 first = 0; first < m_count && !anyDeleted; first += per) {
         const qint64 count = qMin(per, m_count - first);
-        chunk.resize(count * m_recordLength);
-        if (!readAt(m_headerLength + first * m_recordLength, chunk.data(), chunk.size()))
-            return fault(QStringLiteral("cannot read record %1: the file is shorter than its records").arg(first + 1));
+        const qint64 offset = m_headerLength + first * m_recordLength;
+        const char* records = m_map.at(offset, count * m_recordLength);
+        if (!records) {
+            chunk.resize(count * m_recordLength);
+            if (!readAt(offset, chunk.data(), chunk.size()))
+                return fault(
+                    QStringLiteral("cannot read record %1: the file is shorter than its records").arg(first + 1));
+            records = chunk.constData();
+        }
         for (qint64 i = 0; i < count && !anyDeleted; ++i)
-            anyDeleted = chunk.constData()[i * m_recordLength] == kDeleted;
+            anyDeleted = records[i * m_recordLength] == kDeleted;
     }
     const qint64 records = m_headerLength + m_count * m_recordLength;
     const qint64 size = m_file.size();
