@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace zt {
@@ -55,6 +58,7 @@ public:
             m_rows.resize(size_t(slot) + 1);
             m_kept.resize(size_t(slot) + 1);
         }
+        row.bytes = store(row.bytes);
         m_kept[size_t(slot)] = 1;
         return m_rows[size_t(slot)] = std::move(row);
     }
@@ -73,6 +77,28 @@ public:
     }
 
 private:
+    // The bytes of the rows lie in large blocks, so that a run's hundred thousand rows are a few allocations to
+    // make and to free; a row's bytes refer to its place there.
+    QByteArray store(const QByteArray& bytes)
+    {
+        const qsizetype size = bytes.size();
+        if (size == 0)
+            return QByteArray();
+        if (m_blocks.empty() || m_blockUsed + size > m_blockSize) {
+            m_blockSize = std::max<qsizetype>(kBlockBytes, size);
+            m_blocks.push_back(std::make_unique<char[]>(size_t(m_blockSize)));
+            m_blockUsed = 0;
+        }
+        char* at = m_blocks.back().get() + m_blockUsed;
+        std::memcpy(at, bytes.constData(), size_t(size));
+        m_blockUsed += size;
+        return QByteArray::fromRawData(at, size);
+    }
+    static constexpr qsizetype kBlockBytes = 1024 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    qsizetype m_blockUsed = 0;
+    qsizetype m_blockSize = 0;
+
     std::vector<Special> m_specials;
     bool m_specialsKnown = false;
     // Slots are record numbers from 0: the rows lie at their slot.

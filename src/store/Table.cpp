@@ -420,7 +420,7 @@ bool Table::collectRows(bool useRange, std::vector<qint64>& view, std::vector<do
         return true;
     std::vector<size_t> perm(view.size());
     std::iota(perm.begin(), perm.end(), size_t{0});
-    std::stable_sort(perm.begin(), perm.end(), [&](size_t a, size_t b) {
+    const auto before = [&](size_t a, size_t b) {
         for (size_t k = 0; k < m_keys.size(); ++k) {
             if (!numKeys[k].empty()) {
                 if (numKeys[k][a] != numKeys[k][b])
@@ -434,7 +434,10 @@ bool Table::collectRows(bool useRange, std::vector<qint64>& view, std::vector<do
             }
         }
         return false;
-    });
+    };
+    // Tables are often stored in the order asked for already (a list's products by category): then nothing moves.
+    if (!std::is_sorted(perm.begin(), perm.end(), before))
+        std::stable_sort(perm.begin(), perm.end(), before);
     std::vector<qint64> sorted(view.size());
     for (size_t i = 0; i < perm.size(); ++i)
         sorted[i] = view[perm[i]];
