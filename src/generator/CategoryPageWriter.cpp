@@ -9,29 +9,27 @@
 
 namespace zt {
 
-void readCategoryPages(DataModule& data, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan)
+std::vector<PlannedCategory> collectCategories(DataModule& data, ReadFailure* end)
 {
+    std::vector<PlannedCategory> list;
     Table* categories = data.table(ListSchema::CatPics);
-    Table* products = data.table(ListSchema::PriceLst);
-    if (!categories || !products)
-        return plan.endPages({QStringLiteral("The category and product tables of the list are not open")});
-    // The products of a category in the order of the CATEGORY index; the cursor of the category table is put back
-    // where it stood when the pages are read.
-    if (!products->setOrder({QStringLiteral("CATID")}))
-        return plan.endPages({products->errorString()});
-    rows.reserve(products->slotCount());
+    if (!categories) {
+        *end = {QStringLiteral("The category and product tables of the list are not open")};
+        return list;
+    }
+    const int id = categories->fieldIndex(u"CATID");
     const int picture = categories->fieldIndex(u"PICFILE");
     const int title = categories->fieldIndex(u"CATEGORY");
     const int insert1[2] = {categories->fieldIndex(u"NHTML1"), categories->fieldIndex(u"RHTML1")};
     const int insert2[2] = {categories->fieldIndex(u"NHTML2"), categories->fieldIndex(u"RHTML2")};
     const int about[2] = {categories->fieldIndex(u"NABOUT"), categories->fieldIndex(u"RABOUT")};
+    // The cursor of the category table is put back where it stood.
     const qint64 startRow = categories->row();
-    bool failed = false;
-    for (bool row = categories->first(); !failed && row && !plan.cancelled(); row = categories->next()) {
-        data.followCurrentCategory();
-        PlannedPage page;
+    for (bool row = categories->first(); row; row = categories->next()) {
+        PlannedCategory category;
+        category.id = categories->number(id);
         for (int side = 0; side < 2; ++side) {
-            PricePageParts& parts = page.parts[side];
+            PricePageParts& parts = category.parts[side];
             parts.picture = categories->text(picture);
             parts.title = categories->text(title);
             parts.insert1 = categories->text(insert1[side]);
@@ -39,26 +37,56 @@ void readCategoryPages(DataModule& data, ProductGrid& reader, ProductRows& rows,
             if (!categories->isNull(about[side]))
                 parts.about = textLines(categories->text(about[side]));
         }
-        for (bool product = products->first(); product; product = products->next()) {
-            QString bad;
-            if (!reader.readInto(*products, rows, &bad)) {
-                page.failure = bad.isEmpty() ? ReadFailure{products->errorString()} : ReadFailure{bad, true};
-                break;
-            }
-            page.productSlots.push_back(products->slot());
-        }
-        if (page.failure.isEmpty() && !products->errorString().isEmpty())
-            page.failure = {products->errorString()};
-        failed = !page.failure.isEmpty();
-        plan.addPage(std::move(page));
+        list.push_back(std::move(category));
     }
-    ReadFailure end;
-    if (!failed && !categories->errorString().isEmpty())
-        end = {categories->errorString()};
+    *end = categories->errorString().isEmpty() ? ReadFailure{} : ReadFailure{categories->errorString()};
     if (startRow >= 0)
         categories->moveTo(startRow);
+    return list;
+}
+
+void readPages(Table& products, ProductGrid& reader, ProductRows& rows, const std::vector<PlannedCategory>& list,
+               int from, int to, PricePagePlan& plan)
+{
+    // The products of a category in the order of the CATEGORY index (the table is in that order).
+    for (int i = from; i < to && plan.shouldRead(i); ++i) {
+        const PlannedCategory& category = list[size_t(i)];
+        PlannedPage page;
+        page.parts[0] = category.parts[0];
+        page.parts[1] = category.parts[1];
+        if (products.setRange(u"CATID", category.id)) {
+            for (bool product = products.first(); product; product = products.next()) {
+                QString bad;
+                if (!reader.readInto(products, rows, &bad)) {
+                    page.failure = bad.isEmpty() ? ReadFailure{products.errorString()} : ReadFailure{bad, true};
+                    break;
+                }
+                page.productSlots.push_back(products.slot());
+            }
+        }
+        if (page.failure.isEmpty() && !products.errorString().isEmpty())
+            page.failure = {products.errorString()};
+        const bool failed = !page.failure.isEmpty();
+        plan.addPage(i, std::move(page));
+        if (failed)
+            break;
+    }
+    plan.flush();
+}
+
+void readCategoryPages(DataModule& data, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan)
+{
+    Table* products = data.table(ListSchema::PriceLst);
+    if (!products || !data.table(ListSchema::CatPics))
+        return plan.setPages(0, {QStringLiteral("The category and product tables of the list are not open")});
+    if (!products->setOrder({QStringLiteral("CATID")}))
+        return plan.setPages(0, {products->errorString()});
+    rows.reserve(products->slotCount());
+    ReadFailure end;
+    const std::vector<PlannedCategory> list = collectCategories(data, &end);
+    plan.setPages(int(list.size()), end);
+    readPages(*products, reader, rows, list, 0, int(list.size()), plan);
     data.followCurrentCategory();
-    plan.endPages(end);
 }
 
 bool writePlannedCategoryPages(GenerationContext& ctx, ShopSide side, PricePagePlan& plan, const ProductRows& rows,

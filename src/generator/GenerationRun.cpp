@@ -120,8 +120,7 @@ bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller)
                 plan.cancel();
         });
     }
-    readCategoryPages(m_data, reader, *rows, plan);
-    readSpecials(*specials, reader, *rows, plan);
+    readPricePages(ctx, reader, plan);
     retailPages.join();
     if (resellerPages.joinable())
         resellerPages.join();
@@ -134,6 +133,50 @@ bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller)
     if (ctx.failed() || resellerCtx.failed())
         return ctx.fail(resellerCtx.errorString());
     return ctx.fail(QStringLiteral("The generation did not complete"));
+}
+
+void GenerationRun::readPricePages(GenerationContext& ctx, ProductGrid& reader, PricePagePlan& plan)
+{
+    ProductRows& rows = *ctx.productRows();
+    Table* products = m_data.table(ListSchema::PriceLst);
+    if (!products || !m_data.table(ListSchema::CatPics)) {
+        plan.setPages(0, {QStringLiteral("The category and product tables of the list are not open")});
+    } else if (!products->setOrder({QStringLiteral("CATID")})) {
+        plan.setPages(0, {products->errorString()});
+    } else {
+        rows.reserve(products->slotCount());
+        ReadFailure end;
+        const std::vector<PlannedCategory> list = collectCategories(m_data, &end);
+        const int count = int(list.size());
+        plan.setPages(count, end);
+        // The second half of the pages is read at the same time through a product table of its own, when one
+        // opens; its grid learns the table's fields here, where the list may be read.
+        QString error;
+        std::unique_ptr<Table> second = count > 1 ? m_data.openSpecials(&error) : nullptr;
+        ProductGrid secondReader(ctx, ShopSide::Retail);
+        const int half = second ? count / 2 : count;
+        std::thread other;
+        if (second) {
+            secondReader.prepare();
+            secondReader.prepareFor(*second);
+            other = std::thread([&] {
+                if (second->setOrder({QStringLiteral("CATID")})) {
+                    readPages(*second, secondReader, rows, list, half, count, plan);
+                } else {
+                    PlannedPage failed;
+                    failed.parts[0] = list[size_t(half)].parts[0];
+                    failed.parts[1] = list[size_t(half)].parts[1];
+                    failed.failure = {second->errorString()};
+                    plan.addPage(half, std::move(failed));
+                }
+            });
+        }
+        readPages(*products, reader, rows, list, 0, half, plan);
+        if (other.joinable())
+            other.join();
+        m_data.followCurrentCategory();
+    }
+    readSpecials(*ctx.specials(), reader, rows, plan);
 }
 
 bool GenerationRun::isSafeFolderName(const QString& name)

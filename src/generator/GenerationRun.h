@@ -10,6 +10,8 @@ namespace zt {
 
 class DataModule;
 class GenerationContext;
+class PricePagePlan;
+class ProductGrid;
 class ShopSettings;
 class UserMessages;
 struct LocaleValues;
@@ -49,6 +51,7 @@ public:
 private:
     bool writeFiles(GenerationContext& ctx);
     bool writePricePages(GenerationContext& ctx, bool reseller);
+    void readPricePages(GenerationContext& ctx, ProductGrid& reader, PricePagePlan& plan);
 
     DataModule& m_data;
     ShopSettings& m_settings;

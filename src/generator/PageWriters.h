@@ -2,6 +2,8 @@
 
 #include "settings/ShopSide.h"
 
+#include <vector>
+
 namespace zt {
 
 class DataModule;
@@ -10,6 +12,7 @@ class PricePagePlan;
 class ProductGrid;
 class ProductRows;
 class Table;
+struct PlannedCategory;
 struct ReadFailure;
 
 // The page writers of a generation run, called by GenerationRun in the order of the output tree:
@@ -37,6 +40,11 @@ bool writeSpecialsPage(GenerationContext& ctx, ShopSide side);
 // and the rows (they touch no output), and writing the pages from them (they touch no table). The reading grid and
 // the writing grids are made ready (ProductGrid::prepare) before either starts.
 void readCategoryPages(DataModule& data, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan);
+// The same in parts, so that two threads can read at once, each through a product table of its own (ordered by
+// CATID): the rows of the category table with the parts of both sides, and then the pages from to to of them.
+std::vector<PlannedCategory> collectCategories(DataModule& data, ReadFailure* end);
+void readPages(Table& products, ProductGrid& reader, ProductRows& rows, const std::vector<PlannedCategory>& list,
+               int from, int to, PricePagePlan& plan);
 void readSpecials(Table& specials, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan);
 bool writePlannedCategoryPages(GenerationContext& ctx, ShopSide side, PricePagePlan& plan, const ProductRows& rows,
                                ProductGrid& grid);

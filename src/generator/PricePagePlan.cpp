@@ -2,28 +2,43 @@
 
 namespace zt {
 
-void PricePagePlan::addPage(PlannedPage page)
+void PricePagePlan::setPages(int count, ReadFailure end)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_count = count;
+        m_end = std::move(end);
+        m_pages.resize(size_t(count));
+    }
+    m_changed.notify_all();
+}
+
+void PricePagePlan::addPage(int index, PlannedPage page)
 {
     bool wake = false;
     {
         std::lock_guard lock(m_mutex);
-        m_pages.push_back(std::move(page));
+        const bool failed = !page.failure.isEmpty();
+        if (failed && index < m_failedAt)
+            m_failedAt = index;
+        m_pages[size_t(index)] = std::make_unique<PlannedPage>(std::move(page));
         // The writers are told of pages a few at a time: waking a thread costs more than writing a small page, and
         // they catch up with the reading anyway.
-        wake = m_pages.size() % kPagesPerWake == 0 || !m_pages.back().failure.isEmpty();
+        wake = failed || index % kPagesPerWake == kPagesPerWake - 1 || index == m_count - 1;
     }
     if (wake)
         m_changed.notify_all();
 }
 
-void PricePagePlan::endPages(ReadFailure failure)
+void PricePagePlan::flush()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_pagesFailure = std::move(failure);
-        m_pagesEnded = true;
-    }
     m_changed.notify_all();
+}
+
+bool PricePagePlan::shouldRead(int index) const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_cancelled && index <= m_failedAt && index < m_count;
 }
 
 void PricePagePlan::endSpecials(ReadFailure failure)
@@ -54,8 +69,9 @@ void PricePagePlan::cancel()
 const PlannedPage* PricePagePlan::page(int i)
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_pagesEnded || m_cancelled || size_t(i) < m_pages.size(); });
-    return !m_cancelled && size_t(i) < m_pages.size() ? &m_pages[size_t(i)] : nullptr;
+    const auto beyond = [&] { return i >= m_count || i > m_failedAt; };
+    m_changed.wait(lock, [&] { return m_cancelled || (m_count >= 0 && (beyond() || m_pages[size_t(i)])); });
+    return m_cancelled || beyond() ? nullptr : m_pages[size_t(i)].get();
 }
 
 const ReadFailure& PricePagePlan::waitSpecials()

@@ -48,6 +48,8 @@ public:
     // a row), so that the rows can then be written on another thread than the one that reads the tables. A failure
     // to read the option sets shows when the first row asks for one.
     void prepare();
+    // Makes ready what reading rows from product needs, so that another thread can then read them.
+    void prepareFor(const Table& product) { fieldsOf(product); }
 
     // The option set's title as stored; empty for -1 or a set the list does not hold.
     QString optionSetTitle(qint64 optionSetId);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace zt {
@@ -37,8 +38,8 @@ struct ProductRow {
 // The rows read during one run, by record slot of the product table. Only for a run in which the product table
 // does not change.
 //
-// With room made for every slot first (reserve), one thread may insert rows while another reads rows inserted
-// before it was told of them: an insert then moves no row.
+// With room made for every slot first (reserve), threads may insert rows of different slots while others read rows
+// inserted before they were told of them: an insert then moves no row.
 class ProductRows {
 public:
     void reserve(qint64 count)
@@ -84,6 +85,7 @@ private:
         const qsizetype size = bytes.size();
         if (size == 0)
             return QByteArray();
+        const std::lock_guard lock(m_blockMutex); // rows of different slots may come from two threads
         if (m_blocks.empty() || m_blockUsed + size > m_blockSize) {
             m_blockSize = std::max<qsizetype>(kBlockBytes, size);
             m_blocks.push_back(std::make_unique<char[]>(size_t(m_blockSize)));
@@ -95,6 +97,7 @@ private:
         return QByteArray::fromRawData(at, size);
     }
     static constexpr qsizetype kBlockBytes = 1024 * 1024;
+    std::mutex m_blockMutex;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     qsizetype m_blockUsed = 0;
     qsizetype m_blockSize = 0;

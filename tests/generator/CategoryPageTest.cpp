@@ -141,14 +141,14 @@ TEST_F(CategoryPageTest, AFailedReadEndsThePagesOnThePageWhereItHappened)
         PricePagePlan read;
         readCategoryPages(*data, grid, rows, read);
         PricePagePlan plan;
-        plan.addPage(*read.page(0));
+        plan.setPages(3);
         PlannedPage second = *read.page(1);
         ASSERT_EQ(second.productSlots.size(), 2u);
         second.productSlots.resize(1);
         second.failure = c.failure;
-        plan.addPage(second);
-        plan.addPage(*read.page(2));
-        plan.endPages();
+        plan.addPage(2, *read.page(2)); // pages may come in any order; the one after the failure is not written
+        plan.addPage(1, second);
+        plan.addPage(0, *read.page(0));
         EXPECT_FALSE(writePlannedCategoryPages(*ctx, ShopSide::Retail, plan, rows, grid));
         for (const QString& part : c.inError)
             EXPECT_TRUE(ctx->errorString().contains(part)) << ctx->errorString().toStdString();
