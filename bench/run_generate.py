@@ -61,9 +61,9 @@ for i in range(runs):
 gen = statistics.median(gen_walls)
 copy = statistics.median(copy_walls)
 print('list: %d categories x %d products (both sides); %d runs each (median)' % (categories, per, runs))
-print('%-34s %10s %10s' % ('measurement', 'seconds', 'peak MB'))
-print('%-34s %10.3f %10.1f' % ('zantrove-cli generate', gen, max(gen_rss)))
-print('%-34s %10.3f %10s' % ('cp -r of the output tree', copy, '-'))
+print('%-34s %10s %10s   %s' % ('measurement', 'seconds', 'peak MB', 'each run (s)'))
+print('%-34s %10.3f %10.1f   %s' % ('zantrove-cli generate', gen, max(gen_rss), ' '.join('%.3f' % w for w in gen_walls)))
+print('%-34s %10.3f %10s   %s' % ('cp -r of the output tree', copy, '-', ' '.join('%.3f' % w for w in copy_walls)))
 print('output: %d files, %.1f MB' % (files, size / 1e6))
 print('generate / cp -r: %.2fx (goal: at most 3x); peak memory %.0f MB (goal: under 400 MB)' % (
     gen / copy, max(gen_rss)))

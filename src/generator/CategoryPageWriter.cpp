@@ -46,10 +46,10 @@ std::vector<PlannedCategory> collectCategories(DataModule& data, ReadFailure* en
 }
 
 void readPages(Table& products, ProductGrid& reader, ProductRows& rows, const std::vector<PlannedCategory>& list,
-               int from, int to, PricePagePlan& plan)
+               std::atomic<int>& next, PricePagePlan& plan)
 {
     // The products of a category in the order of the CATEGORY index (the table is in that order).
-    for (int i = from; i < to && plan.shouldRead(i); ++i) {
+    for (int i = next++; i < int(list.size()) && plan.shouldRead(i); i = next++) {
         const PlannedCategory& category = list[size_t(i)];
         PlannedPage page;
         page.parts[0] = category.parts[0];
@@ -85,7 +85,8 @@ void readCategoryPages(DataModule& data, ProductGrid& reader, ProductRows& rows,
     ReadFailure end;
     const std::vector<PlannedCategory> list = collectCategories(data, &end);
     plan.setPages(int(list.size()), end);
-    readPages(*products, reader, rows, list, 0, int(list.size()), plan);
+    std::atomic<int> next = 0;
+    readPages(*products, reader, rows, list, next, plan);
     data.followCurrentCategory();
 }
 

@@ -138,6 +138,9 @@ bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller)
 void GenerationRun::readPricePages(GenerationContext& ctx, ProductGrid& reader, PricePagePlan& plan)
 {
     ProductRows& rows = *ctx.productRows();
+    // The specials are found on a thread of their own meanwhile (the specials table is theirs alone).
+    SpecialsScan specials;
+    std::thread specialsScan([&] { scanSpecials(*ctx.specials(), specials); });
     Table* products = m_data.table(ListSchema::PriceLst);
     if (!products || !m_data.table(ListSchema::CatPics)) {
         plan.setPages(0, {QStringLiteral("The category and product tables of the list are not open")});
@@ -149,34 +152,29 @@ void GenerationRun::readPricePages(GenerationContext& ctx, ProductGrid& reader, 
         const std::vector<PlannedCategory> list = collectCategories(m_data, &end);
         const int count = int(list.size());
         plan.setPages(count, end);
-        // The second half of the pages is read at the same time through a product table of its own, when one
-        // opens; its grid learns the table's fields here, where the list may be read.
+        // A second reader with a product table of its own reads pages at the same time, when the table opens; each
+        // reader takes the next page not yet taken. Its grid learns the table's fields here, where the list may be
+        // read.
+        std::atomic<int> next = 0;
         QString error;
         std::unique_ptr<Table> second = count > 1 ? m_data.openSpecials(&error) : nullptr;
         ProductGrid secondReader(ctx, ShopSide::Retail);
-        const int half = second ? count / 2 : count;
         std::thread other;
         if (second) {
             secondReader.prepare();
             secondReader.prepareFor(*second);
             other = std::thread([&] {
-                if (second->setOrder({QStringLiteral("CATID")})) {
-                    readPages(*second, secondReader, rows, list, half, count, plan);
-                } else {
-                    PlannedPage failed;
-                    failed.parts[0] = list[size_t(half)].parts[0];
-                    failed.parts[1] = list[size_t(half)].parts[1];
-                    failed.failure = {second->errorString()};
-                    plan.addPage(half, std::move(failed));
-                }
+                if (second->setOrder({QStringLiteral("CATID")}))
+                    readPages(*second, secondReader, rows, list, next, plan);
             });
         }
-        readPages(*products, reader, rows, list, 0, half, plan);
+        readPages(*products, reader, rows, list, next, plan);
         if (other.joinable())
             other.join();
         m_data.followCurrentCategory();
     }
-    readSpecials(*ctx.specials(), reader, rows, plan);
+    specialsScan.join();
+    finishSpecials(*ctx.specials(), specials, reader, rows, plan);
 }
 
 bool GenerationRun::isSafeFolderName(const QString& name)

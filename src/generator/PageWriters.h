@@ -2,6 +2,7 @@
 
 #include "settings/ShopSide.h"
 
+#include <atomic>
 #include <vector>
 
 namespace zt {
@@ -14,6 +15,7 @@ class ProductRows;
 class Table;
 struct PlannedCategory;
 struct ReadFailure;
+struct SpecialsScan;
 
 // The page writers of a generation run, called by GenerationRun in the order of the output tree:
 // front page; navigation headers (retail, then reseller); checkout pages; frameset pages with the cart script;
@@ -40,12 +42,17 @@ bool writeSpecialsPage(GenerationContext& ctx, ShopSide side);
 // and the rows (they touch no output), and writing the pages from them (they touch no table). The reading grid and
 // the writing grids are made ready (ProductGrid::prepare) before either starts.
 void readCategoryPages(DataModule& data, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan);
-// The same in parts, so that two threads can read at once, each through a product table of its own (ordered by
-// CATID): the rows of the category table with the parts of both sides, and then the pages from to to of them.
+// The same in parts, so that threads can read at once, each through a product table of its own (ordered by CATID):
+// the rows of the category table with the parts of both sides, and then their pages, each reader taking the next
+// page not yet taken from next until none is left.
 std::vector<PlannedCategory> collectCategories(DataModule& data, ReadFailure* end);
 void readPages(Table& products, ProductGrid& reader, ProductRows& rows, const std::vector<PlannedCategory>& list,
-               int from, int to, PricePagePlan& plan);
+               std::atomic<int>& next, PricePagePlan& plan);
 void readSpecials(Table& specials, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan);
+// The same in two parts: finding the specials (any thread, the specials table its own meanwhile), then reading
+// the rows the category pages did not read and handing the list over.
+void scanSpecials(Table& specials, SpecialsScan& scan);
+void finishSpecials(Table& specials, SpecialsScan& scan, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan);
 bool writePlannedCategoryPages(GenerationContext& ctx, ShopSide side, PricePagePlan& plan, const ProductRows& rows,
                                ProductGrid& grid);
 bool writePlannedSpecialsPage(GenerationContext& ctx, ShopSide side, const ProductRows& rows,

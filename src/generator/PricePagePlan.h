@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generator/ProductGrid.h"
+#include "generator/ProductRows.h"
 
 #include <QString>
 
@@ -24,6 +25,13 @@ struct ReadFailure {
 struct PlannedCategory {
     double id = 0; // CATID
     PricePageParts parts[2]; // retail, reseller
+};
+
+// The specials of the run as found in the specials table: slots and sides, and where each lies in that table.
+struct SpecialsScan {
+    std::vector<ProductRows::Special> found;
+    std::vector<qint64> tableRows;
+    QString error; // a table error that ended the scan after the specials found
 };
 
 // One category page as read from the tables: the parts of both sides and the product slots in page order. A page

@@ -10,26 +10,44 @@
 
 namespace zt {
 
-void readSpecials(Table& specials, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan)
+void scanSpecials(Table& specials, SpecialsScan& scan)
 {
-    rows.reserve(specials.slotCount());
     const int retail = specials.fieldIndex(u"NSPEC");
     const int reseller = specials.fieldIndex(u"RSPEC");
-    std::vector<ProductRows::Special> found;
+    for (bool row = DataModule::firstSpecial(specials); row; row = DataModule::nextSpecial(specials)) {
+        scan.found.push_back({specials.slot(), specials.logical(retail), specials.logical(reseller)});
+        scan.tableRows.push_back(specials.row());
+    }
+    scan.error = specials.errorString();
+}
+
+void finishSpecials(Table& specials, SpecialsScan& scan, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan)
+{
+    rows.reserve(specials.slotCount());
+    // The rows of specials that no category page read (a product of no category) are read now, in the order of the
+    // specials; a failure ends the list there, before a failure of the scan that came after it.
     ReadFailure failure;
-    for (bool row = DataModule::firstSpecial(specials); row && !plan.cancelled();
-         row = DataModule::nextSpecial(specials)) {
+    for (size_t i = 0; i < scan.found.size() && !plan.cancelled(); ++i) {
+        if (rows.find(scan.found[i].slot))
+            continue;
         QString bad;
-        if (!reader.readInto(specials, rows, &bad)) {
+        if (!specials.moveTo(scan.tableRows[i]) || !reader.readInto(specials, rows, &bad)) {
             failure = bad.isEmpty() ? ReadFailure{specials.errorString()} : ReadFailure{bad, true};
+            scan.found.resize(i);
             break;
         }
-        found.push_back({specials.slot(), specials.logical(retail), specials.logical(reseller)});
     }
-    if (failure.isEmpty() && !specials.errorString().isEmpty())
-        failure = {specials.errorString()};
-    rows.setSpecials(std::move(found));
+    if (failure.isEmpty() && !scan.error.isEmpty())
+        failure = {scan.error};
+    rows.setSpecials(std::move(scan.found));
     plan.endSpecials(failure);
+}
+
+void readSpecials(Table& specials, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan)
+{
+    SpecialsScan scan;
+    scanSpecials(specials, scan);
+    finishSpecials(specials, scan, reader, rows, plan);
 }
 
 bool writePlannedSpecialsPage(GenerationContext& ctx, ShopSide side, const ProductRows& rows,
