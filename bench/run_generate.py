@@ -1,7 +1,8 @@
 """Generation benchmark: a list of 1,000 categories with 100 products each, generated end to end
 by zantrove-cli generate, next to cp -r of the same output tree.
 
-Figures: median wall time of the whole process, its peak resident memory (from wait4; this
+The first generation writes every file anew, the later ones write over them, as a trader's next
+generation does. Figures: median wall time of the whole process, its peak resident memory (from wait4; this
 includes the launcher's memory before exec, a few MB), and the bytes written."""
 import os
 import shutil
@@ -11,7 +12,7 @@ import sys
 import time
 
 build, work = sys.argv[1], os.path.abspath(sys.argv[2])
-runs = int(os.environ.get('BENCH_RUNS', '3'))
+runs = int(os.environ.get('BENCH_RUNS', '5'))
 categories = int(os.environ.get('BENCH_CATEGORIES', '1000'))
 per = int(os.environ.get('BENCH_PER', '100'))
 cli = os.path.join(build, 'zantrove-cli')
@@ -38,6 +39,8 @@ subprocess.run([fill, 'fill', listdir, str(categories), str(per)], check=True)
 # The list's upload folder, whatever its letter case.
 upload = next(os.path.join(listdir, e) for e in os.listdir(listdir) if e.lower() == 'upload files')
 
+# The list as a trader's list would be: written out to disk long before it is generated.
+os.sync()
 gen_walls, gen_rss = [], []
 for _ in range(runs):
     wall, rss = run([cli, '--program-dir', program, 'generate', 'Bench', '--locale', 'en_AU'])
@@ -51,6 +54,7 @@ for root, _, names in os.walk(upload):
         files += 1
         size += os.path.getsize(os.path.join(root, name))
 
+os.sync()
 copy_walls = []
 for i in range(runs):
     target = os.path.join(work, 'copy%d' % i)
