@@ -80,11 +80,11 @@ bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller)
     Table* specials = ctx.specials();
     if (!rows || !specials)
         return ctx.fail(QStringLiteral("The product rows of the run are not kept"));
-    // This thread reads the tables into the plan and the rows, a category ahead of the pages; the retail pages and
-    // the reseller pages are written on a thread each, from the plan and the rows, touching no table. The grids read
-    // what they need of the list before any of them starts. The reseller side writes through a context of its own
-    // (same run values, same writing thread) and keeps its messages until the retail side is done, so that they come
-    // in the order of the run.
+    // This thread (with a second reader and a thread finding the specials, see readPricePages) reads the tables into
+    // the plan and the rows; the retail pages and the reseller pages are written on a thread each as the pages come
+    // in, from the plan and the rows, touching no table. The grids read what they need of the list before any of
+    // them starts. The reseller side writes through a context of its own (same run values, same writing thread) and
+    // keeps its messages until the retail side is done, so that they come in the order of the run.
     GenerationContext resellerCtx(m_data, m_settings, m_locale, m_recorded);
     resellerCtx.fixRunValues();
     resellerCtx.setRDir(ctx.rDir());
