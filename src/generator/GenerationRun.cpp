@@ -121,6 +121,7 @@ bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller)
         });
     }
     readPricePages(ctx, reader, plan);
+    ctx.closeSpecials(); // read: it goes while the pages are still being written
     retailPages.join();
     if (resellerPages.joinable())
         resellerPages.join();

@@ -395,8 +395,14 @@ const char* DbfFile::slot(qint64 n)
         fault(QStringLiteral("record slot %1 does not exist").arg(n));
         return nullptr;
     }
-    if (const char* mapped = m_map.at(m_headerLength + n * m_recordLength, m_recordLength))
+    if (const char* mapped = m_map.at(m_headerLength + n * m_recordLength, m_recordLength)) {
+#if defined(__GNUC__)
+        // Scans go record by record; a record some way ahead is asked for now, so that it is in the cache by the
+        // time the scan gets there (a hint only: nothing is read that is not mapped).
+        __builtin_prefetch(mapped + kPrefetchRecords * m_recordLength);
+#endif
         return mapped; // writes through the file show here too
+    }
     if (n >= m_windowFirst && n < m_windowFirst + m_windowCount) {
         m_lastSlot = n;
         return m_window.constData() + (n - m_windowFirst) * m_recordLength;
@@ -810,8 +816,13 @@ bool DbfFile::pack()
                     QStringLiteral("cannot read record %1: the file is shorter than its records").arg(first + 1));
             records = chunk.constData();
         }
-        for (qint64 i = 0; i < count && !anyDeleted; ++i)
+        for (qint64 i = 0; i < count && !anyDeleted; ++i) {
+#if defined(__GNUC__)
+            if (i + kPrefetchRecords < count)
+                __builtin_prefetch(records + (i + kPrefetchRecords) * m_recordLength);
+#endif
             anyDeleted = records[i * m_recordLength] == kDeleted;
+        }
     }
     const qint64 records = m_headerLength + m_count * m_recordLength;
     const qint64 size = m_file.size();

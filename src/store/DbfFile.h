@@ -52,6 +52,7 @@ public:
     static constexpr int kMemoWidth = 10;
     static constexpr qint64 kWindowBytes = 256 * 1024; // read-ahead of a scan
     static constexpr qint64 kJumpBytes = 4 * 1024;     // read around a slot reached by a jump
+    static constexpr int kPrefetchRecords = 6;         // how far ahead a mapped scan asks for records
 
     static std::unique_ptr<DbfFile> open(const QString& path, bool writable, QString* error);
     // Writes an empty dBASE III+ table (code page 1252), with an empty .dbt when
