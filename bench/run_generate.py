@@ -1,8 +1,8 @@
 """Generation benchmark: a list of 1,000 categories with 100 products each, generated end to end
 by zantrove-cli generate, next to cp -r of the same output tree.
 
-The first generation writes every file anew, the later ones write over them, as a trader's next
-generation does. Figures: median wall time of the whole process, its peak resident memory (from wait4; this
+The first generation writes every file anew and is reported on its own; the timed ones write over
+the files of the last, as a trader's next generation does. Figures: median wall time of the whole process, its peak resident memory (from wait4; this
 includes the launcher's memory before exec, a few MB), and the bytes written."""
 import os
 import shutil
@@ -41,6 +41,9 @@ upload = next(os.path.join(listdir, e) for e in os.listdir(listdir) if e.lower()
 
 # The list as a trader's list would be: written out to disk long before it is generated.
 os.sync()
+# The first generation writes every file anew; it is reported on its own. The timed runs are the trader's
+# next generations, over the files of the last.
+first_wall, first_rss = run([cli, '--program-dir', program, 'generate', 'Bench', '--locale', 'en_AU'])
 gen_walls, gen_rss = [], []
 for _ in range(runs):
     wall, rss = run([cli, '--program-dir', program, 'generate', 'Bench', '--locale', 'en_AU'])
@@ -68,6 +71,7 @@ print('list: %d categories x %d products (both sides); %d runs each (median)' % 
 print('%-34s %10s %10s   %s' % ('measurement', 'seconds', 'peak MB', 'each run (s)'))
 print('%-34s %10.3f %10.1f   %s' % ('zantrove-cli generate', gen, max(gen_rss), ' '.join('%.3f' % w for w in gen_walls)))
 print('%-34s %10.3f %10s   %s' % ('cp -r of the output tree', copy, '-', ' '.join('%.3f' % w for w in copy_walls)))
+print('%-34s %10.3f %10.1f' % ('first generation (files anew)', first_wall, first_rss))
 print('output: %d files, %.1f MB' % (files, size / 1e6))
 print('generate / cp -r: %.2fx (goal: at most 3x); peak memory %.0f MB (goal: under 400 MB)' % (
-    gen / copy, max(gen_rss)))
+    gen / copy, max(gen_rss + [first_rss])))

@@ -4,6 +4,7 @@
 #include "generator/GenerationContext.h"
 #include "generator/PageWriters.h"
 #include "generator/PricePagePlan.h"
+#include "generator/PriceReading.h"
 #include "generator/ProductGrid.h"
 #include "settings/ShopSettings.h"
 #include "store/CodePage.h"
@@ -60,13 +61,15 @@ bool GenerationRun::writeFiles(GenerationContext& ctx)
         return written;
     };
     const bool reseller = m_settings.flag(u"COther/RCreate");
+    // The price pages' reading begins now, beside the first pages.
+    PriceReading reading(m_data, ctx);
     const bool pages =
         step(writeFrontPage(ctx)) && step(writeNavigationPage(ctx, ShopSide::Retail)) &&
         (!reseller || step(writeNavigationPage(ctx, ShopSide::Reseller))) &&
         step(writeCheckoutPage(ctx, ShopSide::Retail)) &&
         (!reseller || step(writeCheckoutPage(ctx, ShopSide::Reseller))) &&
         step(writeFramesetPage(ctx, ShopSide::Retail)) &&
-        (!reseller || step(writeFramesetPage(ctx, ShopSide::Reseller))) && step(writePricePages(ctx, reseller));
+        (!reseller || step(writeFramesetPage(ctx, ShopSide::Reseller))) && step(writePricePages(ctx, reseller, reading));
     // The product table goes back to its category order, whatever the pages did with it.
     if (Table* products = m_data.table(ListSchema::PriceLst)) {
         products->setOrder({QStringLiteral("CATID")});
@@ -74,17 +77,16 @@ bool GenerationRun::writeFiles(GenerationContext& ctx)
     return pages && step(writeOrderScript(ctx));
 }
 
-bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller)
+bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller, PriceReading& reading)
 {
     ProductRows* rows = ctx.productRows();
-    Table* specials = ctx.specials();
-    if (!rows || !specials)
+    if (!rows || !ctx.specials())
         return ctx.fail(QStringLiteral("The product rows of the run are not kept"));
-    // This thread (with a second reader and a thread finding the specials, see readPricePages) reads the tables into
-    // the plan and the rows; the retail pages and the reseller pages are written on a thread each as the pages come
-    // in, from the plan and the rows, touching no table. The grids read what they need of the list before any of
-    // them starts. The reseller side writes through a context of its own (same run values, same writing thread) and
-    // keeps its messages until the retail side is done, so that they come in the order of the run.
+    // The tables are read into the plan and the rows by this thread and the helpers of `reading`; the retail pages
+    // and the reseller pages are written on a thread each as the pages come in, from the plan and the rows, touching
+    // no table. The grids read what they need of the list before any of them starts. The reseller side writes
+    // through a context of its own (same run values, same writing thread) and keeps its messages until the retail
+    // side is done, so that they come in the order of the run.
     GenerationContext resellerCtx(m_data, m_settings, m_locale, m_recorded);
     resellerCtx.fixRunValues();
     resellerCtx.setRDir(ctx.rDir());
@@ -97,7 +99,7 @@ bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller)
     retailGrid.prepare();
     if (reseller)
         resellerGrid.prepare();
-    PricePagePlan plan;
+    PricePagePlan& plan = reading.plan();
     bool retailWritten = false;
     bool resellerWritten = !reseller;
     std::thread retailPages([&] {
@@ -120,7 +122,7 @@ bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller)
                 plan.cancel();
         });
     }
-    readPricePages(ctx, reader, plan);
+    reading.readRest(reader);
     ctx.closeSpecials(); // read: it goes while the pages are still being written
     retailPages.join();
     if (resellerPages.joinable())
@@ -134,48 +136,6 @@ bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller)
     if (ctx.failed() || resellerCtx.failed())
         return ctx.fail(resellerCtx.errorString());
     return ctx.fail(QStringLiteral("The generation did not complete"));
-}
-
-void GenerationRun::readPricePages(GenerationContext& ctx, ProductGrid& reader, PricePagePlan& plan)
-{
-    ProductRows& rows = *ctx.productRows();
-    // The specials are found on a thread of their own meanwhile (the specials table is theirs alone).
-    SpecialsScan specials;
-    std::thread specialsScan([&] { scanSpecials(*ctx.specials(), specials); });
-    Table* products = m_data.table(ListSchema::PriceLst);
-    if (!products || !m_data.table(ListSchema::CatPics)) {
-        plan.setPages(0, {QStringLiteral("The category and product tables of the list are not open")});
-    } else if (!products->setOrder({QStringLiteral("CATID")})) {
-        plan.setPages(0, {products->errorString()});
-    } else {
-        rows.reserve(products->slotCount());
-        ReadFailure end;
-        const std::vector<PlannedCategory> list = collectCategories(m_data, &end);
-        const int count = int(list.size());
-        plan.setPages(count, end);
-        // A second reader with a product table of its own reads pages at the same time, when the table opens; each
-        // reader takes the next page not yet taken. Its grid learns the table's fields here, where the list may be
-        // read.
-        std::atomic<int> next = 0;
-        QString error;
-        std::unique_ptr<Table> second = count > 1 ? m_data.openSpecials(&error) : nullptr;
-        ProductGrid secondReader(ctx, ShopSide::Retail);
-        std::thread other;
-        if (second) {
-            secondReader.prepare();
-            secondReader.prepareFor(*second);
-            other = std::thread([&] {
-                if (second->setOrder({QStringLiteral("CATID")}))
-                    readPages(*second, secondReader, rows, list, next, plan);
-            });
-        }
-        readPages(*products, reader, rows, list, next, plan);
-        if (other.joinable())
-            other.join();
-        m_data.followCurrentCategory();
-    }
-    specialsScan.join();
-    finishSpecials(*ctx.specials(), specials, reader, rows, plan);
 }
 
 bool GenerationRun::isSafeFolderName(const QString& name)

@@ -10,8 +10,7 @@ namespace zt {
 
 class DataModule;
 class GenerationContext;
-class PricePagePlan;
-class ProductGrid;
+class PriceReading;
 class ShopSettings;
 class UserMessages;
 struct LocaleValues;
@@ -50,8 +49,7 @@ public:
 
 private:
     bool writeFiles(GenerationContext& ctx);
-    bool writePricePages(GenerationContext& ctx, bool reseller);
-    void readPricePages(GenerationContext& ctx, ProductGrid& reader, PricePagePlan& plan);
+    bool writePricePages(GenerationContext& ctx, bool reseller, PriceReading& reading);
 
     DataModule& m_data;
     ShopSettings& m_settings;
