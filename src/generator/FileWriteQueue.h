@@ -33,10 +33,10 @@ public:
     // The first error so far, without waiting.
     QString error() const;
 
+private:
     // Writes one file at once on the calling thread; the error, or empty.
     static QString writeFile(const QString& path, const QByteArray& bytes);
 
-private:
     struct Job {
         QString path;
         QByteArray bytes;

@@ -95,7 +95,7 @@ bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller, Price
     ProductGrid reader(ctx, ShopSide::Retail);
     ProductGrid retailGrid(ctx, ShopSide::Retail);
     ProductGrid resellerGrid(resellerCtx, ShopSide::Reseller);
-    reader.prepare();
+    reader.prepareFor(*ctx.specials()); // a product table; it learns the list's own when it first reads from it
     retailGrid.prepare();
     if (reseller)
         resellerGrid.prepare();

@@ -35,7 +35,6 @@ PriceReading::PriceReading(DataModule& data, GenerationContext& ctx)
     if (m_list.size() > 1)
         m_second = data.openSpecials(&error);
     if (m_second) {
-        m_secondReader.prepare();
         m_secondReader.prepareFor(*m_second);
         m_secondThread = std::thread([this, rows] {
             if (m_second->setOrder({QStringLiteral("CATID")}))

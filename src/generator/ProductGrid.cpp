@@ -182,7 +182,6 @@ bool ProductGrid::readRow(const Table& product, ProductRow* row, QString* bad) c
 {
     using pagebytes::Escape;
     const Fields& f = fieldsOf(product);
-    row->bytes.clear();
     pagebytes::Bytes& out = m_scratch;
     out.clear();
     quint32* end = row->ends;
@@ -247,7 +246,6 @@ bool ProductGrid::readRow(const Table& product, ProductRow* row, QString* bad) c
     if (!url.isEmpty())
         out += "</A>";
     end[ProductRow::CellTail] = quint32(out.size());
-    row->bytes = out.toByteArray();
 
     for (int k = 0; k < 4; ++k) {
         row->optionSets[k] = product.integer(f.optId[k]);
@@ -272,7 +270,10 @@ const ProductRow* ProductGrid::rowOf(const Table& product, QString* bad)
 {
     ProductRows* kept = m_ctx.productRows();
     if (!kept) {
-        return readRow(product, &m_product, bad) ? &m_product : nullptr;
+        if (!readRow(product, &m_product, bad))
+            return nullptr;
+        m_product.bytes = m_scratch.toByteArray();
+        return &m_product;
     }
     return readInto(product, *kept, bad);
 }
@@ -285,7 +286,7 @@ const ProductRow* ProductGrid::readInto(const Table& product, ProductRows& rows,
     ProductRow row;
     if (!readRow(product, &row, bad))
         return nullptr;
-    return &rows.insert(slot, std::move(row));
+    return &rows.insert(slot, std::move(row), QByteArrayView(m_scratch.data(), m_scratch.size()));
 }
 
 void ProductGrid::prepare()
@@ -293,6 +294,12 @@ void ProductGrid::prepare()
     preparePieces();
     if (!m_optionSetsLoaded)
         loadOptionSets();
+}
+
+void ProductGrid::prepareFor(const Table& product)
+{
+    preparePieces();
+    fieldsOf(product);
 }
 
 bool ProductGrid::failOn(const QString& unencodable)
@@ -355,17 +362,6 @@ bool ProductGrid::preparePieces()
                           QStringLiteral("\"><FONT COLOR=\"") + colour(u"DIncTxt") + QStringLiteral("\">"));
     p.priceClose = QByteArrayLiteral("</FONT></TD>");
     return true;
-}
-
-bool ProductGrid::keepRow(const Table& product)
-{
-    if (!m_ctx.productRows())
-        return true;
-    preparePieces();
-    QString bad;
-    if (rowOf(product, &bad))
-        return true;
-    return product.errorString().isEmpty() ? m_ctx.write(bad) || m_ctx.fail(bad) : m_ctx.fail(product.errorString());
 }
 
 bool ProductGrid::writeRow(const Table& product, int n)
@@ -559,6 +555,7 @@ QString ProductGrid::codeCell(const Table& product) const
     QString bad;
     if (!readRow(product, &row, &bad))
         return QString();
+    row.bytes = m_scratch.toByteArray();
     pagebytes::Bytes bytes;
     appendCodeCell(bytes, row);
     return CodePage::windows1252().decode(bytes.data(), bytes.size());

@@ -36,8 +36,6 @@ public:
     bool writeRow(const Table& product, int n);
     // The same for a product row read earlier in the run.
     bool writeRow(const ProductRow& row, int n);
-    // Reads the current product into the run's kept rows (when the run keeps them) without writing it.
-    bool keepRow(const Table& product);
     // The current product's row from rows, read into them first when they do not hold it yet; nullptr when it
     // cannot be read (*bad holds a text without a Windows-1252 code, or is empty after a table error). Touches no
     // output: the rows may be read on one thread while another writes pages.
@@ -48,8 +46,8 @@ public:
     // a row), so that the rows can then be written on another thread than the one that reads the tables. A failure
     // to read the option sets shows when the first row asks for one.
     void prepare();
-    // Makes ready what reading rows from product needs, so that another thread can then read them.
-    void prepareFor(const Table& product) { fieldsOf(product); }
+    // Makes ready what reading rows from product needs (and no more), so that another thread can then read them.
+    void prepareFor(const Table& product);
 
     // The option set's title as stored; empty for -1 or a set the list does not hold.
     QString optionSetTitle(qint64 optionSetId);
@@ -103,7 +101,8 @@ private:
     QString escapedText(QStringView key) const;
     const Fields& fieldsOf(const Table& product) const;
     bool preparePieces();
-    // Reads the current product into row; false with *bad holding a text that has no Windows-1252 code.
+    // Reads the current product into row, all but its bytes, which are left in m_scratch; false with *bad holding
+    // a text that has no Windows-1252 code.
     bool readRow(const Table& product, ProductRow* row, QString* bad) const;
     // The current product's row: kept from earlier in the run, or read now.
     const ProductRow* rowOf(const Table& product, QString* bad);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <algorithm>
@@ -53,13 +54,14 @@ public:
     {
         return slot >= 0 && size_t(slot) < m_kept.size() && m_kept[size_t(slot)] ? &m_rows[size_t(slot)] : nullptr;
     }
-    const ProductRow& insert(qint64 slot, ProductRow&& row)
+    // Keeps row at slot with bytes as its bytes.
+    const ProductRow& insert(qint64 slot, ProductRow&& row, QByteArrayView bytes)
     {
         if (size_t(slot) >= m_rows.size()) {
             m_rows.resize(size_t(slot) + 1);
             m_kept.resize(size_t(slot) + 1);
         }
-        row.bytes = store(row.bytes);
+        row.bytes = store(bytes);
         m_kept[size_t(slot)] = 1;
         return m_rows[size_t(slot)] = std::move(row);
     }
@@ -80,7 +82,7 @@ public:
 private:
     // The bytes of the rows lie in large blocks, so that a run's hundred thousand rows are a few allocations to
     // make and to free; a row's bytes refer to its place there.
-    QByteArray store(const QByteArray& bytes)
+    QByteArray store(QByteArrayView bytes)
     {
         const qsizetype size = bytes.size();
         if (size == 0)
@@ -92,7 +94,7 @@ private:
             m_blockUsed = 0;
         }
         char* at = m_blocks.back().get() + m_blockUsed;
-        std::memcpy(at, bytes.constData(), size_t(size));
+        std::memcpy(at, bytes.data(), size_t(size));
         m_blockUsed += size;
         return QByteArray::fromRawData(at, size);
     }
