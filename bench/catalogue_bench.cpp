@@ -4,13 +4,13 @@
 //   catalogue_bench INSTALLED_DIR [N]
 // INSTALLED_DIR is a program folder with the installed files (the build tree); the list is
 // made in a temporary folder. Runs headless unless QT_QPA_PLATFORM says otherwise.
-#include "app/ListOperations.h"
-#include "app/Paths.h"
-#include "app/UserMessages.h"
-#include "catalogue/ui/TfrmWebMain.h"
-#include "store/DataModule.h"
-#include "store/ListSchema.h"
-#include "store/Table.h"
+#include "core/pricelist/ListOperations.h"
+#include "core/pricelist/Paths.h"
+#include "core/base/UserMessages.h"
+#include "gui/catalogue/TfrmWebMain.h"
+#include "core/pricelist/DataModule.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/tables/Table.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // a special on one product in ten (both sides), option sets on one product in five.
 //   generate_bench fill LISTFOLDER CATEGORIES PER
 // The list must exist (made by "zantrove-cli new"); its catalogue tables are replaced.
-#include "store/ListSchema.h"
-#include "store/Table.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/tables/Table.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 //   table_bench sum FILE             sum BUYPRICE over all rows
 //   table_bench post FILE COUNT      change one row and post it COUNT times; prints microseconds per post
 // Every command prints one line "result=... seconds=..." for the driver script.
-#include "store/Table.h"
+#include "core/tables/Table.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

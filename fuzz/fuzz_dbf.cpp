@@ -1,6 +1,6 @@
 // Fuzzes the .dbf reader: the input is a whole table file. A small valid memo
 // file lies beside it, so memo fields are read too.
-#include "store/DbfFile.h"
+#include "core/tables/DbfFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

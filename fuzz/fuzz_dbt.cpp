@@ -1,7 +1,7 @@
 // Fuzzes the .dbt memo reader: the input is the memo file of a fixed valid
 // table whose rows point at blocks 1..N. Each input is read through a dBASE III
 // table (0x83) and through a dBASE IV table (0x8B), one layout each.
-#include "store/DbfFile.h"
+#include "core/tables/DbfFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

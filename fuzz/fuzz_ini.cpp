@@ -1,6 +1,6 @@
 // Fuzzes the INI reader and the in-place update: any bytes are read, a few keys
 // are read and written, and the result must read back with the written value.
-#include "settings/IniFile.h"
+#include "core/base/IniFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // lies beside it (a 140-byte memo at pointer 63 of the sub-allocated block at
 // 4096 and a 3000-byte memo in the single-blob block at 8192, as the memo seed
 // refers to), so memo reads reach the .mb reader too.
-#include "store/ParadoxFile.h"
+#include "core/tables/ParadoxFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Fuzzes the reader of the older version's "SHTable.Dat": any bytes either fail
 // with a message or give a table that the writer reproduces in the same layout.
-#include "store/OldShippingTable.h"
+#include "core/pricelist/OldShippingTable.h"
 
 #include <cstddef>
 #include <cstdint>

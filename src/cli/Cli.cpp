@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
 
-#include "app/Paths.h"
+#include "core/pricelist/Paths.h"
 #include "cli/DumpCommand.h"
 #include "cli/GenerateCommand.h"
 #include "cli/ListCommands.h"

@@ -1,7 +1,7 @@
 #include "cli/DumpCommand.h"
 
 #include "cli/Cli.h"
-#include "store/Table.h"
+#include "core/tables/Table.h"
 
 #include <cstdio>
 

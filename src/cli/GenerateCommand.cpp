@@ -1,14 +1,14 @@
 #include "cli/GenerateCommand.h"
 
-#include "app/ListOperations.h"
-#include "app/Paths.h"
-#include "app/UserMessages.h"
+#include "core/pricelist/ListOperations.h"
+#include "core/pricelist/Paths.h"
+#include "core/base/UserMessages.h"
 #include "cli/Cli.h"
 #include "cli/ListCommands.h"
-#include "generator/GenerationRun.h"
-#include "generator/LocaleValues.h"
-#include "settings/ShopSettings.h"
-#include "store/DataModule.h"
+#include "core/generator/GenerationRun.h"
+#include "core/generator/LocaleValues.h"
+#include "core/settings/ShopSettings.h"
+#include "core/pricelist/DataModule.h"
 
 #include <QDir>
 #include <QFileInfo>

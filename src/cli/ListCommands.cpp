@@ -1,10 +1,10 @@
 #include "cli/ListCommands.h"
 
-#include "app/ListOperations.h"
-#include "app/UserMessages.h"
+#include "core/pricelist/ListOperations.h"
+#include "core/base/UserMessages.h"
 #include "cli/Cli.h"
 #include "cli/DumpCommand.h"
-#include "store/DataModule.h"
+#include "core/pricelist/DataModule.h"
 
 #include <QCoreApplication>
 

@@ -1,12 +1,12 @@
 #include "cli/TransferCommands.h"
 
-#include "app/ListOperations.h"
-#include "app/Paths.h"
-#include "app/UserMessages.h"
-#include "catalogue/ProductTransfer.h"
+#include "core/pricelist/ListOperations.h"
+#include "core/pricelist/Paths.h"
+#include "core/base/UserMessages.h"
+#include "core/transfer/ProductTransfer.h"
 #include "cli/Cli.h"
 #include "cli/ListCommands.h"
-#include "store/DataModule.h"
+#include "core/pricelist/DataModule.h"
 
 #include <QFileInfo>
 #include <QHash>

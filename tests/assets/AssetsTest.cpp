@@ -3,9 +3,9 @@
 // program folder), and the asset builder's refusal of a bad source.
 #include "support/TestUtil.h"
 
-#include "store/CodePage.h"
-#include "store/ListSchema.h"
-#include "store/Table.h"
+#include "core/base/CodePage.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/tables/Table.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // zantrove-cli lists, new, prices and backup on a fresh program folder.
-#include "store/ListSchema.h"
-#include "store/Table.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/tables/Table.h"
 #include "support/OldListBuilder.h"
 #include "support/TestUtil.h"
 

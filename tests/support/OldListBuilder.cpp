@@ -1,8 +1,8 @@
 #include "support/OldListBuilder.h"
 
-#include "store/CodePage.h"
-#include "store/ListSchema.h"
-#include "store/Table.h"
+#include "core/base/CodePage.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/tables/Table.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/OldShippingTable.h"
+#include "core/pricelist/OldShippingTable.h"
 
 #include <QList>
 #include <QPair>

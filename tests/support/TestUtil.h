@@ -5,6 +5,23 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << '{';
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        PrintTo(list.at(i), out);
+        *out << (i + 1 < list.size() ? ", " : "");
+    }
+    *out << '}';
+}
+
 namespace zt::test {
 
 // A fresh temporary folder for one test; removed when the test ends.

@@ -2,6 +2,8 @@
 
 // The application object of a window test executable, and readable texts in failure messages. Header only: the
 // test support library links QtCore alone, the window tests link QtWidgets.
+#include "support/TestUtil.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QString>
@@ -11,20 +13,6 @@
 #include <ostream>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* out)
-{
-    *out << '{';
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        PrintTo(list.at(i), out);
-        *out << (i + 1 < list.size() ? ", " : "");
-    }
-    *out << '}';
-}
 
 namespace zt::test {
 
@@ -50,10 +38,12 @@ private:
     std::unique_ptr<QApplication> m_app;
 };
 
-// Registers the application for the run; one support file of each window test executable calls it.
+// Registers the application for the run. Every support file of a window test executable may call it: the
+// application is registered once.
 inline ::testing::Environment* addUiTestApplication()
 {
-    return ::testing::AddGlobalTestEnvironment(new UiTestApplication);
+    static ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new UiTestApplication);
+    return environment;
 }
 
 } // namespace zt::test

@@ -1,0 +1,161 @@
+#include "core/catalogue/CatalogueStatements.h"
+
+#include "core/pricelist/DataModule.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/tables/Table.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace zt::CatalogueStatements {
+
+namespace {
+
+std::unique_ptr<Table> openOwnCursor(DataModule& data, int column, QString* error)
+{
+    return Table::open(data.listPath(ListSchema::fileName(ListSchema::ListNameSet, column)), error,
+                       Table::Access::ReadOnly);
+}
+
+void setError(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+}
+
+// Runs test on every row of a table of the list until it returns true.
+template <typename Test> std::optional<bool> anyRow(DataModule& data, int column, QString* error, Test test)
+{
+    auto table = openOwnCursor(data, column, error);
+    if (!table)
+        return std::nullopt;
+    for (bool ok = table->first(); !table->atEnd(); ok = table->next()) {
+        if (!ok) {
+            setError(error, table->errorString());
+            return std::nullopt;
+        }
+        if (test(*table))
+            return true;
+    }
+    if (!table->errorString().isEmpty()) {
+        setError(error, table->errorString());
+        return std::nullopt;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<bool> productCodeExists(DataModule& data, const QString& code, QString* error)
+{
+    return anyRow(data, ListSchema::PriceLst, error, [&](const Table& t) { return t.text(u"CODE") == code; });
+}
+
+std::optional<bool> categoryNameTaken(DataModule& data, const QString& name, std::optional<qint64> exceptCatId,
+                                      QString* error)
+{
+    return anyRow(data, ListSchema::CatPics, error, [&](const Table& t) {
+        return (!exceptCatId || t.integer(u"CATID") != *exceptCatId) && t.text(u"CATEGORY") == name;
+    });
+}
+
+std::optional<bool> optionSetInUse(DataModule& data, qint64 optId, QString* error)
+{
+    Table* products = data.table(ListSchema::PriceLst);
+    if (!products) {
+        setError(error, QStringLiteral("The product table is not open"));
+        return std::nullopt;
+    }
+    std::vector<double> values;
+    for (const char* field : {"OPTID1", "OPTID2", "OPTID3", "OPTID4"}) {
+        if (!products->allNumbers(products->fieldIndex(QString::fromLatin1(field)), &values)) {
+            setError(error, products->errorString());
+            return std::nullopt;
+        }
+        for (double v : values) {
+            if (v == static_cast<double>(optId))
+                return true;
+        }
+    }
+    return false;
+}
+
+std::optional<QString> optionSetTitle(DataModule& data, qint64 optId, QString* error)
+{
+    QString title;
+    const auto found = anyRow(data, ListSchema::SelOpts, error, [&](const Table& t) {
+        if (t.integer(u"OPTID") != optId)
+            return false;
+        title = t.text(u"DISPTITLE");
+        return true;
+    });
+    if (!found || !*found)
+        return std::nullopt;
+    return title;
+}
+
+qint64 takeNewIdentifier(DataModule& data, const QString& counter, int column, const QString& keyField, QString* error)
+{
+    auto table = openOwnCursor(data, column, error);
+    if (!table)
+        return -1;
+    std::vector<double> used;
+    if (!table->allNumbers(table->fieldIndex(keyField), &used)) {
+        setError(error, table->errorString());
+        return -1;
+    }
+    std::sort(used.begin(), used.end());
+    for (;;) {
+        const qint64 id = data.nextSequenceValue(counter, error);
+        if (id < 0)
+            return -1;
+        if (!std::binary_search(used.begin(), used.end(), static_cast<double>(id)))
+            return id;
+    }
+}
+
+bool deleteShownProducts(DataModule& data, QString* error)
+{
+    Table* products = data.table(ListSchema::PriceLst);
+    if (!products) {
+        setError(error, QStringLiteral("The product table is not open"));
+        return false;
+    }
+    // From the last row backwards, so that each deletion only shortens the view.
+    while (!products->isEmpty()) {
+        if (!products->last() || !products->deleteRow()) {
+            setError(error, products->errorString());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool deleteOptionSet(DataModule& data, qint64 optId, QString* error)
+{
+    Table* sets = data.table(ListSchema::SelOpts);
+    if (!sets) {
+        setError(error, QStringLiteral("The option set table is not open"));
+        return false;
+    }
+    // Option sets are few: look for the next one from the top after each deletion.
+    for (;;) {
+        bool found = false;
+        for (bool ok = sets->first(); ok && !sets->atEnd(); ok = sets->next()) {
+            if (sets->integer(u"OPTID") == optId) {
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            break;
+        if (!sets->deleteRow()) {
+            setError(error, sets->errorString());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace zt::CatalogueStatements

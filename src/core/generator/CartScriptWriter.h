@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/base/ShopSide.h"
+
+#include <QString>
+#include <QStringView>
+
+// The writers of the script that the frameset page of a shop side carries besides the cart itself: the tax rate
+// array, the shipping arrays and functions, the price functions that make one order line, and the order summary.
+// Each writes to the context's current output file; false ends the run (the error is kept in the context).
+namespace zt {
+
+class GenerationContext;
+
+// "var wtax = new Array(...);": one multiplier per tax region in use, in the order of the checkout page's list,
+// then 1.00,1.00. The same for both sides.
+bool writeTaxRateArray(GenerationContext& ctx);
+// sht, one shR{k} array per row of the side's shipping range table, and the functions f10, dec2 and calcship.
+bool writeShippingScript(GenerationContext& ctx, ShopSide side);
+// htmltext, which makes text a shopper typed or picked safe for the pages the script writes, and the functions
+// calcprice, calcpricehtml and calcpricehtml2 that work out one cart line.
+bool writePriceScript(GenerationContext& ctx, ShopSide side);
+// The function verifyorderretail / verifyorderreseller, from its first line to its closing brace.
+bool writeOrderSummaryScript(GenerationContext& ctx, ShopSide side);
+
+// ---- values shared by the cart script writers
+
+// The open list's TaxOption: 1 regional tax rates, 0 product-based rates.
+int listTaxOption(GenerationContext& ctx);
+// The two lines "basecost={C};" and "baseqty={Q};" from the side's characters of the list's RNShipOpt.
+QString baseCostLine(GenerationContext& ctx, ShopSide side);
+QString baseQtyLine(GenerationContext& ctx, ShopSide side);
+// Text for a script string literal delimited by quote: the backslash and that quote get a backslash in front, so
+// the script sees the text as stored. Everything else stays as it is.
+QString scriptLiteral(QStringView text, QChar quote);
+// "RetailForm" or "ReSellerForm": the checkout page's form.
+QString checkoutFormName(ShopSide side);
+
+} // namespace zt

@@ -1,0 +1,133 @@
+// The category price pages: one page per row of the category table, with the category's picture, title, insert
+// files and about text around the products display grid of its products.
+#include "core/generator/GenerationContext.h"
+#include "core/generator/PageWriters.h"
+#include "core/generator/PricePagePlan.h"
+#include "core/generator/ProductGrid.h"
+#include "core/pricelist/DataModule.h"
+#include "core/tables/Table.h"
+
+namespace zt {
+
+std::vector<PlannedCategory> collectCategories(DataModule& data, ReadFailure* end)
+{
+    std::vector<PlannedCategory> list;
+    Table* categories = data.table(ListSchema::CatPics);
+    if (!categories) {
+        *end = {QStringLiteral("The category and product tables of the list are not open")};
+        return list;
+    }
+    const int id = categories->fieldIndex(u"CATID");
+    const int picture = categories->fieldIndex(u"PICFILE");
+    const int title = categories->fieldIndex(u"CATEGORY");
+    const int insert1[2] = {categories->fieldIndex(u"NHTML1"), categories->fieldIndex(u"RHTML1")};
+    const int insert2[2] = {categories->fieldIndex(u"NHTML2"), categories->fieldIndex(u"RHTML2")};
+    const int about[2] = {categories->fieldIndex(u"NABOUT"), categories->fieldIndex(u"RABOUT")};
+    // The cursor of the category table is put back where it stood.
+    const qint64 startRow = categories->row();
+    for (bool row = categories->first(); row; row = categories->next()) {
+        PlannedCategory category;
+        category.id = categories->number(id);
+        for (int side = 0; side < 2; ++side) {
+            PricePageParts& parts = category.parts[side];
+            parts.picture = categories->text(picture);
+            parts.title = categories->text(title);
+            parts.insert1 = categories->text(insert1[side]);
+            parts.insert2 = categories->text(insert2[side]);
+            if (!categories->isNull(about[side]))
+                parts.about = textLines(categories->text(about[side]));
+        }
+        list.push_back(std::move(category));
+    }
+    *end = categories->errorString().isEmpty() ? ReadFailure{} : ReadFailure{categories->errorString()};
+    if (startRow >= 0)
+        categories->moveTo(startRow);
+    return list;
+}
+
+void readPages(Table& products, ProductGrid& reader, ProductRows& rows, const std::vector<PlannedCategory>& list,
+               std::atomic<int>& next, PricePagePlan& plan)
+{
+    // The products of a category in the order of the CATEGORY index (the table is in that order).
+    for (int i = next++; i < int(list.size()) && plan.shouldRead(i); i = next++) {
+        const PlannedCategory& category = list[size_t(i)];
+        PlannedPage page;
+        page.parts[0] = category.parts[0];
+        page.parts[1] = category.parts[1];
+        if (products.setRange(u"CATID", category.id)) {
+            for (bool product = products.first(); product; product = products.next()) {
+                QString bad;
+                if (!reader.readInto(products, rows, &bad)) {
+                    page.failure = bad.isEmpty() ? ReadFailure{products.errorString()} : ReadFailure{bad, true};
+                    break;
+                }
+                page.productSlots.push_back(products.slot());
+            }
+        }
+        if (page.failure.isEmpty() && !products.errorString().isEmpty())
+            page.failure = {products.errorString()};
+        const bool failed = !page.failure.isEmpty();
+        plan.addPage(i, std::move(page));
+        if (failed)
+            break;
+    }
+    plan.flush();
+}
+
+void readCategoryPages(DataModule& data, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan)
+{
+    Table* products = data.table(ListSchema::PriceLst);
+    if (!products || !data.table(ListSchema::CatPics))
+        return plan.setPages(0, {QStringLiteral("The category and product tables of the list are not open")});
+    if (!products->setOrder({QStringLiteral("CATID")}))
+        return plan.setPages(0, {products->errorString()});
+    rows.reserve(products->slotCount());
+    ReadFailure end;
+    const std::vector<PlannedCategory> list = collectCategories(data, &end);
+    plan.setPages(int(list.size()), end);
+    std::atomic<int> next = 0;
+    readPages(*products, reader, rows, list, next, plan);
+    data.followCurrentCategory();
+}
+
+bool writePlannedCategoryPages(GenerationContext& ctx, ShopSide side, PricePagePlan& plan, const ProductRows& rows,
+                               ProductGrid& grid)
+{
+    const QString stem = side == ShopSide::Retail ? QStringLiteral("n") : QStringLiteral("r");
+    const int at = side == ShopSide::Retail ? 0 : 1;
+    for (int i = 0;; ++i) {
+        const PlannedPage* page = plan.page(i);
+        if (!page)
+            break;
+        const PricePageParts& parts = page->parts[at];
+        if (!ctx.openPage(side, ctx.pageName(stem + QString::number(i + 1))) ||
+            !writePricePageTop(ctx, side, parts, grid))
+            return false;
+        int item = 0;
+        for (const qint64 slot : page->productSlots) {
+            const ProductRow* row = rows.find(slot);
+            if (!row)
+                return ctx.fail(QStringLiteral("A product of the list was not read"));
+            if (!grid.writeRow(*row, item++))
+                return false;
+        }
+        if (!page->failure.isEmpty())
+            return page->failure.unencodable ? grid.failOn(page->failure.text) : ctx.fail(page->failure.text);
+        if (!writePricePageBottom(ctx, parts) || !ctx.closeFile())
+            return false;
+    }
+    return plan.pagesFailure().isEmpty() || ctx.fail(plan.pagesFailure().text);
+}
+
+bool writeCategoryPages(GenerationContext& ctx, ShopSide side)
+{
+    ProductRows local; // when the run keeps no rows
+    ProductRows& rows = ctx.productRows() ? *ctx.productRows() : local;
+    ProductGrid grid(ctx, side);
+    grid.prepare();
+    PricePagePlan plan;
+    readCategoryPages(ctx.data(), grid, rows, plan);
+    return writePlannedCategoryPages(ctx, side, plan, rows, grid);
+}
+
+} // namespace zt

@@ -1,0 +1,233 @@
+// The checkout page of a shop side: the customer's e-mail address and personal details, the payment and delivery
+// methods, the tax question or the tax region, and the buttons that call the cart script's order summary.
+#include "core/generator/EmitHelpers.h"
+#include "core/generator/GenerationContext.h"
+#include "core/generator/PageWriters.h"
+#include "core/generator/ProductGrid.h"
+#include "core/settings/ShopSettings.h"
+#include "core/pricelist/DataModule.h"
+#include "core/tables/Table.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zt {
+namespace {
+
+// A delivery charge (above zero) in the regional currency format, always with two decimals.
+QString deliveryCharge(const LocaleValues& locale, double charge)
+{
+    const QString digits = QString::number(charge, 'f', 2);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    const QString whole = digits.left(point);
+    QString amount;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0 && !locale.groupSeparator.isNull())
+            amount += locale.groupSeparator;
+        amount += whole[i];
+    }
+    amount += locale.decimalSeparator + digits.mid(point + 1);
+    const QString blank = locale.symbolSeparated ? QStringLiteral(" ") : QString();
+    return locale.symbolAfterAmount ? amount + blank + locale.currencySymbol : locale.currencySymbol + blank + amount;
+}
+
+class CheckoutPage {
+public:
+    CheckoutPage(GenerationContext& ctx, ShopSide side) : ctx(ctx), s(ctx.settings()), side(side) {}
+
+    bool write()
+    {
+        const bool retail = side == ShopSide::Retail;
+        const QString form = retail ? QStringLiteral("RetailForm") : QStringLiteral("ReSellerForm");
+        const QString verify = retail ? QStringLiteral("verifyorderretail") : QStringLiteral("verifyorderreseller");
+        const QString body = bodyTag(text(u"COut/{S}BGImage"), s.colour(u"COut/{S}BGCol", side),
+                                     s.colour(u"COut/{S}TxtCol", side), s.colour(u"COut/{S}LnkCol", side),
+                                     s.colour(u"COut/{S}VLnkCol", side), s.colour(u"COut/{S}ALnkCol", side));
+        labelCol = colour(u"COut/{S}PDCol");
+        if (!ctx.openPage(side, ctx.pageName(retail ? QStringLiteral("ncout") : QStringLiteral("rcout"))))
+            return false;
+        if (!ctx.line(u"<HTML><HEAD>") ||
+            !ctx.line(QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">")) ||
+            !ctx.line(u"</HEAD>") || !ctx.line(body) || !ctx.copyInsertFile(text(u"COut/{S}Html1")) ||
+            !ctx.line(QStringLiteral("<CENTER><H2><FONT COLOR=\"") + colour(u"COut/{S}OIHeadTxt") +
+                      QStringLiteral("\">") + text(u"COut/{S}OIHead") + QStringLiteral("</FONT></H2>")))
+            return false;
+        const QStringList info = s.lines(u"COut {S}About", side);
+        if (!info.isEmpty()) {
+            if (!ctx.line(QStringLiteral("<FONT COLOR=\"") + colour(u"COut {S}About/{S}OInfoTxt") +
+                          QStringLiteral("\" SIZE=+1><P>")))
+                return false;
+            for (const QString& line : info) {
+                if (!ctx.line(line + QLatin1Char(' ')))
+                    return false;
+            }
+            if (!ctx.line(u"</P></FONT></CENTER>"))
+                return false;
+        }
+        if (!ctx.copyInsertFile(text(u"COut/{S}Html2")) ||
+            !ctx.line(QStringLiteral("<CENTER><FORM NAME=\"") + form +
+                      QStringLiteral("\"><TABLE BORDER=0 CELLSPACING=0>")) ||
+            !ctx.line(QStringLiteral("<TR><TD COLSPAN=2 ALIGN=CENTER><FONT COLOR=\"") + colour(u"COut/{S}PDTitleTxt") +
+                      QStringLiteral("\" SIZE=+1><B>") + text(u"COut/{S}PDTitle") +
+                      QStringLiteral("</B></FONT></TD></TR>")) ||
+            !ctx.line(label(text(u"COut/{S}PDEMail")) +
+                      QStringLiteral("<TD><INPUT NAME=\"pdet0\" MAXLENGTH=60 SIZE=30></TD></TR>")) ||
+            !writeDetails() || !writePaymentMethods() || !writeDeliveryMethods() || !writeTaxLists() ||
+            !ctx.line(u"</TABLE></CENTER><BR>") || !ctx.copyInsertFile(text(u"COut/{S}Html3")))
+            return false;
+        return ctx.line(u"<CENTER><TABLE BORDER=1 CELLSPACING=0>") &&
+               ctx.line(QStringLiteral("<TR><TD ALIGN=CENTER COLSPAN=3 BGCOLOR=\"") + colour(u"COut/{S}ToOrderBG") +
+                        QStringLiteral("\"><B><FONT COLOR=\"") + colour(u"COut/{S}ToOrderTxt") + QStringLiteral("\">") +
+                        text(u"COut/{S}ToOrder") + QStringLiteral("</FONT></B></TD></TR>")) &&
+               ctx.line(QStringLiteral("<TR><TD ALIGN=CENTER BGCOLOR=\"") + colour(u"COut/{S}CompleteBG") +
+                        QStringLiteral("\"><INPUT TYPE=\"button\" onClick=\"self.parent.") + verify +
+                        QStringLiteral("()\" VALUE=\"") + text(u"COut/{S}Complete") + QStringLiteral("\"></TD>")) &&
+               ctx.line(u"<TD WIDTH=20></TD>") &&
+               ctx.line(QStringLiteral("<TD ALIGN=CENTER BGCOLOR=\"") + colour(u"COut/{S}ClearBG") +
+                        QStringLiteral("\"><INPUT TYPE=reset VALUE=\"") + text(u"COut/{S}Clear") +
+                        QStringLiteral("\"></TD></TR>")) &&
+               ctx.line(QStringLiteral("<TR><TD ALIGN=CENTER COLSPAN=3 BGCOLOR=\"") + colour(u"COut/{S}CancelBG") +
+                        QStringLiteral("\"><INPUT TYPE=\"button\" VALUE=\"") + text(u"COut/{S}Cancel") +
+                        QStringLiteral("\" onClick=\"self.parent.Header.changepage()\"></TD></TR>")) &&
+               ctx.line(u"</TABLE></FORM></CENTER><BR>") && ctx.copyInsertFile(text(u"COut/{S}Html4")) &&
+               ctx.line(QStringLiteral("<CENTER><BR><BR><BR><BR><H5><EM>This Page was Created Using <A HREF=\"") +
+                        MakerHomePage + QStringLiteral("\">Zantrove 2001</A><BR></EM></H5></CENTER>")) &&
+               ctx.line(u"</BODY></HTML>") && ctx.closeFile();
+    }
+
+private:
+    QString text(QStringView key) const { return s.text(key, side); }
+    QString colour(QStringView key) const { return s.htmlColour(key, side); }
+    // The start of a details-table row: the label cell.
+    QString label(const QString& caption) const
+    {
+        return QStringLiteral("<TR><TD ALIGN=RIGHT><B><FONT COLOR=\"") + labelCol + QStringLiteral("\">") + caption +
+               QStringLiteral("</FONT></B></TD>");
+    }
+    Table* sideTable(int retailColumn, int resellerColumn)
+    {
+        Table* t = ctx.data().table(side == ShopSide::Retail ? retailColumn : resellerColumn);
+        if (!t)
+            ctx.fail(QStringLiteral("The checkout tables of the list are not open"));
+        return t;
+    }
+    bool tableDone(const Table& t) { return t.errorString().isEmpty() || ctx.fail(t.errorString()); }
+
+    bool writeDetails()
+    {
+        Table* details = sideTable(ListSchema::NPDet, ListSchema::RPDet);
+        if (!details)
+            return false;
+        // Fields are numbered by the row's place among all rows, used or not; the cart script reads the same numbers.
+        int m = 0;
+        for (bool row = details->first(); row; row = details->next()) {
+            ++m;
+            if (!details->logical(u"Use"))
+                continue;
+            if (!ctx.line(label(details->text(u"Name").trimmed()) + QStringLiteral("<TD><INPUT NAME=\"pdet") +
+                          QString::number(m) + QStringLiteral("\" MAXLENGTH=") +
+                          QString::number(details->integer(u"Max")) + QStringLiteral(" SIZE=") +
+                          QString::number(details->integer(u"Size")) + QStringLiteral("></TD></TR>")))
+                return false;
+        }
+        return tableDone(*details);
+    }
+
+    // Method names are what the shopper picks; the cart hands the chosen option's text on to the order, so the
+    // names are written as HTML text that the browser gives back unchanged.
+    bool writePaymentMethods()
+    {
+        Table* methods = sideTable(ListSchema::NPMeth, ListSchema::RPMeth);
+        if (!methods || !ctx.line(label(text(u"COut/{S}PMTitle")) + QStringLiteral("<TD><SELECT NAME=\"paymethods\">")))
+            return false;
+        for (bool row = methods->first(); row; row = methods->next()) {
+            if (methods->logical(u"Use") && !ctx.line(QStringLiteral("<OPTION>") + shopperText(methods->text(u"Name"))))
+                return false;
+        }
+        return tableDone(*methods) && ctx.line(u"</SELECT></TD></TR>");
+    }
+
+    bool writeDeliveryMethods()
+    {
+        Table* methods = sideTable(ListSchema::NDMeth, ListSchema::RDMeth);
+        if (!methods ||
+            !ctx.line(label(text(u"COut/{S}DMTitle")) + QStringLiteral("<TD><SELECT NAME=\"delivmethods\">")))
+            return false;
+        for (bool row = methods->first(); row; row = methods->next()) {
+            if (!methods->logical(u"Use"))
+                continue;
+            QString option = QStringLiteral("<OPTION>") + shopperText(methods->text(u"Name"));
+            const double charge = methods->money(u"Charge");
+            if (charge > 0)
+                option += QStringLiteral(" +") + shopperText(deliveryCharge(ctx.locale(), charge));
+            if (!ctx.line(option))
+                return false;
+        }
+        return tableDone(*methods) && ctx.line(u"</SELECT></TD></TR>");
+    }
+
+    bool writeTaxLists()
+    {
+        Table* registry = ctx.data().registry();
+        const bool regional = registry && registry->integer(u"TAXOPTION") == 1;
+        const QString title = label(shopperText(text(u"COut/{S}TaxTitle"))) + QStringLiteral("<TD>");
+        if (s.flag(u"COther/ShowEx")) {
+            if ((regional && !ctx.line(u"<!--")) || !ctx.line(title) || !ctx.line(u"<SELECT NAME=\"taxinc\">") ||
+                !ctx.line(QStringLiteral("<OPTION SELECTED>") + shopperText(text(u"COut/{S}TaxYes"))) ||
+                !ctx.line(QStringLiteral("<OPTION>") + shopperText(text(u"COut/{S}TaxNo"))) ||
+                !ctx.line(u"</SELECT></TD></TR>") || (regional && !ctx.line(u"//-->")))
+                return false;
+        }
+        return (regional || ctx.line(u"<!--")) && ctx.line(title) && ctx.line(u"<SELECT NAME=\"whichtax\">") &&
+               writeTaxRegionOptions() && ctx.line(u"</SELECT></TD></TR>") && (regional || ctx.line(u"//-->"));
+    }
+
+    // The regions in use, those that cannot be deleted first, then by name; the first is preselected.
+    bool writeTaxRegionOptions()
+    {
+        QString error;
+        const auto regions =
+            Table::open(ctx.data().listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::TaxRegions)),
+                        &error, Table::Access::ReadOnly);
+        if (!regions)
+            return ctx.fail(error);
+        struct Region {
+            bool fixed;
+            QString name;
+        };
+        std::vector<Region> used;
+        for (bool row = regions->first(); row; row = regions->next()) {
+            if (regions->logical(u"Use"))
+                used.push_back({regions->logical(u"CantDelete"), regions->text(u"Region")});
+        }
+        if (!tableDone(*regions))
+            return false;
+        std::stable_sort(used.begin(), used.end(), [](const Region& a, const Region& b) {
+            if (a.fixed != b.fixed)
+                return a.fixed;
+            return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+        });
+        bool first = true;
+        for (const Region& region : used) {
+            if (!ctx.line((first ? QStringLiteral("<OPTION SELECTED>") : QStringLiteral("<OPTION>")) +
+                          shopperText(region.name.trimmed())))
+                return false;
+            first = false;
+        }
+        return true;
+    }
+
+    GenerationContext& ctx;
+    const ShopSettings& s;
+    ShopSide side;
+    QString labelCol;
+};
+
+} // namespace
+
+bool writeCheckoutPage(GenerationContext& ctx, ShopSide side)
+{
+    return CheckoutPage(ctx, side).write();
+}
+
+} // namespace zt

@@ -1,0 +1,156 @@
+#include "core/generator/FileWriteQueue.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zt {
+
+FileWriteQueue::FileWriteQueue() : m_thread([this] { work(); }) {}
+
+FileWriteQueue::~FileWriteQueue()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_work.notify_one();
+    m_thread.join();
+}
+
+bool FileWriteQueue::add(const QString& path, QByteArray& bytes)
+{
+    std::unique_lock lock(m_mutex);
+    // One file larger than the limit still goes, alone.
+    if (m_error.isEmpty() && m_queuedBytes > 0 && m_queuedBytes + bytes.size() > kMaxQueuedBytes) {
+        ++m_callersWaiting;
+        m_work.notify_one();
+        m_done.wait(lock, [&] { return !m_error.isEmpty() || m_queuedBytes == 0 ||
+                                       m_queuedBytes + bytes.size() <= kMaxQueuedBytes; });
+        --m_callersWaiting;
+    }
+    if (!m_error.isEmpty())
+        return false;
+    m_queuedBytes += bytes.size();
+    // A copy of its own: the writer's thread then shares no text with the caller's.
+    m_jobs.push_back({QString(path.constData(), path.size()), std::move(bytes)});
+    // A buffer written earlier comes back for the next file, so that its memory is not asked for anew each time.
+    if (!m_spare.empty()) {
+        bytes = std::move(m_spare.back());
+        m_spare.pop_back();
+    } else {
+        bytes = QByteArray();
+    }
+    const bool wake = m_writerIdle && m_queuedBytes >= kWakeBytes;
+    lock.unlock();
+    if (wake)
+        m_work.notify_one();
+    return true;
+}
+
+QString FileWriteQueue::finish()
+{
+    std::unique_lock lock(m_mutex);
+    ++m_callersWaiting;
+    m_finishing = true;
+    m_work.notify_one();
+    m_done.wait(lock, [&] { return m_jobs.empty() && !m_busy; });
+    m_finishing = false;
+    --m_callersWaiting;
+    return m_error;
+}
+
+QString FileWriteQueue::error() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_error;
+}
+
+void FileWriteQueue::work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_writerIdle = true;
+        m_work.wait(lock, [&] {
+            return m_stop ||
+                   (!m_jobs.empty() && (m_finishing || m_callersWaiting > 0 || m_queuedBytes >= kWakeBytes));
+        });
+        m_writerIdle = false;
+        if (m_stop && m_jobs.empty())
+            return;
+        // Everything waiting is taken at once: the caller goes on adding without meeting the lock held.
+        std::deque<Job> batch;
+        batch.swap(m_jobs);
+        m_busy = true;
+        QString error = m_error;
+        lock.unlock();
+        qsizetype bytes = 0;
+        std::vector<QByteArray> spare;
+        for (Job& job : batch) {
+            bytes += job.bytes.size();
+            if (error.isEmpty()) // what comes after a failed file is dropped
+                error = writeFile(job.path, job.bytes);
+            if (spare.size() < kSpareBuffers) {
+                job.bytes.resize(0); // keeps its memory
+                spare.push_back(std::move(job.bytes));
+            }
+        }
+        batch.clear();
+        lock.lock();
+        m_busy = false;
+        m_queuedBytes -= bytes;
+        for (QByteArray& buffer : spare) {
+            if (m_spare.size() < kSpareBuffers)
+                m_spare.push_back(std::move(buffer));
+        }
+        if (!error.isEmpty() && m_error.isEmpty())
+            m_error = error;
+        if (!m_error.isEmpty()) {
+            for (const Job& dropped : m_jobs)
+                m_queuedBytes -= dropped.bytes.size();
+            m_jobs.clear();
+        }
+        if (m_callersWaiting > 0)
+            m_done.notify_all();
+    }
+}
+
+QString FileWriteQueue::writeFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const auto message = [&path](const char* what) {
+        return QStringLiteral("%1 %2: %3").arg(QLatin1String(what), QDir::toNativeSeparators(path), qt_error_string(errno));
+    };
+    // Written over the old file and cut to length rather than emptied first: the file system reuses its blocks.
+    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno == ELOOP && ::unlink(name.constData()) == 0)
+        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return message("Cannot create the file");
+    QString error;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            error = message("Cannot write the file");
+            break;
+        }
+        done += n;
+    }
+    // The file holds what was written, also when writing failed.
+    if (::ftruncate(fd, off_t(done)) != 0 && error.isEmpty())
+        error = message("Cannot write the file");
+    if (::close(fd) != 0 && error.isEmpty())
+        error = message("Cannot close the file");
+    return error;
+}
+
+} // namespace zt

@@ -1,0 +1,356 @@
+// The frameset page of a shop side: the navigation header and content frames, and the whole cart script (the cart
+// arrays, the checkout details, the cart functions, and the shipping, price and order summary functions).
+#include "core/generator/CartScriptWriter.h"
+#include "core/generator/EmitHelpers.h"
+#include "core/generator/GenerationContext.h"
+#include "core/generator/PageWriters.h"
+#include "core/settings/ShopSettings.h"
+#include "core/pricelist/DataModule.h"
+#include "core/tables/Table.h"
+
+#include <initializer_list>
+
+namespace zt {
+namespace {
+
+// The cart arrays in the order removefromcart moves them, with the value that clears a slot and the blank
+// before "=" that each of its lines has.
+struct CartArray {
+    const char* name;
+    const char* empty;
+    bool spaced;
+};
+const CartArray kCartArrays[] = {{"pc", "\" \"", true},     {"d", "\" \"", true}, {"dopt1", "\" \"", false},
+                                 {"dopt2", "\" \"", false}, {"i", "0.00", true},  {"e", "0.00", true},
+                                 {"wgt", "1", true},        {"qwgt", "1", true},  {"sh", "0", true},
+                                 {"sc", "0", true}};
+
+class FramesetPage {
+public:
+    FramesetPage(GenerationContext& ctx, ShopSide side)
+        : ctx(ctx), s(ctx.settings()), side(side), retail(side == ShopSide::Retail), taxOption(listTaxOption(ctx))
+    {
+    }
+
+    bool write()
+    {
+        if (!ctx.openPage(side, ctx.pageName(retail ? QStringLiteral("retail") : QStringLiteral("reseller"))))
+            return false;
+        const int maxCart = 5 * (s.index(u"Frame/{S}MaxCart", side) + 1);
+        const QString bval = QStringLiteral("var bval=\"'") +
+                             scriptLiteral(s.text(u"CRtn/{S}LBTitle", side), QLatin1Char('"')) + QStringLiteral("'\";");
+        if (!lines({"<HTML><HEAD>", QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + "\">",
+                    "<SCRIPT LANGUAGE=\"JavaScript\">",
+                    QStringLiteral("var tot,t=1,w,w1,w2,totship,tottax,totex,basecost,baseqty,cartitem=0,taxalt=") +
+                        QString::number(taxOption) + QLatin1Char(';'),
+                    QStringLiteral("var maxitems=") + QString::number(maxCart) + QLatin1Char(';')}))
+            return false;
+        if (retail ? !writeTaxRateArray(ctx) || !ctx.line(bval) : !ctx.line(bval) || !writeTaxRateArray(ctx))
+            return false;
+        // The rate setting holds the machine's decimal separator; the fraction is worked out from it with a point.
+        if (s.flag(u"COther/TaxSH") &&
+            !ctx.line(QStringLiteral("shiprate=") + rateToFraction(ctx.pointDecimal(s.text(u"COther/SHRate"))) +
+                      QLatin1Char(';')))
+            return false;
+        if (!readDetails() || !writeLabels() || !writeDeliveryCharges() || !writeCartArrays(maxCart) ||
+            !writeShippingScript(ctx, side) || !writePriceScript(ctx, side) || !writeAddPDets() || !writeGetPDets() ||
+            !writeAddToCart() || !writeECart() || !writeRemoveFromCart() || !writeViewCart() ||
+            !writeOrderSummaryScript(ctx, side))
+            return false;
+        const QString letter = retail ? QStringLiteral("n") : QStringLiteral("r");
+        return lines({"</SCRIPT>",
+                      QStringLiteral("<TITLE>") + s.text(u"Frame/{S}PTitle", side) + QStringLiteral("</TITLE></HEAD>"),
+                      QStringLiteral("<FRAMESET ROWS=\"") + s.text(u"Frame/{S}Height", side) + QStringLiteral("%,*\">"),
+                      QStringLiteral("<FRAME SRC=\"") + ctx.pageName(QString(letter + QStringLiteral("nav"))) +
+                          QStringLiteral("\" NAME=\"Header\">"),
+                      QStringLiteral("<FRAME SRC=\"") + ctx.pageName(QString(letter + QStringLiteral("0"))) +
+                          QStringLiteral("\" NORESIZE NAME=\"Price_Page\">"),
+                      "</FRAMESET></HTML>"}) &&
+               ctx.closeFile();
+    }
+
+private:
+    bool lines(std::initializer_list<QString> texts)
+    {
+        for (const QString& t : texts) {
+            if (!ctx.line(t))
+                return false;
+        }
+        return true;
+    }
+    // A setting's text inside a script string delimited by quote.
+    QString literal(QStringView key, QChar quote) const { return scriptLiteral(s.text(key, side), quote); }
+    // A checkout label: padded in front to 30 characters and followed by ": ", in a single-quoted string.
+    static QString label(const QString& caption)
+    {
+        return QLatin1Char('\'') + scriptLiteral(padLeft(caption, 30), QLatin1Char('\'')) + QStringLiteral(": '");
+    }
+    Table* sideTable(int retailColumn, int resellerColumn)
+    {
+        Table* t = ctx.data().table(retail ? retailColumn : resellerColumn);
+        if (!t)
+            ctx.fail(QStringLiteral("The checkout tables of the list are not open"));
+        return t;
+    }
+
+    // The detail rows: the names of those in use, and the position (from 1, among all rows) of each of them.
+    bool readDetails()
+    {
+        Table* details = sideTable(ListSchema::NPDet, ListSchema::RPDet);
+        if (!details)
+            return false;
+        int m = 0;
+        for (bool row = details->first(); row; row = details->next()) {
+            ++m;
+            if (details->logical(u"Use")) {
+                detailNames.append(details->text(u"Name").trimmed());
+                detailPositions.append(m);
+            }
+        }
+        return details->errorString().isEmpty() || ctx.fail(details->errorString());
+    }
+    int used() const { return static_cast<int>(detailNames.size()); }
+
+    bool writeLabels()
+    {
+        if (!ctx.line(QStringLiteral("var pd1 = new Array(") + label(s.text(u"COut/{S}PDEMail", side)) +
+                      QLatin1Char(',')))
+            return false;
+        for (const QString& name : detailNames) {
+            if (!ctx.line(label(name) + QLatin1Char(',')))
+                return false;
+        }
+        QString blanks = QStringLiteral("var pd2 = new Array(' ',");
+        for (int j = 0; j < used(); ++j)
+            blanks += QStringLiteral("' ',");
+        return lines({label(s.text(u"COut/{S}PMTitle", side)) + QLatin1Char(','),
+                      label(s.text(u"COut/{S}DMTitle", side)) + QLatin1Char(','),
+                      label(s.text(u"COut/{S}TaxTitle", side)) + QStringLiteral(");"),
+                      blanks + QStringLiteral("' ',' ',' ');")});
+    }
+
+    bool writeDeliveryCharges()
+    {
+        Table* methods = sideTable(ListSchema::NDMeth, ListSchema::RDMeth);
+        if (!methods)
+            return false;
+        QString text = QStringLiteral("var dmadd = new Array(");
+        for (bool row = methods->first(); row; row = methods->next()) {
+            if (methods->logical(u"Use"))
+                text += ctx.scriptPrice(methods->money(u"Charge")) + QLatin1Char(',');
+        }
+        if (!methods->errorString().isEmpty())
+            return ctx.fail(methods->errorString());
+        return ctx.line(text + QStringLiteral("0.00);"));
+    }
+
+    bool writeCartArrays(int maxCart)
+    {
+        auto array = [&](const char* name, const char* entry) {
+            QStringList entries;
+            for (int k = 0; k < maxCart; ++k)
+                entries.append(QLatin1String(entry));
+            return QStringLiteral("var ") + QLatin1String(name) + QStringLiteral(" = new Array(") +
+                   entries.join(QLatin1Char(',')) + QStringLiteral(");");
+        };
+        return lines({array("d", "' '"), array("dopt1", "' '"), array("dopt2", "' '"), array("pc", "' '"),
+                      array("i", "0.00"), array("e", "0.00"), array("wgt", "1"), array("qwgt", "1"), array("sh", "0"),
+                      array("sc", "0")});
+    }
+
+    bool writeAddPDets()
+    {
+        const int k = used() + 3;
+        const QString tax = QStringLiteral("pd2[") + QString::number(k) + QStringLiteral("]");
+        if (!lines({"function addpdets() {",
+                    QStringLiteral("var dr = window.frames['Price_Page'].document.") + checkoutFormName(side) +
+                        QLatin1Char(';'),
+                    "pd2[0] = dr.pdet0.value;"}))
+            return false;
+        for (int j = 1; j <= used(); ++j) {
+            if (!ctx.line(QStringLiteral("pd2[") + QString::number(j) + QStringLiteral("] = dr.pdet") +
+                          QString::number(detailPositions[j - 1]) + QStringLiteral(".value;")))
+                return false;
+        }
+        const QString taxYes = literal(u"COut/{S}TaxYes", QLatin1Char('\''));
+        return lines(
+            {QStringLiteral("pd2[") + QString::number(used() + 1) +
+                 QStringLiteral("] = dr.paymethods.options[dr.paymethods.selectedIndex].text;"),
+             QStringLiteral("pd2[") + QString::number(used() + 2) +
+                 QStringLiteral("] = dr.delivmethods.options[dr.delivmethods.selectedIndex].text;"),
+             s.flag(u"COther/ShowEx")
+                 ? tax + QStringLiteral(" = dr.taxinc.options[dr.taxinc.selectedIndex].text;")
+                 : tax + QStringLiteral(" = \"") + literal(u"COut/{S}TaxYes", QLatin1Char('"')) + QStringLiteral("\";"),
+             QStringLiteral("if (") + tax + QStringLiteral(" == '") + taxYes + QStringLiteral("') t=1; else t=0;"),
+             "}"});
+    }
+
+    bool writeGetPDets()
+    {
+        // The shopper's details pass through htmltext: the page shows them as typed.
+        return lines(
+            {"function getpdets() {", "var cc,s;", "s=\"\";",
+             QStringLiteral("for (cc=0;cc<=") + QString::number(used() + 3 - taxOption) + QStringLiteral(";cc++) {"),
+             QStringLiteral("s = s + \"<TR><TD ALIGN=RIGHT><FONT COLOR=") + s.htmlColour(u"COrd/{S}PDCapsTxt", side) +
+                 QStringLiteral("><B>\"+pd1[cc]+\"</B></FONT></TD><TD><FONT COLOR=") +
+                 s.htmlColour(u"COrd/{S}PDValuesTxt", side) +
+                 QStringLiteral(">\"+htmltext(pd2[cc])+\"</FONT></TD></TR>\";"),
+             "}", "return s;", "}"});
+    }
+
+    bool writeAddToCart()
+    {
+        // Option texts are what the shopper picked; their HTML form passes through htmltext.
+        return lines(
+            {"function addtocart(cc1,cc2,cc3,cc4,cc5,cc6,cc7,cc8,cc9,cc10,cc11,cc12) {",
+             "var cc13,cr;",
+             "cr = \"\\n\";",
+             "  if (cartitem < maxitems) {",
+             "   cc13 = Math.round(cc12);",
+             "   if (cc13 >= 1) {",
+             "     pc[cartitem] = cc1;",
+             "     d[cartitem] = cc2;",
+             "     if (cc3!=\"\") {dopt1[cartitem]=\"<BR>\"+htmltext(cc3); dopt2[cartitem]=\"  \"+cc3;}",
+             "     if (cc4!=\"\") {dopt1[cartitem]+=\"<BR>\"+htmltext(cc4); dopt2[cartitem]+=\"  \"+cc4;}",
+             "     if (cc5!=\"\") {dopt1[cartitem]+=\"<BR>\"+htmltext(cc5); dopt2[cartitem]+=\"  \"+cc5;}",
+             "     if (cc6!=\"\") {dopt1[cartitem]+=\"<BR>\"+htmltext(cc6); dopt2[cartitem]+=\"  \"+cc6;}",
+             "     i[cartitem] = cc7;",
+             "     e[cartitem] = cc8;",
+             "     wgt[cartitem] = cc9;",
+             "     qwgt[cartitem] = cc10;",
+             "     sh[cartitem] = cc11;",
+             "     sc[cartitem] = cc12;",
+             "     sc[cartitem]++;",
+             "     sc[cartitem]--;",
+             "     cartitem++;",
+             QStringLiteral("     alert(sc[cartitem-1]+\" ") + literal(u"Frame/{S}Added1", QLatin1Char('"')) +
+                 QStringLiteral(" \"+cc1+\" ") + literal(u"Frame/{S}Added2", QLatin1Char('"')) +
+                 QStringLiteral(" \"+cc2+cr+\"") + literal(u"Frame/{S}Added3", QLatin1Char('"')) +
+                 QStringLiteral("\");"),
+             "   } else {",
+             QStringLiteral("     alert(\"") + literal(u"Frame/{S}Qty", QLatin1Char('"')) + QStringLiteral("\");"),
+             "   }",
+             "  } else {",
+             QStringLiteral("    alert(\"") + literal(u"Frame/{S}Full", QLatin1Char('"')) + QStringLiteral("\");"),
+             "  }",
+             "}"});
+    }
+
+    bool writeECart()
+    {
+        return lines(
+            {"function ecart() {", "var cc;", "for (cc=0;cc<maxitems;cc++) {", "  pc[cc] = \" \";", "  d[cc] = \" \";",
+             "  dopt1[cc]=\" \";", "  dopt2[cc]=\" \";", "  i[cc] = 0.00;", "  e[cc] = 0.00;", "  wgt[cc] = 1;",
+             "  qwgt[cc] = 1;", "  sh[cc] = 0;", "  sc[cc] = 0;", "}", "cartitem=0;",
+             QStringLiteral("alert(\"") + literal(u"Frame/{S}IsEmpty", QLatin1Char('"')) + QStringLiteral("\");"),
+             "}"});
+    }
+
+    bool writeRemoveFromCart()
+    {
+        if (!lines({"function removefromcart(x) {", "  if (cartitem > 0) {"}))
+            return false;
+        for (const CartArray& a : kCartArrays) {
+            const QString name = QLatin1String(a.name);
+            if (!ctx.line(QStringLiteral("    ") + name + QStringLiteral("[x]") +
+                          (a.spaced ? QStringLiteral(" = ") : QStringLiteral("= ")) + name +
+                          QStringLiteral("[cartitem-1];")))
+                return false;
+        }
+        for (const CartArray& a : kCartArrays) {
+            if (!ctx.line(QStringLiteral("    ") + QLatin1String(a.name) + QStringLiteral("[cartitem-1]") +
+                          (a.spaced ? QStringLiteral(" = ") : QStringLiteral("=")) + QLatin1String(a.empty) +
+                          QLatin1Char(';')))
+                return false;
+        }
+        return lines({"    if (cartitem > 0) {", "      cartitem--;", "    } else {", "      cartitem = 0;", "    }",
+                      "    viewcart();", "  }", "}"});
+    }
+
+    bool writeViewCart()
+    {
+        if (!lines({"function viewcart() {", "var q1,cc,ss,rv,jw,jwd,cr;", "tot=0;", "totex=0;", "tottax=0;",
+                    "totship=0;", baseCostLine(ctx, side), baseQtyLine(ctx, side)}))
+            return false;
+        for (int k = 0; k <= 5; ++k) {
+            if (!ctx.line(QStringLiteral("sht[") + QString::number(k) + QStringLiteral("] = 0;")))
+                return false;
+        }
+        if (!lines({"cr = \"\\n\";",
+                    "ss = \"\";",
+                    "for (cc=0;cc<maxitems;cc++) {",
+                    "  q1 = Math.round(sc[cc]);",
+                    "  if (q1 >= 1) {",
+                    "    rv = calcpricehtml2(q1,cc);",
+                    "    ss += rv;",
+                    "    totex += w;",
+                    "    tottax += w1;",
+                    "    if (baseqty==1) {",
+                    "      calcship(((q1/qwgt[cc])*wgt[cc]),sh[cc]);",
+                    "      totship += w2;",
+                    "    } else {",
+                    "      sht[sh[cc]] += ((q1/qwgt[cc])*wgt[cc]);",
+                    "    }",
+                    "  }",
+                    "}",
+                    "if (baseqty==0) {",
+                    "  for (cc=0;cc<=5;cc++) {",
+                    "    calcship(sht[cc],cc);",
+                    "    totship += w2;",
+                    "  }",
+                    "}",
+                    "tot = totex+tottax+totship;"}))
+            return false;
+        auto c = [&](const char* key) {
+            return QLatin1Char('"') + s.htmlColour(QString(QStringLiteral("COrd/{S}") + QLatin1String(key)), side) +
+                   QLatin1Char('"');
+        };
+        auto t = [&](const char* key) {
+            return literal(QString(QStringLiteral("COrd/{S}") + QLatin1String(key)), QLatin1Char('\''));
+        };
+        const bool sixColumns = s.flag(u"COther/TaxSep") && taxOption != 1;
+        const QString span = sixColumns ? QStringLiteral("6") : QStringLiteral("4");
+        const QString body = bodyTag(s.text(u"COrd/{S}BGImage", side), s.colour(u"COrd/{S}BGCol", side),
+                                     s.colour(u"COrd/{S}TxtCol", side), s.colour(u"COrd/{S}LnkCol", side),
+                                     s.colour(u"COrd/{S}VLnkCol", side), s.colour(u"COrd/{S}ALnkCol", side));
+        QString head = QStringLiteral("  '<TR><TD BGCOLOR=") + c("HCodeBG") + QStringLiteral("><FONT COLOR=") +
+                       c("HCodeTxt") + QStringLiteral("><B>") + t("HCode") +
+                       QStringLiteral("</B></FONT></TD><TD ALIGN=CENTER BGCOLOR=") + c("HQtyBG") +
+                       QStringLiteral("><FONT COLOR=") + c("HQtyTxt") + QStringLiteral("><B>") + t("HQty") +
+                       QStringLiteral("</B></FONT></TD><TD BGCOLOR=") + c("HProdBG") + QStringLiteral("><FONT COLOR=") +
+                       c("HProdTxt") + QStringLiteral("><B>") + t("HProd") + QStringLiteral("</B></FONT></TD>");
+        if (sixColumns)
+            head += QStringLiteral("<TD ALIGN=RIGHT BGCOLOR=") + c("HExBG") + QStringLiteral("><FONT COLOR=") +
+                    c("HExTxt") + QStringLiteral("><B>") + t("HEx") +
+                    QStringLiteral("</B></FONT></TD><TD ALIGN=RIGHT BGCOLOR=") + c("HTaxBG") +
+                    QStringLiteral("><FONT COLOR=") + c("HTaxTxt") + QStringLiteral("><B>") + t("HTax") +
+                    QStringLiteral("</B></FONT></TD>");
+        head += QStringLiteral("<TD ALIGN=RIGHT BGCOLOR=") + c("HTotalBG") + QStringLiteral("><FONT COLOR=") +
+                c("HTotalTxt") + QStringLiteral("><B>") + t("HTotal") + QStringLiteral("</B></FONT></TD></TR>'+ss+");
+        return lines({"  jw = window.frames['Price_Page'];", "  jwd = jw.document;",
+                      QStringLiteral("  jwd.writeln('<HTML><HEAD><META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName +
+                          QStringLiteral("\"></HEAD>") + scriptLiteral(body, QLatin1Char('\'')) + QStringLiteral("'+"),
+                      QStringLiteral("  '<FORM><CENTER><TABLE BORDER=1 CELLSPACING=0><TR><TD COLSPAN=") + span +
+                          QStringLiteral(" ALIGN=CENTER BGCOLOR=") + c("TitleBG") + QStringLiteral("><FONT COLOR=") +
+                          c("TitleTxt") + QStringLiteral(" SIZE=+1><B>") + t("Title") +
+                          QStringLiteral("</B></FONT></TD></TR>'+"),
+                      head, "'</TABLE>'+", "'</FORM><BR><BR></BODY></HTML>');", "jwd.close();", "}"});
+    }
+
+    GenerationContext& ctx;
+    const ShopSettings& s;
+    ShopSide side;
+    bool retail;
+    int taxOption;
+    QStringList detailNames;
+    QList<int> detailPositions;
+};
+
+} // namespace
+
+bool writeFramesetPage(GenerationContext& ctx, ShopSide side)
+{
+    return FramesetPage(ctx, side).write();
+}
+
+} // namespace zt

@@ -1,0 +1,125 @@
+// The front page: the site's entry page with the heading, the about text, the shop buttons, the mail link, the
+// postal address and six insert files.
+#include "core/generator/EmitHelpers.h"
+#include "core/generator/GenerationContext.h"
+#include "core/generator/PageWriters.h"
+#include "core/settings/ShopSettings.h"
+
+namespace zt {
+namespace {
+
+QString heading(const ShopSettings& s)
+{
+    const QString company = QStringLiteral("<FONT COLOR=\"") + s.htmlColour(u"Shop/CompanyTxt") +
+                            QStringLiteral("\">") + s.text(u"Shop/Company") + QStringLiteral("</FONT>");
+    const QString logoFile = s.text(u"Shop/Logo");
+    QString inner = company;
+    if (!logoFile.isEmpty()) {
+        const QString logo = centeredImage(logoFile);
+        switch (s.index(u"Shop/LogoPos")) {
+        case 0: inner = logo + QStringLiteral("<BR>") + company; break;
+        case 1: inner = logo + company; break;
+        case 2: inner = company + logo; break;
+        case 3: inner = company + QStringLiteral("<BR>") + logo; break;
+        default: break; // no position chosen: the heading without the logo
+        }
+    }
+    return QStringLiteral("<H1 ALIGN=CENTER>") + inner + QStringLiteral("</H1>");
+}
+
+} // namespace
+
+bool writeFrontPage(GenerationContext& ctx)
+{
+    ShopSettings& s = ctx.settings();
+    const QString ext = ctx.ext();
+    const bool reseller = s.flag(u"COther/RCreate");
+    if (!ctx.openPage(ShopSide::Retail, ctx.shopFile() + ext))
+        return false;
+
+    QString keywords;
+    for (const QString& line : s.lines(u"Shop Meta"))
+        keywords += line.trimmed();
+    const QString serverUrl = s.text(u"Shop/ServerURL");
+
+    bool ok = ctx.line(QStringLiteral("<HTML><HEAD><TITLE>") + s.text(u"Shop/PTitle") + QStringLiteral("</TITLE>")) &&
+              ctx.line(QStringLiteral("<META NAME=\"description\" CONTENT=\"") + s.text(u"Shop/MetaDesc") +
+                       QStringLiteral("\">")) &&
+              ctx.line(QStringLiteral("<META NAME=\"keywords\" CONTENT=\"") + keywords + QStringLiteral("\">")) &&
+              ctx.line(QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">")) &&
+              ctx.line(u"<SCRIPT LANGUAGE='JavaScript'>") && ctx.line(u"<!--");
+    if (ok && reseller) {
+        if (s.flag(u"Shop/ReqPW")) {
+            ok = ctx.line(u"function goshopr() {") && ctx.line(u"var pw;") &&
+                 ctx.line(QStringLiteral("pw = prompt(\"") + s.text(u"Shop/TxtPW") + QStringLiteral("\",\"\");")) &&
+                 ctx.line(QStringLiteral("self.location.href = \"") + serverUrl +
+                          QStringLiteral("\" + pw + \"/reseller") + ext + QStringLiteral("\";")) &&
+                 ctx.line(u"}");
+        } else {
+            ok = ctx.line(u"function goshopr() {") &&
+                 ctx.line(QStringLiteral("self.location.href = \"") + serverUrl + ctx.rDir() +
+                          QStringLiteral("/reseller") + ext + QStringLiteral("\";")) &&
+                 ctx.line(u"}");
+        }
+    }
+    ok = ok && ctx.line(u"function goshopn() {") &&
+         ctx.line(QStringLiteral("self.location.href = \"") + serverUrl + QStringLiteral("retail") + ext +
+                  QStringLiteral("\";")) &&
+         ctx.line(u"}") && ctx.line(u"//-->") && ctx.line(u"</SCRIPT>") && ctx.line(u"</HEAD>") &&
+         ctx.line(bodyTag(s.text(u"Shop/BGImage"), s.colour(u"Shop/BGCol"), s.colour(u"Shop/TxtCol"),
+                          s.colour(u"Shop/LnkCol"), s.colour(u"Shop/VLnkCol"), s.colour(u"Shop/ALnkCol"))) &&
+         ctx.copyInsertFile(s.text(u"Shop/Html1")) && ctx.line(heading(s)) &&
+         ctx.copyInsertFile(s.text(u"Shop/Html2")) && ctx.line(u"<BR>");
+    if (!ok)
+        return false;
+
+    const QStringList about = s.lines(u"Shop About");
+    if (!about.isEmpty()) {
+        ok = ctx.line(QStringLiteral("<CENTER><FONT COLOR=\"") + s.htmlColour(u"Shop About/AboutTxt") +
+                      QStringLiteral("\" SIZE=+1>"));
+        for (const QString& line : about)
+            ok = ok && ctx.line(line + QLatin1Char(' '));
+        ok = ok && ctx.line(u"<BR></FONT></CENTER>");
+    }
+    QString buttons =
+        QStringLiteral("<BR><CENTER><FORM><TABLE BORDER=1 CELLSPACING=0><TR><TD ALIGN=CENTER BGCOLOR=\"") +
+        s.htmlColour(u"Shop/RetailBG") + QStringLiteral("\"><INPUT TYPE=\"button\" onClick=\"goshopn()\" VALUE=\"") +
+        s.text(u"Shop/Retail") + QStringLiteral("\"></TD>");
+    if (reseller) {
+        buttons += QStringLiteral("<TD ALIGN=CENTER BGCOLOR=\"") + s.htmlColour(u"Shop/ResellerBG") +
+                   QStringLiteral("\"><INPUT TYPE=\"button\" onClick=\"goshopr()\" VALUE=\"") +
+                   s.text(u"Shop/Reseller") + QStringLiteral("\"></TD>");
+    }
+    buttons += QStringLiteral("</TR></TABLE></FORM></CENTER>");
+    ok = ok && ctx.line(u"<BR>") && ctx.copyInsertFile(s.text(u"Shop/Html3")) && ctx.line(buttons) &&
+         ctx.copyInsertFile(s.text(u"Shop/Html4")) && ctx.line(u"<BR>");
+    if (!ok)
+        return false;
+
+    const QString mail = s.text(u"Shop/EMail");
+    if (!mail.isEmpty()) {
+        if (s.text(u"Shop/Click").isEmpty())
+            s.setText(u"Shop/Click", mail); // shown in the settings, stored when they are saved
+        ok = ctx.line(QStringLiteral("<BR><CENTER><ADDRESS><FONT COLOR=\"") + s.htmlColour(u"Shop/LeftTxt") +
+                      QStringLiteral("\" SIZE=+1>") + s.text(u"Shop/Left") +
+                      QStringLiteral(" </FONT><A HREF=\"mailto:") + mail + QStringLiteral("\">") +
+                      s.text(u"Shop/Click") + QStringLiteral("</A> <FONT COLOR=\"") + s.htmlColour(u"Shop/RightTxt") +
+                      QStringLiteral("\" SIZE=+1>") + s.text(u"Shop/Right") +
+                      QStringLiteral("</FONT></ADDRESS></CENTER><BR><BR>"));
+    }
+    ok = ok && ctx.line(u"<BR>") && ctx.copyInsertFile(s.text(u"Shop/Html5")) && ctx.line(u"<BR>");
+
+    const QStringList postal = s.lines(u"Shop Postal");
+    if (ok && !postal.isEmpty()) {
+        ok = ctx.line(QStringLiteral("<BR><CENTER><H2><FONT COLOR=\"") + s.htmlColour(u"Shop/PostalTxt") +
+                      QStringLiteral("\">") + s.text(u"Shop/Postal") + QStringLiteral("</FONT></H2></CENTER>")) &&
+             ctx.line(QStringLiteral("<CENTER><FONT COLOR=\"") + s.htmlColour(u"Shop Postal/PostalTxt") +
+                      QStringLiteral("\" SIZE=+1>"));
+        for (const QString& line : postal)
+            ok = ok && ctx.line(line + QStringLiteral("<BR>"));
+        ok = ok && ctx.line(u"</FONT></CENTER><BR>");
+    }
+    return ok && ctx.copyInsertFile(s.text(u"Shop/Html6")) && ctx.line(creditFooter()) && ctx.closeFile();
+}
+
+} // namespace zt

@@ -1,0 +1,184 @@
+#include "core/generator/GenerationRun.h"
+
+#include "core/base/UserMessages.h"
+#include "core/generator/GenerationContext.h"
+#include "core/generator/PageWriters.h"
+#include "core/generator/PricePagePlan.h"
+#include "core/generator/PriceReading.h"
+#include "core/generator/ProductGrid.h"
+#include "core/settings/ShopSettings.h"
+#include "core/base/CodePage.h"
+#include "core/pricelist/DataModule.h"
+#include "core/tables/Table.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <thread>
+
+namespace zt {
+
+GenerationRun::GenerationRun(DataModule& data, ShopSettings& settings, const LocaleValues& locale,
+                             UserMessages& messages)
+    : m_data(data), m_settings(settings), m_locale(locale), m_messages(messages)
+{
+}
+
+bool GenerationRun::run()
+{
+    m_error.clear();
+    GenerationContext ctx(m_data, m_settings, m_locale, m_messages);
+    ctx.setFileStarted(m_fileStarted);
+    bool ok = ctx.reopenSpecials(); // the specials pages see the product table as it stands now
+    if (ok) {
+        ctx.fixRunValues();
+        prepareResellerFolder(ctx);
+        ctx.forgetFolders(); // the reseller folder may have been renamed
+        ctx.keepProductRows();
+        ctx.writeInBackground();
+        ok = writeFiles(ctx) && ctx.finishWrites();
+    }
+    ctx.closeSpecials();
+    if (!ok) {
+        ctx.out().close(); // the file being written stays as far as it got
+        ctx.finishWrites();
+        m_error = ctx.errorString().isEmpty() ? QStringLiteral("The generation did not complete") : ctx.errorString();
+        m_messages.error(m_error);
+        return false;
+    }
+    m_messages.message(FinishedText + QDir::toNativeSeparators(ctx.uploadDir()));
+    return true;
+}
+
+bool GenerationRun::writeFiles(GenerationContext& ctx)
+{
+    // Every writer closes its files; one left open is closed here, so that an error in closing is not lost.
+    const auto step = [&ctx](bool written) {
+        if (written && ctx.out().isOpen())
+            written = ctx.closeFile();
+        if (!written && !ctx.failed())
+            ctx.fail(QStringLiteral("The generation did not complete"));
+        return written;
+    };
+    const bool reseller = m_settings.flag(u"COther/RCreate");
+    // The price pages' reading begins now, beside the first pages.
+    PriceReading reading(m_data, ctx);
+    const bool pages =
+        step(writeFrontPage(ctx)) && step(writeNavigationPage(ctx, ShopSide::Retail)) &&
+        (!reseller || step(writeNavigationPage(ctx, ShopSide::Reseller))) &&
+        step(writeCheckoutPage(ctx, ShopSide::Retail)) &&
+        (!reseller || step(writeCheckoutPage(ctx, ShopSide::Reseller))) &&
+        step(writeFramesetPage(ctx, ShopSide::Retail)) &&
+        (!reseller || step(writeFramesetPage(ctx, ShopSide::Reseller))) && step(writePricePages(ctx, reseller, reading));
+    // The product table goes back to its category order, whatever the pages did with it.
+    if (Table* products = m_data.table(ListSchema::PriceLst)) {
+        products->setOrder({QStringLiteral("CATID")});
+    }
+    return pages && step(writeOrderScript(ctx));
+}
+
+bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller, PriceReading& reading)
+{
+    ProductRows* rows = ctx.productRows();
+    if (!rows || !ctx.specials())
+        return ctx.fail(QStringLiteral("The product rows of the run are not kept"));
+    // The tables are read into the plan and the rows by this thread and the helpers of `reading`; the retail pages
+    // and the reseller pages are written on a thread each as the pages come in, from the plan and the rows, touching
+    // no table. The grids read what they need of the list before any of them starts. The reseller side writes
+    // through a context of its own (same run values, same writing thread) and keeps its messages until the retail
+    // side is done, so that they come in the order of the run.
+    GenerationContext resellerCtx(m_data, m_settings, m_locale, m_recorded);
+    resellerCtx.fixRunValues();
+    resellerCtx.setRDir(ctx.rDir());
+    resellerCtx.setFileStarted(m_fileStarted);
+    resellerCtx.writeInBackgroundWith(ctx);
+    ProductGrid reader(ctx, ShopSide::Retail);
+    ProductGrid retailGrid(ctx, ShopSide::Retail);
+    ProductGrid resellerGrid(resellerCtx, ShopSide::Reseller);
+    reader.prepareFor(*ctx.specials()); // a product table; it learns the list's own when it first reads from it
+    retailGrid.prepare();
+    if (reseller)
+        resellerGrid.prepare();
+    PricePagePlan& plan = reading.plan();
+    bool retailWritten = false;
+    bool resellerWritten = !reseller;
+    std::thread retailPages([&] {
+        retailWritten = writePlannedCategoryPages(ctx, ShopSide::Retail, plan, *rows, retailGrid) &&
+                        !plan.cancelled() &&
+                        writePlannedSpecialsPage(ctx, ShopSide::Retail, *rows, plan.waitSpecials(), retailGrid) &&
+                        !plan.cancelled();
+        if (!retailWritten)
+            plan.cancel();
+    });
+    std::thread resellerPages;
+    if (reseller) {
+        resellerPages = std::thread([&] {
+            resellerWritten =
+                writePlannedCategoryPages(resellerCtx, ShopSide::Reseller, plan, *rows, resellerGrid) &&
+                !plan.cancelled() &&
+                writePlannedSpecialsPage(resellerCtx, ShopSide::Reseller, *rows, plan.waitSpecials(), resellerGrid) &&
+                !plan.cancelled();
+            if (!resellerWritten)
+                plan.cancel();
+        });
+    }
+    reading.readRest(reader);
+    ctx.closeSpecials(); // read: it goes while the pages are still being written
+    retailPages.join();
+    if (resellerPages.joinable())
+        resellerPages.join();
+    m_recorded.replay(m_messages);
+    if (retailWritten && resellerWritten)
+        return true;
+    // The retail side's error comes first, as it would in a run that wrote one side after the other; a side stopped
+    // because the other failed has none.
+    resellerCtx.out().close(); // a page being written stays as far as it got
+    if (ctx.failed() || resellerCtx.failed())
+        return ctx.fail(resellerCtx.errorString());
+    return ctx.fail(QStringLiteral("The generation did not complete"));
+}
+
+bool GenerationRun::isSafeFolderName(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name != name.trimmed())
+        return false;
+    for (QChar c : name) {
+        if (c.unicode() < 0x20 || QStringLiteral("/\\<>:\"|?*").contains(c))
+            return false;
+    }
+    return CodePage::windows1252().checkText(name).isEmpty();
+}
+
+void GenerationRun::prepareResellerFolder(GenerationContext& ctx)
+{
+    QDir upload(ctx.uploadDir());
+    const QFileInfoList entries =
+        upload.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    const QString wanted = ctx.rDir();
+    const bool safe = isSafeFolderName(wanted);
+    // The reseller folder: a folder that already bears the name, else the first folder by name.
+    QString found;
+    for (const QFileInfo& entry : entries) {
+        if (!entry.isDir() || entry.fileName().startsWith(QLatin1Char('.')))
+            continue;
+        if (safe && entry.fileName() == wanted)
+            return; // nothing to change
+        if (found.isEmpty())
+            found = entry.fileName();
+    }
+    const auto nameTaken = [&](const QString& name) {
+        return std::any_of(entries.begin(), entries.end(), [&](const QFileInfo& e) {
+            return e.fileName() != found && e.fileName().compare(name, Qt::CaseInsensitive) == 0;
+        });
+    };
+    if (!found.isEmpty() && safe && !nameTaken(wanted) && upload.rename(found, wanted))
+        return;
+
+    ctx.settings().setText(u"Shop/RDir", DefaultResellerDir);
+    ctx.setRDir(DefaultResellerDir);
+    if (!found.isEmpty() && found != DefaultResellerDir && !nameTaken(DefaultResellerDir))
+        upload.rename(found, DefaultResellerDir); // the outcome shows when the reseller pages are written
+    ctx.messages().message(ResetText + DefaultResellerDir);
+}
+
+} // namespace zt

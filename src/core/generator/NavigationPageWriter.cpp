@@ -1,0 +1,110 @@
+// The navigation header of a shop: the page in the frameset's "Header" frame with the category list and the
+// checkout, empty-cart, leave and view buttons, in one of six layouts.
+#include "core/generator/EmitHelpers.h"
+#include "core/generator/GenerationContext.h"
+#include "core/generator/PageWriters.h"
+#include "core/settings/ShopSettings.h"
+#include "core/pricelist/DataModule.h"
+#include "core/tables/Table.h"
+
+#include <algorithm>
+
+namespace zt {
+namespace {
+
+struct NavBlocks {
+    GenerationContext& ctx;
+    const ShopSettings& s;
+    ShopSide side;
+    bool table; // even layouts: a two-cell table; odd ones: line breaks
+
+    bool open()
+    {
+        return ctx.line(table ? QStringLiteral("<table border=1 CELLSPACING=0><tr><td align=center bgcolor=\"") +
+                                    s.htmlColour(u"Frame/{S}InstructBG", side) + QStringLiteral("\">")
+                              : QString());
+    }
+    bool middle()
+    {
+        return ctx.line(table ? QStringLiteral("</td></tr><tr><td align=center bgcolor=\"") +
+                                    s.htmlColour(u"Frame/{S}CheckOutBG", side) + QStringLiteral("\">")
+                              : QStringLiteral("<BR>"));
+    }
+    bool close() { return ctx.line(table ? QStringLiteral("</td></tr></table>") : QStringLiteral("<BR>")); }
+    bool instruction()
+    {
+        return ctx.line(QStringLiteral("<FONT COLOR=\"") + s.htmlColour(u"Frame/{S}InstructTxt", side) +
+                        QStringLiteral("\">") + s.text(u"Frame/{S}Instruct", side) + QStringLiteral("</FONT>"));
+    }
+    bool list()
+    {
+        if (!ctx.line(u"<SELECT NAME=\"sel1\">") ||
+            !ctx.line(QStringLiteral("<OPTION SELECTED>") + s.text(u"Spec/{S}Title", side)))
+            return false;
+        Table* categories = ctx.data().table(ListSchema::CatPics);
+        if (!categories)
+            return ctx.fail(QStringLiteral("The category table of the list is not open"));
+        for (bool row = categories->first(); row; row = categories->next()) {
+            if (!ctx.line(QStringLiteral("<OPTION>") + categories->text(u"CATEGORY")))
+                return false;
+        }
+        if (!categories->errorString().isEmpty())
+            return ctx.fail(categories->errorString());
+        return ctx.line(u"</SELECT>");
+    }
+    bool button(QStringView action, QStringView captionKey)
+    {
+        return ctx.line(QStringLiteral(" <input type=\"button\" onClick=\"") + action.toString() +
+                        QStringLiteral("\" value=\"") + s.text(captionKey, side) + QStringLiteral("\">"));
+    }
+    bool go() { return button(u"changepage()", u"Frame/{S}Goto"); }
+    bool buttons()
+    {
+        return button(u"gotoorder()", u"Frame/{S}CheckOut") && button(u"self.parent.ecart()", u"Frame/{S}Empty") &&
+               button(u"leaveshop()", u"Frame/{S}Leave") && button(u"vieworder()", u"Frame/{S}View");
+    }
+};
+
+} // namespace
+
+bool writeNavigationPage(GenerationContext& ctx, ShopSide side)
+{
+    const ShopSettings& s = ctx.settings();
+    const QString letter = side == ShopSide::Retail ? QStringLiteral("n") : QStringLiteral("r");
+    if (!ctx.openPage(side, ctx.pageName(letter + QStringLiteral("nav"))))
+        return false;
+    const bool ok =
+        ctx.line(u"<HTML><HEAD>") &&
+        ctx.line(QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">")) &&
+        ctx.line(u"<SCRIPT LANGUAGE=\"JavaScript\">") && ctx.line(u"function changepage() {") &&
+        ctx.line(QStringLiteral("parent.Price_Page.location.href = \"") + letter +
+                 QStringLiteral("\"+document.CompForm.sel1.selectedIndex+\"") + ctx.ext() + QStringLiteral("\";")) &&
+        ctx.line(u"}") && ctx.line(u"function gotoorder() {") &&
+        ctx.line(QStringLiteral("parent.Price_Page.location.href = \"") + letter + QStringLiteral("cout") + ctx.ext() +
+                 QStringLiteral("\";")) &&
+        ctx.line(u"}") && ctx.line(u"function leaveshop() {") &&
+        ctx.line(QStringLiteral("parent.location.href = \"") + s.text(u"CRtn/{S}RtnPage", side) +
+                 QStringLiteral("\";")) &&
+        ctx.line(u"}") && ctx.line(u"function vieworder() {") && ctx.line(u"parent.viewcart();") && ctx.line(u"}") &&
+        ctx.line(u"</SCRIPT>") && ctx.line(u"</HEAD>") &&
+        ctx.line(bodyTag(s.text(u"Frame/{S}BGImage", side), s.colour(u"Frame/{S}BGCol", side),
+                         s.colour(u"Frame/{S}TxtCol", side), s.colour(u"Frame/{S}LnkCol", side),
+                         s.colour(u"Frame/{S}VLnkCol", side), s.colour(u"Frame/{S}AVLnkCol", side))) &&
+        ctx.line(u"<FORM NAME=\"CompForm\"><center>");
+    if (!ok)
+        return false;
+
+    const int layout = std::clamp(s.index(u"CAlternative/NavFrameStyle"), 0, 5);
+    NavBlocks b{ctx, s, side, layout % 2 == 0};
+    bool blocks = false;
+    switch (layout / 2) {
+    case 0: blocks = b.open() && b.instruction() && b.list() && b.go() && b.middle() && b.buttons() && b.close(); break;
+    case 1: blocks = b.open() && b.instruction() && b.middle() && b.list() && b.go() && b.buttons() && b.close(); break;
+    default:
+        blocks = b.open() && b.list() && b.go() && b.buttons() && b.middle() && b.instruction() && b.close();
+        break;
+    }
+    return blocks && ctx.line(u"</center></FORM></BODY></HTML>") && ctx.closeFile();
+}
+
+} // namespace zt

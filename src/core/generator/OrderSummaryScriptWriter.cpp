@@ -1,0 +1,357 @@
+// The order summary function of a shop side's frameset page: it reads the checkout form, works out the totals,
+// writes the summary into the content frame and the form that posts the order to the server.
+#include "core/generator/CartScriptWriter.h"
+
+#include "core/generator/EmitHelpers.h"
+#include "core/generator/GenerationContext.h"
+#include "core/settings/ShopSettings.h"
+#include "core/pricelist/DataModule.h"
+#include "core/tables/Table.h"
+
+#include <initializer_list>
+
+namespace zt {
+namespace {
+
+const QString kRule = QString(40, QLatin1Char('='));
+
+class OrderSummaryScript {
+public:
+    OrderSummaryScript(GenerationContext& ctx, ShopSide side)
+        : ctx(ctx), s(ctx.settings()), side(side), retail(side == ShopSide::Retail),
+          form(QStringLiteral("window.frames['Price_Page'].document.") + checkoutFormName(side)),
+          taxSep(s.flag(u"COther/TaxSep")), taxSH(s.flag(u"COther/TaxSH")), scriptName(s.index(u"CGI/ScriptName"))
+    {
+    }
+
+    bool write() { return writeTotals() && writeSummaryPage() && writeForm() && writeEnd(); }
+
+private:
+    // ---- settings as the lines use them
+    // Text inside a single-quoted script string.
+    QString text(QStringView key) const { return scriptLiteral(s.text(key, side), QLatin1Char('\'')); }
+    QString bare(QStringView key) const { return s.htmlColour(key, side); }
+
+    // {Amt(a)}: the amount inside a single-quoted script string of HTML.
+    QString amt(const QString& a) const
+    {
+        const QString call = QStringLiteral("'+dec2(") + a + QStringLiteral(")+'");
+        const QString& sym = ctx.locale().currencySymbol;
+        return ctx.locale().symbolAfterAmount ? call + QLatin1Char(' ') + sym : sym + QLatin1Char(' ') + call;
+    }
+    // {Txt(a)}: the amount at the end of a single-quoted text line.
+    QString txt(const QString& a) const
+    {
+        const QString& sym = ctx.locale().currencySymbol;
+        return ctx.locale().symbolAfterAmount ? QStringLiteral("'+dec2(") + a + QStringLiteral(")+' ") + sym + "'"
+                                              : sym + QStringLiteral(" '+dec2(") + a + QLatin1Char(')');
+    }
+
+    bool lines(std::initializer_list<QString> texts) { return lines(QStringList(texts)); }
+    bool lines(const QStringList& texts)
+    {
+        for (const QString& t : texts) {
+            if (!ctx.line(t))
+                return false;
+        }
+        return true;
+    }
+
+    // ---- totals (items 1 to 35)
+    bool writeTotals()
+    {
+        const QString name = retail ? QStringLiteral("verifyorderretail") : QStringLiteral("verifyorderreseller");
+        if (!lines({QStringLiteral("function ") + name + QStringLiteral("() {"), "var q1,cc,ss,oo,rv,jw,jwd,cr;",
+                    "tot=0;", "totex=0;", "tottax=0;", "totship=0;", baseCostLine(ctx, side), baseQtyLine(ctx, side)}))
+            return false;
+        for (int k = 0; k <= 5; ++k) {
+            if (!ctx.line(QStringLiteral("sht[") + QString::number(k) + QStringLiteral("] = 0;")))
+                return false;
+        }
+        if (!lines({"cr = \"\\n\";",
+                    "ss = \"\";",
+                    "oo = \"\";",
+                    "addpdets();",
+                    "for (cc=0;cc<maxitems;cc++) {",
+                    "  q1 = Math.round(sc[cc]);",
+                    "  if (q1 >= 1) {",
+                    "    rv = calcprice(q1,cc);",
+                    "    oo += rv + \"\\n\";",
+                    "    rv = calcpricehtml(q1,cc);",
+                    "    ss += rv;",
+                    "    totex += w;",
+                    "    tottax += w1;",
+                    "    if (baseqty==1) {",
+                    "      calcship(((q1/qwgt[cc])*wgt[cc]),sh[cc]);",
+                    "      totship += w2;",
+                    "    } else {",
+                    "      sht[sh[cc]] += ((q1/qwgt[cc])*wgt[cc]);",
+                    "    }",
+                    "  }",
+                    "}",
+                    "if (baseqty==0) {",
+                    "  for (cc=0;cc<=5;cc++) {",
+                    "    calcship(sht[cc],cc);",
+                    "    totship += w2;",
+                    "  }",
+                    "}",
+                    QStringLiteral("totship += dmadd[") + form + QStringLiteral(".delivmethods.selectedIndex];")}))
+            return false;
+        if (taxSH) {
+            // With product-based tax the checkout page has no region list to read: the rate of the settings,
+            // already in shiprate, taxes the shipping.
+            if (listTaxOption(ctx) == 1 &&
+                !ctx.line(QStringLiteral("shiprate = (wtax[") + form + QStringLiteral(".whichtax.selectedIndex]-1);")))
+                return false;
+            if (!ctx.line(u"tottax += (totship*shiprate);"))
+                return false;
+        }
+        return ctx.line(u"tot = totex+tottax+totship;");
+    }
+
+    // ---- the summary page (items 36 to 45)
+    QStringList titleRows(const QString& section, bool quotes, const QString& rows)
+    {
+        auto c = [&](const char* key) {
+            const QString colour = s.htmlColour(QString(section + QLatin1String(key)), side);
+            return quotes ? QLatin1Char('"') + colour + QLatin1Char('"') : colour;
+        };
+        auto t = [&](const char* key) { return text(QString(section + QLatin1String(key))); };
+        const QString span = taxSep ? QStringLiteral("6") : QStringLiteral("4");
+        QString head = QStringLiteral("  '<TR><TD BGCOLOR=") + c("HCodeBG") + QStringLiteral("><FONT COLOR=") +
+                       c("HCodeTxt") + QStringLiteral("><B>") + t("HCode") +
+                       QStringLiteral("</B></FONT></TD><TD ALIGN=CENTER BGCOLOR=") + c("HQtyBG") +
+                       QStringLiteral("><FONT COLOR=") + c("HQtyTxt") + QStringLiteral("><B>") + t("HQty") +
+                       QStringLiteral("</B></FONT></TD><TD BGCOLOR=") + c("HProdBG") + QStringLiteral("><FONT COLOR=") +
+                       c("HProdTxt") + QStringLiteral("><B>") + t("HProd") + QStringLiteral("</B></FONT></TD>");
+        if (taxSep)
+            head += QStringLiteral("<TD ALIGN=RIGHT BGCOLOR=") + c("HExBG") + QStringLiteral("><FONT COLOR=") +
+                    c("HExTxt") + QStringLiteral("><B>") + t("HEx") +
+                    QStringLiteral("</B></FONT></TD><TD ALIGN=RIGHT BGCOLOR=") + c("HTaxBG") +
+                    QStringLiteral("><FONT COLOR=") + c("HTaxTxt") + QStringLiteral("><B>") + t("HTax") +
+                    QStringLiteral("</B></FONT></TD>");
+        head += QStringLiteral("<TD ALIGN=RIGHT BGCOLOR=") + c("HTotalBG") + QStringLiteral("><FONT COLOR=") +
+                c("HTotalTxt") + QStringLiteral("><B>") + t("HTotal") + QStringLiteral("</B></FONT></TD></TR>'+") +
+                rows + QLatin1Char('+');
+        return {QStringLiteral("  '<CENTER><TABLE BORDER=1 CELLSPACING=0><TR><TD COLSPAN=") + span +
+                    QStringLiteral(" ALIGN=CENTER BGCOLOR=") + c("TitleBG") + QStringLiteral("><FONT COLOR=") +
+                    c("TitleTxt") + QStringLiteral(" SIZE=+1><B>") + t("Title") +
+                    QStringLiteral("</B></FONT></TD></TR>'+"),
+                head, QStringLiteral("  '<TR><TD COLSPAN=") + span + QStringLiteral("></TD></TR>'+")};
+    }
+
+    QString totalRow(const QString& section, bool quotes, int span, const char* x, const QString& amount)
+    {
+        auto c = [&](const QString& key) {
+            const QString colour = s.htmlColour(QString(section + key), side);
+            return quotes ? QLatin1Char('"') + colour + QLatin1Char('"') : colour;
+        };
+        const QString cap = QStringLiteral("Cap") + QLatin1String(x);
+        const QString det = QStringLiteral("Det") + QLatin1String(x);
+        return QStringLiteral("  '<TR><TD ALIGN=RIGHT COLSPAN=") + QString::number(span) + QStringLiteral(" BGCOLOR=") +
+               c(cap + QStringLiteral("BG")) + QStringLiteral("><FONT COLOR=") + c(cap + QStringLiteral("Txt")) +
+               QStringLiteral("><B>") + text(QString(section + cap)) +
+               QStringLiteral("</B></FONT></TD><TD ALIGN=RIGHT BGCOLOR=") + c(det + QStringLiteral("BG")) +
+               QStringLiteral("><FONT COLOR=") + c(det + QStringLiteral("Txt")) + QStringLiteral(">") + amt(amount) +
+               QStringLiteral("</FONT></TD></TR>'+");
+    }
+
+    bool writeTotalRows(const QString& section, bool quotes)
+    {
+        if (!taxSep)
+            return lines({totalRow(section, quotes, 3, "Sub", "totex+tottax"),
+                          totalRow(section, quotes, 3, "SH", "totship"), totalRow(section, quotes, 3, "Total", "tot")});
+        if (taxSH)
+            return lines({totalRow(section, quotes, 5, "SH", "totship"),
+                          totalRow(section, quotes, 5, "Sub", "totex+totship"),
+                          totalRow(section, quotes, 5, "Tax", "tottax"), totalRow(section, quotes, 5, "Total", "tot")});
+        return lines({totalRow(section, quotes, 5, "Sub", "totex"), totalRow(section, quotes, 5, "Tax", "tottax"),
+                      totalRow(section, quotes, 5, "SH", "totship"), totalRow(section, quotes, 5, "Total", "tot")});
+    }
+
+    bool writeSummaryPage()
+    {
+        const QString body = bodyTag(s.text(u"COrd/{S}BGImage", side), s.colour(u"COrd/{S}BGCol", side),
+                                     s.colour(u"COrd/{S}TxtCol", side), s.colour(u"COrd/{S}LnkCol", side),
+                                     s.colour(u"COrd/{S}VLnkCol", side), s.colour(u"COrd/{S}ALnkCol", side));
+        const QString section = QStringLiteral("COrd/{S}");
+        return lines({"if (cartitem > 0) {", "  jw = window.frames['Price_Page'];", "  jwd = jw.document;",
+                      QStringLiteral("  jwd.writeln('<HTML><HEAD><META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName +
+                          QStringLiteral("\"></HEAD>") + scriptLiteral(body, QLatin1Char('\'')) +
+                          QStringLiteral("'+")}) &&
+               lines(titleRows(section, true, QStringLiteral("ss"))) && writeTotalRows(section, true) &&
+               lines(
+                   {"  '</TABLE>'+",
+                    "'<BR><BR><TABLE BORDER=0 CELLSPACING=0 WIDTH=\"100%\"><TR><TD WIDTH=\"50%\"></TD><TD></TD></TR>'+",
+                    QStringLiteral("'<TR><TD COLSPAN=2 ALIGN=CENTER><FONT COLOR=") + bare(u"COrd/{S}PDHeadTxt") +
+                        QStringLiteral("><B><U>") + text(u"COrd/{S}PDHead") +
+                        QStringLiteral("</U></B></FONT></TD></TR>'+getpdets()+"),
+                    "'</TABLE></CENTER>'+"});
+    }
+
+    // ---- the form (items 46 to 48)
+    bool writeForm()
+    {
+        static const char* const scriptFiles[] = {"", "ztvmail.pl", "ztvmail.cgi", "formemail.pl", "ztvfile.pl"};
+        const QString path = text(u"CGI/ScriptPath");
+        const QString action =
+            scriptName >= 1 && scriptName <= 4 ? path + QLatin1String(scriptFiles[scriptName]) : path;
+        if (!ctx.line(QStringLiteral("'<BR><FORM METHOD=\"POST\" ACTION=\"") + action + QStringLiteral("\">'+")))
+            return false;
+        bool ok;
+        if (scriptName == 3) {
+            ok = lines({QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"user\" VALUE=\"") + text(u"CGI/BPUserName") +
+                            QStringLiteral("\">'+"),
+                        retail ? QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"templtfile\" "
+                                                "VALUE=\"/template_file.txt\">'+")
+                               : QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"templtfile\" "
+                                                "VALUE=\"../template_file.txt\">'+"),
+                        QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"responseURL\" VALUE=\"") +
+                            text(u"CGI/BPResponseURL") + QStringLiteral("\">'+")});
+        } else {
+            ok = lines({QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"recipient\" VALUE=\"") + text(u"CGI/EMail") +
+                            QStringLiteral("\">'+"),
+                        "'<INPUT TYPE=\"hidden\" NAME=\"subject\" VALUE=\"Web Order v2.0\">'+",
+                        QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"title\" VALUE=\"") + text(u"COrd/{S}Title") +
+                            QStringLiteral("\">'+")});
+        }
+        if (!ok)
+            return false;
+        return scriptName == 0 || scriptName == 3 ? writePlainDetails() : writeHtmlDetails();
+    }
+
+    // The order as an HTML page inside the double-quoted VALUE of a hidden field. The shopper's texts pass through
+    // htmltext once more, so that the value the browser posts is the page with those texts as HTML text.
+    bool writeHtmlDetails()
+    {
+        const QString body = bodyTagBare(s.text(u"CRtn/{S}BGImage", side), s.colour(u"CRtn/{S}BGCol", side),
+                                         s.colour(u"CRtn/{S}TxtCol", side), s.colour(u"CRtn/{S}LnkCol", side),
+                                         s.colour(u"CRtn/{S}VLnkCol", side), s.colour(u"CRtn/{S}ALnkCol", side));
+        const QString section = QStringLiteral("CRtn/{S}");
+        QString comp = QStringLiteral("  '<CENTER><BR><FONT COLOR=") + bare(u"CRtn {S}Comp/{S}CompMsgTxt") +
+                       QStringLiteral(" SIZE=+1>");
+        for (const QString& line : s.lines(u"CRtn {S}Comp", side))
+            comp += scriptLiteral(htmlEscape(line.trimmed()), QLatin1Char('\'')) + QLatin1Char(' ');
+        comp += QStringLiteral("</FONT><BR><TABLE BORDER=1 CELLSPACING=0>'+");
+        const QString leave = QStringLiteral("  '<TR><TD BGCOLOR=") + bare(u"CRtn/{S}LBMsgBG") +
+                              QStringLiteral("><FONT COLOR=") + bare(u"CRtn/{S}LBMsgTxt") + QStringLiteral(">") +
+                              text(u"CRtn/{S}LBMsg") + QStringLiteral("</FONT></TD><TD BGCOLOR=") +
+                              bare(u"CRtn/{S}LBTitleBG") +
+                              QStringLiteral("><INPUT TYPE=button onClick=self.parent.Header.leaveshop() "
+                                             "VALUE='+bval+'></TD></TR></TABLE>");
+        return lines({"'<INPUT TYPE=\"hidden\" NAME=\"email\" VALUE=\"'+htmltext(pd2[0])+'\">'+cr+",
+                      "'<INPUT TYPE=\"hidden\" NAME=\"OrderDetails\" VALUE=\" '+cr+",
+                      QStringLiteral("'<HTML><HEAD></HEAD>") + scriptLiteral(body, QLatin1Char('\'')) +
+                          QStringLiteral("<FORM>'+")}) &&
+               lines(titleRows(section, false, QStringLiteral("htmltext(oo)"))) && writeTotalRows(section, false) &&
+               lines({"  '</TABLE>'+",
+                      "'<BR><BR><TABLE BORDER=0 CELLSPACING=0 WIDTH=100%><TR><TD WIDTH=50%></TD><TD></TD></TR>'+",
+                      QStringLiteral("'<TR><TD COLSPAN=2 ALIGN=CENTER><FONT COLOR=") + bare(u"CRtn/{S}PDHeadTxt") +
+                          QStringLiteral("><B><U>") + text(u"CRtn/{S}PDHead") +
+                          QStringLiteral("</U></B></FONT></TD></TR>'+htmltext(getpdets())+"),
+                      "'</TABLE></CENTER>'+", comp,
+                      retail ? leave + QStringLiteral("'+") : leave + QStringLiteral("</CENTER>'+"),
+                      retail ? QStringLiteral("  '</CENTER></FORM><BR><BR></BODY></HTML>\">'+")
+                             : QStringLiteral("  '</FORM><BR><BR></BODY></HTML>\">'+")});
+    }
+
+    // The order as plain text inside PRE, in the double-quoted VALUE of a hidden field.
+    bool writePlainDetails()
+    {
+        auto line = [&](const char* x, const QString& amount, const QString& end) {
+            return QStringLiteral("  '") +
+                   scriptLiteral(padLeft(s.text(QString(QStringLiteral("COrd/{S}Cap") + QLatin1String(x)), side), 22),
+                                 QLatin1Char('\'')) +
+                   QStringLiteral("  ") + txt(amount) + end;
+        };
+        const QString cr = QStringLiteral("+cr+");
+        if (!lines({"'<INPUT TYPE=\"hidden\" NAME=\"OrderDetails\" VALUE=\" '+cr+'</font></H2></center><PRE>'+cr+",
+                    QStringLiteral("'") + text(u"COrd/{S}Title") + QStringLiteral("'+cr+"),
+                    QStringLiteral("'") + kRule + QStringLiteral("'+cr+")}))
+            return false;
+        bool ok;
+        if (taxSep) {
+            ok = lines({QStringLiteral("  ' ") +
+                            scriptLiteral(padRight(s.text(u"COrd/{S}HEx", side), 14), QLatin1Char('\'')) +
+                            QStringLiteral("  ") +
+                            scriptLiteral(padRight(s.text(u"COrd/{S}HTax", side), 16), QLatin1Char('\'')) +
+                            QStringLiteral("  ") + text(u"COrd/{S}HTotal") + QStringLiteral("'+cr+"),
+                        QStringLiteral("  '") + kRule + QStringLiteral("'+cr+htmltext(oo)+"),
+                        QStringLiteral("  '") + kRule + QStringLiteral("'+cr+")});
+            ok =
+                ok &&
+                (taxSH ? lines({line("SH", "totship", cr), line("Sub", "totex+totship", cr), line("Tax", "tottax", cr)})
+                       : lines({line("Sub", "totex", cr), line("Tax", "tottax", cr), line("SH", "totship", cr)}));
+        } else {
+            ok = lines({QStringLiteral("  '       ") + text(u"COrd/{S}HTotal") + QStringLiteral("'+cr+"),
+                        QStringLiteral("  '") + kRule + QStringLiteral("'+cr+htmltext(oo)+"),
+                        QStringLiteral("  '") + kRule + QStringLiteral("'+cr+"), line("Sub", "totex+tottax", cr),
+                        line("SH", "totship", cr)});
+        }
+        if (!ok || !ctx.line(line("Total", "tot", QStringLiteral("+cr+cr+"))) ||
+            !lines({QStringLiteral("  '") + text(u"COrd/{S}PDHead") + QStringLiteral("'+cr+"),
+                    QStringLiteral("  '") + kRule + QStringLiteral("'+cr+")}))
+            return false;
+        Table* details = ctx.data().table(retail ? ListSchema::NPDet : ListSchema::RPDet);
+        if (!details)
+            return ctx.fail(QStringLiteral("The checkout tables of the list are not open"));
+        int used = 0;
+        for (bool row = details->first(); row; row = details->next()) {
+            if (details->logical(u"Use"))
+                ++used;
+        }
+        if (!details->errorString().isEmpty())
+            return ctx.fail(details->errorString());
+        for (int h = 0; h <= used + 3; ++h) {
+            const QString n = QString::number(h);
+            if (!ctx.line(QStringLiteral("  pd1[") + n + QStringLiteral("]+htmltext(pd2[") + n +
+                          QStringLiteral("])+cr+")))
+                return false;
+        }
+        return ctx.line(QStringLiteral("  cr+'") + kRule + QStringLiteral("'+cr+'</PRE>\">'+"));
+    }
+
+    // ---- the end (items 49 to 57)
+    bool writeEnd()
+    {
+        QString send = QStringLiteral("  '<CENTER><BR><FONT COLOR=") + bare(u"COrd {S}Send/{S}SendMsgTxt") +
+                       QStringLiteral(" SIZE=+1>");
+        for (const QString& line : s.lines(u"COrd {S}Send", side))
+            send += scriptLiteral(htmlEscape(line.trimmed()), QLatin1Char('\'')) + QLatin1Char(' ');
+        send += QStringLiteral("</FONT><BR><TABLE BORDER=1 CELLSPACING=0>'+");
+        return lines(
+            {send,
+             QStringLiteral("  '<TR><TD BGCOLOR=") + bare(u"COrd/{S}CBMsgBG") + QStringLiteral("><FONT COLOR=") +
+                 bare(u"COrd/{S}CBMsgTxt") + QStringLiteral(">") + text(u"COrd/{S}CBMsg") +
+                 QStringLiteral("</FONT></TD><TD BGCOLOR=") + bare(u"COrd/{S}CBTitleBG") +
+                 QStringLiteral("><INPUT TYPE=\"button\" onClick=\"self.parent.Header.changepage()\" VALUE=\"") +
+                 text(u"COrd/{S}CBTitle") + QStringLiteral("\"></TD></TR>'+"),
+             QStringLiteral("  '<TR><TD BGCOLOR=") + bare(u"COrd/{S}SBMsgBG") + QStringLiteral("><FONT COLOR=") +
+                 bare(u"COrd/{S}SBMsgTxt") + QStringLiteral(">") + text(u"COrd/{S}SBMsg") +
+                 QStringLiteral("</FONT></TD><TD BGCOLOR=") + bare(u"COrd/{S}SBTitleBG") +
+                 QStringLiteral("><INPUT TYPE=\"submit\" VALUE=\"") + text(u"COrd/{S}SBTitle") +
+                 QStringLiteral("\"></TD></TR></TABLE></CENTER>'+"),
+             "  '</FORM><BR><BR></BODY></HTML>');", "  jwd.close();", "} else {",
+             QStringLiteral("  alert(\"") + scriptLiteral(s.text(u"COut/{S}NoneSelected", side), QLatin1Char('"')) +
+                 QStringLiteral("\");"),
+             "}", "}"});
+    }
+
+    GenerationContext& ctx;
+    const ShopSettings& s;
+    ShopSide side;
+    bool retail;
+    QString form;
+    bool taxSep;
+    bool taxSH;
+    int scriptName;
+};
+
+} // namespace
+
+bool writeOrderSummaryScript(GenerationContext& ctx, ShopSide side)
+{
+    return OrderSummaryScript(ctx, side).write();
+}
+
+} // namespace zt

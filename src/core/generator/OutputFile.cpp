@@ -1,0 +1,127 @@
+#include "core/generator/OutputFile.h"
+
+#include "core/generator/FileWriteQueue.h"
+#include "core/base/CodePage.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zt {
+namespace {
+
+constexpr qsizetype kFlushSize = 64 * 1024;
+
+} // namespace
+
+OutputFile::~OutputFile()
+{
+    close();
+}
+
+bool OutputFile::open(const QString& path, LineEnd lineEnd)
+{
+    close();
+    m_error.clear();
+    m_buffer.resize(0);
+    m_path = path;
+    m_lineEnd = lineEnd == LineEnd::CrLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    if (m_queue) {
+        const QString error = m_queue->error();
+        if (!error.isEmpty())
+            return setError(error);
+        m_queued = true;
+        // Room for a file the size of the last one: the pages of a run are much alike, and a buffer that grows as it
+        // fills copies what it holds each time.
+        if (m_buffer.capacity() < m_lastSize)
+            m_buffer.reserve(m_lastSize + m_lastSize / 4);
+        return true;
+    }
+    m_file.setFileName(path);
+    // A file that is there is written over and cut to its new length when closed, rather than emptied first: the
+    // file system then reuses its blocks and need not write the old ones out at once. A link is replaced, not
+    // written through.
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        QFile::remove(path);
+    if (!m_file.open(QIODevice::ReadWrite))
+        return setError(
+            QStringLiteral("Cannot create the file %1: %2").arg(QDir::toNativeSeparators(path), m_file.errorString()));
+    return true;
+}
+
+bool OutputFile::write(QStringView text)
+{
+    if (failed() || !isOpen())
+        return failed() ? false : setError(QStringLiteral("No output file is open"));
+    QChar bad;
+    if (!CodePage::windows1252().encode(text, m_buffer, &bad)) {
+        return setError(QStringLiteral("The file %1 cannot be written: the character \"%2\" (U+%3) has no "
+                                       "Windows-1252 code")
+                            .arg(QDir::toNativeSeparators(m_path), QString(bad))
+                            .arg(bad.unicode(), 4, 16, QLatin1Char('0')));
+    }
+    if (m_buffer.size() >= kFlushSize && !m_queued) {
+        if (m_file.write(m_buffer) != m_buffer.size())
+            return setError(QStringLiteral("Cannot write the file %1: %2")
+                                .arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
+        m_buffer.resize(0); // keeps its room for the next part
+    }
+    return true;
+}
+
+bool OutputFile::line(QStringView text)
+{
+    if (!write(text))
+        return false;
+    m_buffer += m_lineEnd;
+    return true;
+}
+
+bool OutputFile::writeRaw(const char* bytes, qsizetype size)
+{
+    if (failed() || !isOpen())
+        return write(QStringView()); // nothing after an error
+    m_buffer.append(bytes, size);
+    return write(QStringView()); // flushes a full buffer
+}
+
+bool OutputFile::close()
+{
+    if (m_queued) {
+        // What came before a failed write is written too, as without a queue.
+        m_queued = false;
+        m_lastSize = m_buffer.size();
+        if (!m_queue->add(m_path, m_buffer))
+            setError(m_queue->error());
+        m_buffer.resize(0);
+        return !failed();
+    }
+    if (!m_file.isOpen())
+        return !failed();
+    // What came before a failed write is written too: the file stays as far as it got.
+    if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
+        setError(
+            QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
+    m_buffer.resize(0);
+    if (!failed() && !m_file.flush())
+        setError(
+            QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
+    // What the file held beyond what was written goes, also when writing failed: the file holds what was written.
+    if (!m_file.resize(m_file.pos()) && !failed())
+        setError(
+            QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
+    m_file.close();
+    if (!failed() && m_file.error() != QFileDevice::NoError)
+        setError(
+            QStringLiteral("Cannot close the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
+    return !failed();
+}
+
+bool OutputFile::setError(const QString& message)
+{
+    if (m_error.isEmpty())
+        m_error = message;
+    return false;
+}
+
+} // namespace zt

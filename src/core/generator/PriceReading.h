@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/generator/PricePagePlan.h"
+#include "core/generator/ProductGrid.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace zt {
+
+class DataModule;
+class GenerationContext;
+class Table;
+
+// The reading of a run's price pages, begun early: made when the run starts, it finds the specials and has a
+// second reader (with a product table of its own) read category pages into the plan on threads of their own while
+// the run writes its first pages; readRest() then reads along on the run's thread, each reader taking the next
+// page not yet taken, and hands the specials over. Going away before that, it stops and waits for its threads.
+//
+// Only the run's thread touches the list's own tables; the helpers touch only tables of their own and the run's
+// ProductRows (rows of different slots).
+class PriceReading {
+public:
+    PriceReading(DataModule& data, GenerationContext& ctx);
+    ~PriceReading();
+    PriceReading(const PriceReading&) = delete;
+    PriceReading& operator=(const PriceReading&) = delete;
+
+    PricePagePlan& plan() { return m_plan; }
+    // Reads on this thread with reader until every page is taken, then finishes the specials.
+    void readRest(ProductGrid& reader);
+
+private:
+    void stop();
+
+    DataModule& m_data;
+    GenerationContext& m_ctx;
+    PricePagePlan m_plan;
+    bool m_pagesReady = false; // the product table is ordered and the categories known
+    std::vector<PlannedCategory> m_list;
+    std::atomic<int> m_next = 0;
+    std::unique_ptr<Table> m_second;
+    ProductGrid m_secondReader;
+    std::thread m_secondThread;
+    SpecialsScan m_specials;
+    std::thread m_scanThread;
+};
+
+} // namespace zt

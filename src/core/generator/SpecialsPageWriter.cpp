@@ -1,0 +1,101 @@
+// The specials page of a shop side: the products marked as specials for that side, from every category, in the
+// frame of a category page with the title, picture, insert files and about text of the "Spec" settings.
+#include "core/generator/GenerationContext.h"
+#include "core/generator/PageWriters.h"
+#include "core/generator/PricePagePlan.h"
+#include "core/generator/ProductGrid.h"
+#include "core/settings/ShopSettings.h"
+#include "core/pricelist/DataModule.h"
+#include "core/tables/Table.h"
+
+namespace zt {
+
+void scanSpecials(Table& specials, SpecialsScan& scan)
+{
+    const int retail = specials.fieldIndex(u"NSPEC");
+    const int reseller = specials.fieldIndex(u"RSPEC");
+    for (bool row = DataModule::firstSpecial(specials); row; row = DataModule::nextSpecial(specials)) {
+        scan.found.push_back({specials.slot(), specials.logical(retail), specials.logical(reseller)});
+        scan.tableRows.push_back(specials.row());
+    }
+    scan.error = specials.errorString();
+}
+
+void finishSpecials(Table& specials, SpecialsScan& scan, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan)
+{
+    rows.reserve(specials.slotCount());
+    // The rows of specials that no category page read (a product of no category) are read now, in the order of the
+    // specials; a failure ends the list there, before a failure of the scan that came after it.
+    ReadFailure failure;
+    for (size_t i = 0; i < scan.found.size() && !plan.cancelled(); ++i) {
+        if (rows.find(scan.found[i].slot))
+            continue;
+        QString bad;
+        if (!specials.moveTo(scan.tableRows[i]) || !reader.readInto(specials, rows, &bad)) {
+            failure = bad.isEmpty() ? ReadFailure{specials.errorString()} : ReadFailure{bad, true};
+            scan.found.resize(i);
+            break;
+        }
+    }
+    if (failure.isEmpty() && !scan.error.isEmpty())
+        failure = {scan.error};
+    rows.setSpecials(std::move(scan.found));
+    plan.endSpecials(failure);
+}
+
+void readSpecials(Table& specials, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan)
+{
+    SpecialsScan scan;
+    scanSpecials(specials, scan);
+    finishSpecials(specials, scan, reader, rows, plan);
+}
+
+bool writePlannedSpecialsPage(GenerationContext& ctx, ShopSide side, const ProductRows& rows,
+                              const ReadFailure& failure, ProductGrid& grid)
+{
+    const ShopSettings& s = ctx.settings();
+    const bool retail = side == ShopSide::Retail;
+    PricePageParts parts;
+    parts.picture = s.text(u"Spec/Pic");
+    parts.title = s.text(u"Spec/{S}Title", side);
+    parts.insert1 = s.text(u"Spec/{S}Html1", side);
+    parts.insert2 = s.text(u"Spec/{S}Html2", side);
+    parts.about = s.lines(u"Spec {S}About", side);
+
+    if (!ctx.openPage(side, ctx.pageName(retail ? QStringLiteral("n0") : QStringLiteral("r0"))) ||
+        !writePricePageTop(ctx, side, parts, grid))
+        return false;
+    // Rows special for the other side only are skipped and use no item number.
+    int item = 0;
+    for (const ProductRows::Special& special : rows.specials()) {
+        if (!(retail ? special.retail : special.reseller))
+            continue;
+        const ProductRow* row = rows.find(special.slot);
+        if (!row)
+            return ctx.fail(QStringLiteral("A special product of the list was not read"));
+        if (!grid.writeRow(*row, item++))
+            return false;
+    }
+    if (!failure.isEmpty())
+        return failure.unencodable ? grid.failOn(failure.text) : ctx.fail(failure.text);
+    return writePricePageBottom(ctx, parts) && ctx.closeFile();
+}
+
+bool writeSpecialsPage(GenerationContext& ctx, ShopSide side)
+{
+    if (!ctx.specials() && !ctx.reopenSpecials())
+        return false;
+    ProductRows local; // when the run keeps no rows
+    ProductRows& rows = ctx.productRows() ? *ctx.productRows() : local;
+    ProductGrid grid(ctx, side);
+    grid.prepare();
+    ReadFailure failure;
+    if (!rows.specialsKnown()) { // the first specials page of the run reads them
+        PricePagePlan plan;
+        readSpecials(*ctx.specials(), grid, rows, plan);
+        failure = plan.waitSpecials();
+    }
+    return writePlannedSpecialsPage(ctx, side, rows, failure, grid);
+}
+
+} // namespace zt

@@ -1,0 +1,517 @@
+#include "core/pricelist/DataModule.h"
+
+#include "core/base/NumberText.h"
+#include "core/pricelist/OldRegistryImport.h"
+#include "core/pricelist/PriceCalc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+
+namespace zt {
+namespace {
+
+using namespace ListSchema;
+
+// DBPATH in a comparable form: backslashes, a trailing backslash, no surrounding blanks.
+QString normalFolder(QString folder)
+{
+    folder = folder.trimmed();
+    folder.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('\\');
+    return folder;
+}
+
+QVariant optional(const std::optional<double>& v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+
+} // namespace
+
+DataModule::DataModule(const Paths& paths) : m_paths(paths), m_currentListDir(RelPath::DefaultListDir) {}
+
+DataModule::~DataModule()
+{
+    closeListTables();
+}
+
+void DataModule::setCurrentListDir(const QString& dir)
+{
+    m_currentListDir = normalFolder(dir);
+}
+
+QStringList DataModule::listTableFiles() const
+{
+    QStringList files;
+    for (int column = 0; column < kTableCount; ++column)
+        files.append(m_currentListDir + fileName(ListNameSet, column));
+    return files;
+}
+
+// ---------------------------------------------------------------- registry
+
+bool DataModule::openRegistry(QString* error)
+{
+    m_registry.reset();
+    m_registry = Table::open(m_paths.native(RelPath::DbDir + RelPath::RegistryFile), error);
+    if (!m_registry)
+        return false;
+    addRegistryFields(*m_registry);
+    if (m_registry->isEmpty()) {
+        if (!importOldRegistry(m_paths.programDir(), *m_registry, error))
+            return false;
+        m_registry->first();
+    }
+    return true;
+}
+
+bool DataModule::selectList(const QString& nameOrFolder, QString* error)
+{
+    auto fail = [&](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (!m_registry)
+        return fail(QStringLiteral("the registry is not open"));
+    const QString folder = normalFolder(nameOrFolder);
+    qint64 byName = -1;
+    for (m_registry->first(); !m_registry->atEnd(); m_registry->next()) {
+        if (normalFolder(m_registry->text(u"DBPATH")).compare(folder, Qt::CaseInsensitive) == 0)
+            return true;
+        if (byName < 0 && m_registry->text(u"PLNAME").compare(nameOrFolder.trimmed(), Qt::CaseInsensitive) == 0)
+            byName = m_registry->row();
+    }
+    if (!m_registry->errorString().isEmpty())
+        return fail(m_registry->errorString());
+    if (byName >= 0)
+        return m_registry->moveTo(byName) || fail(m_registry->errorString());
+    return fail(QStringLiteral("no price list is named \"%1\"").arg(nameOrFolder));
+}
+
+int DataModule::calcMethod() const
+{
+    // Read for every derived price: the field is looked up once per registry table.
+    if (!m_registry)
+        return 0;
+    if (m_calcMethodTable != m_registry.get()) {
+        m_calcMethodTable = m_registry.get();
+        m_calcMethodField = m_registry->fieldIndex(u"CALCMETH");
+    }
+    return static_cast<int>(m_registry->number(m_calcMethodField));
+}
+
+QString DataModule::registryText(const char* field) const
+{
+    return m_registry ? m_registry->text(QString::fromLatin1(field)) : QString();
+}
+
+double DataModule::registryNumber(const char* field) const
+{
+    return m_registry ? m_registry->number(QString::fromLatin1(field)) : 0;
+}
+
+void DataModule::addRegistryFields(Table& registry)
+{
+    auto text = [this](auto compute) {
+        return [this, compute](const Table& t) -> QVariant {
+            if (m_calcPaused)
+                return {};
+            return compute(t);
+        };
+    };
+    registry.addCalculatedField(QStringLiteral("CNShip"), FieldKind::Text, text([](const Table& t) {
+                                    return PriceCalc::shipClassName(static_cast<int>(t.integer(u"DEFNSHIP")));
+                                }));
+    registry.addCalculatedField(QStringLiteral("CRShip"), FieldKind::Text, text([](const Table& t) {
+                                    return PriceCalc::shipClassName(static_cast<int>(t.integer(u"DEFRSHIP")));
+                                }));
+    registry.addCalculatedField(QStringLiteral("CQtyType"), FieldKind::Text, text([](const Table& t) {
+                                    return PriceCalc::qtyTypeName(static_cast<int>(t.integer(u"DEFQTYPE")));
+                                }));
+    registry.addCalculatedField(QStringLiteral("CShortDesc"), FieldKind::Text, text([](const Table& t) {
+                                    return PriceCalc::shortDescName(static_cast<int>(t.integer(u"APSDESC")));
+                                }));
+    registry.addCalculatedField(QStringLiteral("CalcCalcMethod"), FieldKind::Text, text([](const Table& t) {
+                                    return PriceCalc::calcMethodName(static_cast<int>(t.integer(u"CALCMETH")));
+                                }));
+}
+
+// ---------------------------------------------------------------- calculated fields
+
+void DataModule::addProductFields(Table& products)
+{
+    // The derived prices of the current row, under the selected list's method. The stored
+    // fields are looked up once: these values are read for every product of a generated shop.
+    const int buy = products.fieldIndex(u"BUYPRICE");
+    const int tax = products.fieldIndex(u"TAXRATE");
+    const int retail = products.fieldIndex(u"NORMALMU");
+    const int reseller = products.fieldIndex(u"RESELLERMU");
+    auto prices = [this, buy, tax, retail, reseller](const Table& t) {
+        return PriceCalc::product(t.number(buy), t.number(tax), t.number(retail), t.number(reseller), calcMethod());
+    };
+    using P = PriceCalc::ProductPrices;
+    const struct {
+        const char* name;
+        FieldKind kind;
+        QVariant (*pick)(const P&);
+    } fields[] = {
+        {"RealTaxRate", FieldKind::Number, [](const P& p) { return QVariant(p.realTaxRate); }},
+        {"ActualNMarkUpRate", FieldKind::Number, [](const P& p) { return optional(p.actualNMarkUpRate); }},
+        {"ActualRMarkUpRate", FieldKind::Number, [](const P& p) { return optional(p.actualRMarkUpRate); }},
+        {"NTaxAmount", FieldKind::Money, [](const P& p) { return optional(p.nTaxAmount); }},
+        {"RTaxAmount", FieldKind::Money, [](const P& p) { return optional(p.rTaxAmount); }},
+        {"NPriceEx", FieldKind::Money, [](const P& p) { return QVariant(p.nPriceEx); }},
+        {"RPriceEx", FieldKind::Money, [](const P& p) { return QVariant(p.rPriceEx); }},
+        {"NPriceInc", FieldKind::Money, [](const P& p) { return optional(p.nPriceInc); }},
+        {"RPriceInc", FieldKind::Money, [](const P& p) { return optional(p.rPriceInc); }},
+    };
+    for (const auto& f : fields) {
+        const auto pick = f.pick;
+        products.addCalculatedField(QLatin1String(f.name), f.kind,
+                                    [prices, pick](const Table& t) { return pick(prices(t)); });
+    }
+}
+
+void DataModule::addPriceSheetFields(Table& sheet)
+{
+    auto compute = [this](const Table& t) {
+        PriceCalc::SheetInput in;
+        in.buyPrice = t.number(u"BuyPrice");
+        in.taxRate = t.number(u"TaxRate");
+        in.nMUpRate = t.number(u"NMUpRate");
+        in.rMUpRate = t.number(u"RMUpRate");
+        in.nMUpAmount = t.number(u"NMUpAmount");
+        in.rMUpAmount = t.number(u"RMUpAmount");
+        in.useAmount = t.logical(u"UseAmount");
+        return PriceCalc::sheet(in, calcMethod());
+    };
+    using S = PriceCalc::SheetPrices;
+    const struct {
+        const char* name;
+        FieldKind kind;
+        double S::*member;
+    } fields[] = {
+        {"CalcNTaxAmount", FieldKind::Money, &S::calcNTaxAmount},
+        {"CalcRTaxAmount", FieldKind::Money, &S::calcRTaxAmount},
+        {"CalcNMUpAmount", FieldKind::Money, &S::calcNMUpAmount},
+        {"CalcRMUpAmount", FieldKind::Money, &S::calcRMUpAmount},
+        {"CalcNMUpRate", FieldKind::Number, &S::calcNMUpRate},
+        {"CalcRMUpRate", FieldKind::Number, &S::calcRMUpRate},
+        {"CalcNExTax", FieldKind::Money, &S::calcNExTax},
+        {"CalcRExTax", FieldKind::Money, &S::calcRExTax},
+        {"CalcNTaxInc", FieldKind::Money, &S::calcNTaxInc},
+        {"CalcRTaxInc", FieldKind::Money, &S::calcRTaxInc},
+    };
+    for (const auto& f : fields) {
+        const auto member = f.member;
+        sheet.addCalculatedField(QLatin1String(f.name), f.kind,
+                                 [compute, member](const Table& t) { return QVariant(compute(t).*member); });
+    }
+}
+
+void DataModule::addRangeFields(Table& ranges, bool retail)
+{
+    ranges.addCalculatedField(QStringLiteral("CalcRange"), FieldKind::Text, [this, retail](const Table& t) {
+        std::vector<double> all;
+        t.allNumbers(t.fieldIndex(u"RangeTo"), &all);
+        const int rangeTo = static_cast<int>(t.integer(u"RangeTo"));
+        if (!retail)
+            return QVariant(PriceCalc::rangeText(
+                rangeTo, all, [](double v) { return QString::number(static_cast<qint64>(std::llround(v))); }));
+        PriceCalc::WeightUnits units;
+        units.base = registryText("BWGHT");
+        units.major = registryText("MWGHT");
+        units.basePerMajor = registryNumber("BPERMWGHT");
+        const QString options = registryText("RNSHIPOPT");
+        const QChar separator = QLocale().decimalPoint().at(0);
+        return QVariant(PriceCalc::rangeText(
+            rangeTo, all, [&](double v) { return PriceCalc::formatRangeValue(v, options, units, separator); }));
+    });
+}
+
+// ---------------------------------------------------------------- list tables
+
+std::unique_ptr<Table> DataModule::openListTable(int column, QString* error, Table::Access access)
+{
+    auto table = Table::open(listPath(fileName(ListNameSet, column)), error, access);
+    if (!table)
+        return nullptr;
+    switch (column) {
+    case PriceLst:
+        addProductFields(*table);
+        table->setOrder({QStringLiteral("CATID")}); // the "CATEGORY" index order
+        break;
+    case TmpPriceDetails: addPriceSheetFields(*table); break;
+    case NShip:
+    case RShip:
+        addRangeFields(*table, column == NShip);
+        table->setOrder({QStringLiteral("OField"), QStringLiteral("RangeTo")}); // the "OField1" index order
+        break;
+    default: break;
+    }
+    return table;
+}
+
+bool DataModule::openListTables(QString* error)
+{
+    closeListTables();
+    static const int order[] = {NPDet,      NPMeth, NDMeth, RPDet,   RPMeth,   RDMeth,
+                                TaxRegions, NShip,  RShip,  CatPics, PriceLst, SelOpts};
+    for (int column : order) {
+        m_tables[static_cast<size_t>(column)] = openListTable(column, error);
+        if (!m_tables[static_cast<size_t>(column)])
+            return false;
+    }
+    followCurrentCategory();
+    return true;
+}
+
+bool DataModule::openPriceSheet(QString* error)
+{
+    auto& sheet = m_tables[TmpPriceDetails];
+    sheet.reset();
+    sheet = openListTable(TmpPriceDetails, error);
+    return sheet != nullptr;
+}
+
+void DataModule::closeListTables()
+{
+    for (auto& table : m_tables)
+        table.reset();
+}
+
+void DataModule::packListTables()
+{
+    for (int column : {CatPics, PriceLst, SelOpts}) {
+        QString ignored;
+        m_tables[static_cast<size_t>(column)].reset();
+        auto table = Table::open(listPath(fileName(ListNameSet, column)), &ignored, Table::Access::Exclusive);
+        if (table)
+            table->pack();
+    }
+}
+
+bool DataModule::openTaxRegionTemplate(QString* error)
+{
+    auto& tax = m_tables[TaxRegions];
+    tax.reset();
+    tax = Table::open(m_paths.native(RelPath::DbDir + fileName(SampleTemplateSet, TaxRegions)), error);
+    return tax != nullptr;
+}
+
+bool DataModule::openListTaxRegions(QString* error)
+{
+    auto& tax = m_tables[TaxRegions];
+    tax.reset();
+    const QString folder = normalFolder(registryText("DBPATH"));
+    tax = Table::open(m_paths.native(folder + fileName(ListNameSet, TaxRegions)), error);
+    return tax != nullptr;
+}
+
+void DataModule::followCurrentCategory()
+{
+    Table* cat = table(CatPics);
+    Table* prod = table(PriceLst);
+    if (!cat || !prod)
+        return;
+    // With no current category no product shows: -1e300 matches no key.
+    prod->setRange(u"CATID", cat->slot() >= 0 ? cat->number(u"CATID") : -1e300);
+}
+
+std::unique_ptr<Table> DataModule::openSpecials(QString* error)
+{
+    auto specials = Table::open(listPath(fileName(ListNameSet, PriceLst)), error, Table::Access::ReadOnly);
+    if (specials)
+        addProductFields(*specials);
+    return specials;
+}
+
+bool DataModule::firstSpecial(Table& specials)
+{
+    return specials.first() && (isSpecial(specials) || nextSpecial(specials));
+}
+
+bool DataModule::nextSpecial(Table& specials)
+{
+    const int retail = specials.fieldIndex(u"NSPEC");
+    const int reseller = specials.fieldIndex(u"RSPEC");
+    while (specials.next()) {
+        if (specials.logical(retail) || specials.logical(reseller))
+            return true;
+    }
+    return false;
+}
+
+bool DataModule::isSpecial(const Table& specials)
+{
+    return specials.logical(u"NSPEC") || specials.logical(u"RSPEC");
+}
+
+// ---------------------------------------------------------------- store services
+
+bool DataModule::copyDataFile(const QString& source, const QString& target, QString* error)
+{
+    auto fail = [&](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("%1: %2").arg(source, in.errorString()));
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("%1: %2").arg(target, out.errorString()));
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return fail(QStringLiteral("%1: %2").arg(source, in.errorString()));
+        if (n == 0)
+            break;
+        if (out.write(buffer.constData(), n) != n)
+            return fail(QStringLiteral("%1: %2").arg(target, out.errorString()));
+    }
+    if (!out.flush())
+        return fail(QStringLiteral("%1: %2").arg(target, out.errorString()));
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("%1: %2").arg(target, out.errorString()));
+    return true;
+}
+
+bool DataModule::copyTableFiles(const QString& sourceDir, const QString& targetDir, NameSet set, bool firstSevenOnly,
+                                QString* error)
+{
+    const QDir target(targetDir);
+    const QStringList existing = target.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const int count = firstSevenOnly ? kFirstSevenCount : kTableCount;
+    for (int i = 0; i < count; ++i) {
+        const int column = tableCopyOrder()[static_cast<size_t>(i)];
+        const QStringList files = Table::tableFiles(QDir(sourceDir).filePath(stem(set, column) + QStringLiteral(".x")));
+        for (const QString& file : files) {
+            const QString name = QFileInfo(file).fileName();
+            // The target's file of the same name in another letter case is replaced too.
+            for (const QString& entry : existing) {
+                if (entry != name && entry.compare(name, Qt::CaseInsensitive) == 0)
+                    QFile::remove(target.filePath(entry));
+            }
+            if (!copyDataFile(file, target.filePath(name), error))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool DataModule::ensureDefaultInfoFile(QString* error)
+{
+    const QString info = listPath(RelPath::DefaultInfoFile);
+    if (QFileInfo::exists(info))
+        return true;
+    return copyDataFile(m_paths.native(RelPath::DbDir + RelPath::InfoTemplate), info, error);
+}
+
+bool DataModule::markListCurrentVersion(QString* error)
+{
+    if (!m_registry->edit() || !m_registry->setValue(u"UGVERSION", QStringLiteral("2")) || !m_registry->post()) {
+        if (error)
+            *error = m_registry->errorString();
+        m_registry->cancel();
+        return false;
+    }
+    return true;
+}
+
+qint64 DataModule::nextSequenceValue(const QString& column, QString* error)
+{
+    Table& reg = *m_registry;
+    const qint64 saved = reg.row();
+    qint64 value = -1;
+    bool ok = true;
+    for (reg.first(); !reg.atEnd(); reg.next()) {
+        if (reg.text(u"DBPATH") != m_currentListDir)
+            continue;
+        value = reg.integer(column);
+        ok = reg.edit() && reg.setValue(column, static_cast<double>(value + 1)) && reg.post();
+        if (!ok)
+            reg.cancel();
+        break;
+    }
+    if (ok && value < 0)
+        value = 0; // no row of that folder: the counter reads 0 and nothing is updated
+    const QString message = reg.errorString();
+    if (saved >= 0)
+        reg.moveTo(saved);
+    if (!ok) {
+        if (error)
+            *error = message;
+        return -1;
+    }
+    return value;
+}
+
+qint64 DataModule::findOptionSetId(Table& selOpts, const QString& title)
+{
+    const qint64 saved = selOpts.row();
+    qint64 id = -1;
+    for (selOpts.first(); !selOpts.atEnd(); selOpts.next()) {
+        if (selOpts.text(u"DISPTITLE") == title) {
+            id = selOpts.integer(u"OPTID");
+            break;
+        }
+    }
+    if (saved >= 0)
+        selOpts.moveTo(saved);
+    return id;
+}
+
+qint64 DataModule::findCategoryId(Table& catPics, const QString& name)
+{
+    const qint64 saved = catPics.row();
+    qint64 id = 0;
+    for (catPics.first(); !catPics.atEnd(); catPics.next()) {
+        if (catPics.text(u"CATEGORY") == name) {
+            id = catPics.integer(u"CATID");
+            break;
+        }
+    }
+    if (saved >= 0)
+        catPics.moveTo(saved);
+    return id;
+}
+
+qint64 DataModule::convertOptionSet(Table& oldRow, const QString& titleField, const QString& optionsField, int method,
+                                    Table& newSelOpts, QString* error)
+{
+    // A blank title is the null of a dBASE character field: no option list in that slot.
+    const QString title = oldRow.text(titleField);
+    if (oldRow.isNull(titleField) || title.isEmpty())
+        return -1;
+    if (method == 1) {
+        const qint64 id = findOptionSetId(newSelOpts, title);
+        if (id >= 0)
+            return id;
+    } else if (method != 2) {
+        return -1;
+    }
+    const qint64 key = nextSequenceValue(QStringLiteral("NextOptID"), error);
+    if (key < 0)
+        return -2;
+    if (!newSelOpts.append() || !newSelOpts.setValue(u"OPTID", static_cast<double>(key)) ||
+        !newSelOpts.setValue(u"DISPTITLE", title) || !newSelOpts.setValue(u"OPTIONS", oldRow.text(optionsField)) ||
+        !newSelOpts.post()) {
+        if (error)
+            *error = newSelOpts.errorString();
+        newSelOpts.cancel();
+        return -2;
+    }
+    return key;
+}
+
+} // namespace zt

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/pricelist/Paths.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/tables/Table.h"
+
+#include <array>
+#include <memory>
+
+namespace zt {
+
+// The program's one data module: the registry "Db-d\Sequences.Dbf", the thirteen tables
+// of the open list, their calculated fields, and the store services the windows call.
+// Windows and commands reach the tables only through it.
+class DataModule {
+public:
+    explicit DataModule(const Paths& paths);
+    ~DataModule();
+    DataModule(const DataModule&) = delete;
+    DataModule& operator=(const DataModule&) = delete;
+
+    const Paths& paths() const { return m_paths; }
+
+    // The open list's folder relative to the program folder, with a trailing backslash.
+    const QString& currentListDir() const { return m_currentListDir; }
+    void setCurrentListDir(const QString& dir);
+    // The native path of a file or folder in the current list's folder.
+    QString listPath(const QString& name = QString()) const { return m_paths.native(m_currentListDir + name); }
+    // ListTableFiles: the thirteen table files of the current list, relative to the program folder.
+    QStringList listTableFiles() const;
+
+    // ---- the registry
+    // Opens the registry (start-up); when it has no rows, imports the lists of the older version.
+    bool openRegistry(QString* error);
+    Table* registry() { return m_registry.get(); }
+    // Moves the registry to the list with this name or folder (DBPATH, with or without the
+    // trailing backslash, slashes or backslashes, without regard to case).
+    bool selectList(const QString& nameOrFolder, QString* error);
+    // CALCMETH of the selected list.
+    int calcMethod() const;
+    // The calculated-field pause: while on, the registry's display fields read empty.
+    void setCalcFieldsPaused(bool paused) { m_calcPaused = paused; }
+    bool calcFieldsPaused() const { return m_calcPaused; }
+
+    // ---- the list's tables
+    // The open table of a column of ListSchema, or nullptr.
+    Table* table(int column) { return m_tables[static_cast<size_t>(column)].get(); }
+    // Opens the list's tables in the order the catalogue and shop windows expect; the price
+    // sheet is left to the product editor (openPriceSheet). On failure the tables opened
+    // so far stay open until closeListTables().
+    bool openListTables(QString* error);
+    bool openPriceSheet(QString* error);
+    void closeListTables();
+    // Packs the three dBASE tables with exclusive use; failures are ignored.
+    void packListTables();
+    // Points the tax-region table at the template "Db-d\TaxRegions.db" (used while a new list is set up).
+    bool openTaxRegionTemplate(QString* error);
+    // Points the tax-region table at the selected list's file (Modify).
+    bool openListTaxRegions(QString* error);
+    // Shows the products of the current category only (master/detail); call after the
+    // category table moves.
+    void followCurrentCategory();
+    // The specials query: every product listed on the retail or reseller specials page,
+    // with the product's calculated fields. Iterate with firstSpecial/nextSpecial.
+    std::unique_ptr<Table> openSpecials(QString* error);
+    static bool firstSpecial(Table& specials);
+    static bool nextSpecial(Table& specials);
+    static bool isSpecial(const Table& specials);
+
+    // Adds the derived price fields to a product table (PriceLst or the specials query).
+    void addProductFields(Table& products);
+
+    // ---- store services
+    static bool copyDataFile(const QString& source, const QString& target, QString* error);
+    // Copies every file of each table of a name set (all thirteen, or the first seven of
+    // the copy order) between native folders, under the same names.
+    static bool copyTableFiles(const QString& sourceDir, const QString& targetDir, ListSchema::NameSet set,
+                               bool firstSevenOnly, QString* error);
+    bool ensureDefaultInfoFile(QString* error);
+    bool markListCurrentVersion(QString* error);
+    // Hands out the next key of a registry counter ("NextCatID" or "NextOptID") of the
+    // current list: returns the value before the increment; -1 with *error on failure.
+    qint64 nextSequenceValue(const QString& column, QString* error);
+    // OPTID of the option set with exactly this title in selOpts, or -1. The cursor stays.
+    static qint64 findOptionSetId(Table& selOpts, const QString& title);
+    // CATID of the first category with exactly this name, or 0 when there is none.
+    static qint64 findCategoryId(Table& catPics, const QString& name);
+    // The option set to use for an old product's option list (titleField/optionsField of
+    // oldRow's current row): -1 when the title is null or the method unknown; method 1 reuses
+    // a set of the same title; otherwise (method 2 always) appends a new set to newSelOpts.
+    // -2 with *error when a table operation fails.
+    qint64 convertOptionSet(Table& oldRow, const QString& titleField, const QString& optionsField, int method,
+                            Table& newSelOpts, QString* error);
+
+private:
+    std::unique_ptr<Table> openListTable(int column, QString* error, Table::Access access = Table::Access::Shared);
+    void addRegistryFields(Table& registry);
+    void addPriceSheetFields(Table& sheet);
+    void addRangeFields(Table& ranges, bool retail);
+    QString registryText(const char* field) const;
+    double registryNumber(const char* field) const;
+
+    Paths m_paths;
+    QString m_currentListDir;
+    std::unique_ptr<Table> m_registry;
+    mutable const Table* m_calcMethodTable = nullptr;
+    mutable int m_calcMethodField = -1;
+    std::array<std::unique_ptr<Table>, ListSchema::kTableCount> m_tables;
+    bool m_calcPaused = false;
+};
+
+} // namespace zt

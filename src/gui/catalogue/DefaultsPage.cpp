@@ -1,0 +1,395 @@
+#include "gui/catalogue/DefaultsPage.h"
+
+#include "core/base/UserMessages.h"
+#include "gui/widgets/TableModel.h"
+#include "core/catalogue/ApplyTool.h"
+#include "gui/catalogue/TfrmApplyValues.h"
+#include "gui/catalogue/TfrmDefRates.h"
+#include "gui/catalogue/TfrmIntWeights.h"
+#include "core/pricelist/DataModule.h"
+#include "core/tables/Table.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zt {
+namespace {
+
+namespace AT = ApplyTool;
+
+const QString kDefRatesHelp = QStringLiteral("hlpMainDefRates.rtf");
+const QString kIntSetHelp = QStringLiteral("hlpMainIntSet.rtf");
+
+QComboBox* selector(QWidget* parent, const char* name, const QStringList& items)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return box;
+}
+
+QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    return b;
+}
+
+QCheckBox* readOnlyCheck(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+} // namespace
+
+DefaultsPage::DefaultsPage(DataModule& data, UserMessages& messages, QWidget* parent)
+    : QWidget(parent), m_data(data), m_messages(messages)
+{
+    setObjectName(QStringLiteral("DefaultsPage"));
+    m_subPages = new QTabWidget(this);
+    m_subPages->setObjectName(QStringLiteral("PageControl3"));
+    m_subPages->addTab(makeDefaultRatesPage(), QStringLiteral("Default Rates"));
+    m_subPages->addTab(makeApplyValuesPage(), QStringLiteral("Apply Values"));
+    m_subPages->addTab(makeOtherToolsPage(), QStringLiteral("Other Tools"));
+    m_subPages->addTab(makeIntSettingsPage(), QStringLiteral("International Settings"));
+    connect(m_subPages, &QTabWidget::currentChanged, this, &DefaultsPage::subPageChanged);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_subPages);
+    refresh();
+    cboApplyChange();
+}
+
+DefaultsPage::~DefaultsPage() = default;
+
+QLabel* DefaultsPage::addValue(QWidget* group, const QString& caption, const char* name)
+{
+    auto* value = new QLabel(group);
+    value->setObjectName(QString::fromLatin1(name));
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    value->setMinimumWidth(90);
+    static_cast<QFormLayout*>(group->layout())->addRow(caption, value);
+    return value;
+}
+
+QWidget* DefaultsPage::makeDefaultRatesPage()
+{
+    auto* page = new QWidget(m_subPages);
+    page->setObjectName(QStringLiteral("tabDefRates"));
+
+    auto* defaults = new QGroupBox(QStringLiteral("Default Values"), page);
+    defaults->setObjectName(QStringLiteral("grpDefValues"));
+    auto* defaultsLayout = new QHBoxLayout(defaults);
+    auto* general = new QWidget(defaults);
+    general->setLayout(new QFormLayout);
+    m_defTax = addValue(general, QStringLiteral("Tax Rate:"), "dbDefTax");
+    m_defWeight = addValue(general, QStringLiteral("Weight:"), "dbDefWeight");
+    m_defQWeight = addValue(general, QStringLiteral("Qty / Weight:"), "dbDefQWeight");
+    m_defQType = addValue(general, QStringLiteral("Qty Type:"), "dbDefQType");
+    m_defQType->setMinimumWidth(m_defQType->fontMetrics().horizontalAdvance(QStringLiteral("6 Digit Quantity")) + 8);
+    auto* markUps = new QGroupBox(QStringLiteral("Mark Up Rates"), defaults);
+    markUps->setLayout(new QFormLayout);
+    m_defNMUp = addValue(markUps, QStringLiteral("Normal:"), "dbDefNMUp");
+    m_defRMUp = addValue(markUps, QStringLiteral("ReSeller:"), "dbDefRMUp");
+    auto* ship = new QGroupBox(QStringLiteral("S/H Table to Use"), defaults);
+    ship->setLayout(new QFormLayout);
+    m_defNShip = addValue(ship, QStringLiteral("Retail:"), "dbDefNShip");
+    m_defRShip = addValue(ship, QStringLiteral("ReSeller:"), "dbDefRShip");
+    auto* rightColumn = new QVBoxLayout;
+    rightColumn->addWidget(markUps);
+    rightColumn->addWidget(ship);
+    defaultsLayout->addWidget(general, 1);
+    defaultsLayout->addLayout(rightColumn, 1);
+    m_spdEditDefValues = pushButton(page, "spdEditDefValues", QStringLiteral("&Edit Default Rates"),
+                                    QStringLiteral("Edit Default Rates"));
+    connect(m_spdEditDefValues, &QPushButton::clicked, this, &DefaultsPage::spdEditDefValuesClick);
+
+    auto* applyTo = new QGroupBox(QStringLiteral("Apply to - Default Values"), page);
+    applyTo->setObjectName(QStringLiteral("grpApValues"));
+    auto* applyLayout = new QFormLayout;
+    applyTo->setLayout(applyLayout);
+    m_apThumb = addValue(applyTo, QStringLiteral("ThumbNail:"), "dbApThumb");
+    m_apBuyPrice = addValue(applyTo, QStringLiteral("Buy Price:"), "dbApBuyPrice");
+    m_apUrl = addValue(applyTo, QStringLiteral("URL Addr:"), "dbApURLAddr");
+    m_apUrl->setWordWrap(true);
+    auto* specials = new QWidget(applyTo);
+    auto* specialsLayout = new QHBoxLayout(specials);
+    specialsLayout->setContentsMargins(0, 0, 0, 0);
+    m_apNSpec = readOnlyCheck(specials, "dbApNSpec", QStringLiteral("Retail"));
+    m_apRSpec = readOnlyCheck(specials, "dbApRSpec", QStringLiteral("ReSeller"));
+    specialsLayout->addWidget(m_apNSpec);
+    specialsLayout->addWidget(m_apRSpec);
+    specialsLayout->addStretch();
+    applyLayout->addRow(QStringLiteral("Current Special:"), specials);
+    m_apBoth = readOnlyCheck(applyTo, "dbApBoth", QStringLiteral("Display Both"));
+    applyLayout->addRow(QString(), m_apBoth);
+    m_spdEditApValues = pushButton(page, "spdEditApValues", QStringLiteral("Edit &Apply to Values"),
+                                   QStringLiteral("Edit Default - Apply to Values"));
+    connect(m_spdEditApValues, &QPushButton::clicked, this, &DefaultsPage::spdEditApValuesClick);
+
+    auto* layout = new QGridLayout(page);
+    layout->addWidget(defaults, 0, 0);
+    layout->addWidget(applyTo, 0, 1);
+    layout->addWidget(m_spdEditDefValues, 1, 0, Qt::AlignLeft);
+    layout->addWidget(m_spdEditApValues, 1, 1, Qt::AlignLeft);
+    layout->setRowStretch(2, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+    return page;
+}
+
+QWidget* DefaultsPage::makeApplyValuesPage()
+{
+    auto* page = new QWidget(m_subPages);
+    page->setObjectName(QStringLiteral("tabApValues"));
+    m_cboApply = selector(page, "cboApply", AT::itemTexts());
+    m_cboApplyFor = selector(page, "cboApplyFor", AT::scopeTexts());
+    m_dbApplyValue = new QComboBox(page);
+    m_dbApplyValue->setObjectName(QStringLiteral("dbApplyValue"));
+    m_dbApplyValue->setMinimumWidth(220);
+    m_spdApply = pushButton(page, "spdApply", QStringLiteral("&Apply"), QStringLiteral("Apply the Value"));
+    connect(m_cboApply, &QComboBox::currentIndexChanged, this, &DefaultsPage::cboApplyChange);
+    connect(m_cboApplyFor, &QComboBox::currentIndexChanged, this, &DefaultsPage::cboApplyChange);
+    connect(m_spdApply, &QPushButton::clicked, this, &DefaultsPage::spdApplyClick);
+
+    auto* layout = new QGridLayout(page);
+    const struct {
+        const char* caption;
+        QWidget* box;
+    } rows[] = {{"Set the", m_cboApply}, {"for", m_cboApplyFor}, {"to", m_dbApplyValue}};
+    int row = 0;
+    for (const auto& r : rows) {
+        auto* label = new QLabel(QString::fromLatin1(r.caption), page);
+        label->setBuddy(r.box);
+        layout->addWidget(label, row, 0);
+        layout->addWidget(r.box, row, 1);
+        ++row;
+    }
+    layout->addWidget(m_spdApply, row, 1, Qt::AlignLeft);
+    layout->setColumnStretch(2, 1);
+    layout->setRowStretch(row + 1, 1);
+    return page;
+}
+
+QWidget* DefaultsPage::makeOtherToolsPage()
+{
+    auto* page = new QWidget(m_subPages);
+    page->setObjectName(QStringLiteral("tabOthTools"));
+    m_cboApShortDesc = selector(page, "cboApShortDesc", AT::conversionTexts());
+    m_cboToolsApplyFor = selector(page, "cboToolsApplyFor", AT::scopeTexts());
+    m_spdToolsApply = pushButton(page, "spdToolsApply", QStringLiteral("&Apply"), QStringLiteral("Convert"));
+    connect(m_spdToolsApply, &QPushButton::clicked, this, &DefaultsPage::spdToolsApplyClick);
+
+    auto* layout = new QGridLayout(page);
+    auto* descLabel = new QLabel(QStringLiteral("Short Description"), page);
+    descLabel->setBuddy(m_cboApShortDesc);
+    auto* forLabel = new QLabel(QStringLiteral("For"), page);
+    forLabel->setBuddy(m_cboToolsApplyFor);
+    layout->addWidget(descLabel, 0, 0);
+    layout->addWidget(m_cboApShortDesc, 0, 1);
+    layout->addWidget(forLabel, 1, 0);
+    layout->addWidget(m_cboToolsApplyFor, 1, 1);
+    layout->addWidget(m_spdToolsApply, 2, 1, Qt::AlignLeft);
+    layout->setColumnStretch(2, 1);
+    layout->setRowStretch(3, 1);
+    return page;
+}
+
+QWidget* DefaultsPage::makeIntSettingsPage()
+{
+    auto* page = new QWidget(m_subPages);
+    page->setObjectName(QStringLiteral("tabIntSet"));
+    auto* group = new QGroupBox(QStringLiteral("Weight Units"), page);
+    group->setObjectName(QStringLiteral("grpWeightUnits"));
+    group->setLayout(new QFormLayout);
+    m_bWght = addValue(group, QStringLiteral("Base Unit Symbol:"), "dbBWght");
+    m_mWght = addValue(group, QStringLiteral("Major Unit Symbol:"), "dbMWght");
+    m_bPerMWght = addValue(group, QStringLiteral("Base Units per Major:"), "dbBPerMWght");
+    m_spdEditWeights =
+        pushButton(page, "spdEditWeights", QStringLiteral("&Edit Weight Units"), QStringLiteral("Edit Weight Units"));
+    connect(m_spdEditWeights, &QPushButton::clicked, this, &DefaultsPage::spdEditWeightsClick);
+    auto* layout = new QGridLayout(page);
+    layout->addWidget(group, 0, 0);
+    layout->addWidget(m_spdEditWeights, 1, 0, Qt::AlignLeft);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(2, 1);
+    return page;
+}
+
+void DefaultsPage::refresh()
+{
+    const Table* reg = m_data.registry();
+    if (!reg || reg->slot() < 0)
+        return;
+    m_defTax->setText(AT::rateText(reg->number(u"DEFTAX")));
+    m_defWeight->setText(AT::numberText(reg->number(u"DEFWEIGHT")));
+    m_defQWeight->setText(AT::numberText(reg->number(u"DEFQWEIGHT")));
+    m_defQType->setText(reg->text(u"CQtyType"));
+    m_defNMUp->setText(AT::rateText(reg->number(u"DEFNMUP")));
+    m_defRMUp->setText(AT::rateText(reg->number(u"DEFRMUP")));
+    m_defNShip->setText(reg->text(u"CNShip"));
+    m_defRShip->setText(reg->text(u"CRShip"));
+    m_apThumb->setText(reg->text(u"APTHUMB"));
+    m_apBuyPrice->setText(AT::moneyText(reg->number(u"APBUYPRICE")));
+    m_apUrl->setText(reg->text(u"APURLADDR"));
+    m_apNSpec->setChecked(reg->logical(u"APNSPEC"));
+    m_apRSpec->setChecked(reg->logical(u"APRSPEC"));
+    m_apBoth->setChecked(reg->logical(u"APBOTH"));
+    m_bWght->setText(reg->text(u"BWGHT"));
+    m_mWght->setText(reg->text(u"MWGHT"));
+    m_bPerMWght->setText(AT::numberText(reg->number(u"BPERMWGHT")));
+}
+
+void DefaultsPage::resetApplySelector()
+{
+    m_cboApply->setCurrentIndex(-1);
+    cboApplyChange();
+}
+
+void DefaultsPage::runRegistryDialog(RegistryDialog& dialog)
+{
+    Table& reg = *m_data.registry();
+    if (reg.state() != Table::State::Browse) // the dialog works on the row as it stood
+        reg.cancel();
+    if (!reg.edit()) {
+        m_messages.error(reg.errorString());
+        return;
+    }
+    zt::finishRowEdit(reg, dialog.exec() == QDialog::Accepted, m_messages);
+    refresh();
+    cboApplyChange();
+}
+
+void DefaultsPage::spdEditDefValuesClick()
+{
+    Table& reg = *m_data.registry();
+    TfrmDefRates dialog(reg, m_messages, this);
+    connect(&dialog, &RegistryDialog::helpRequested, this, [this] { emit helpTopicRequested(kDefRatesHelp); });
+    runRegistryDialog(dialog);
+}
+
+void DefaultsPage::spdEditApValuesClick()
+{
+    Table& reg = *m_data.registry();
+    TfrmApplyValues dialog(reg, m_messages, m_data.paths().programDir(), m_data.currentListDir(), this);
+    connect(&dialog, &RegistryDialog::helpRequested, this, [this] { emit helpTopicRequested(kDefRatesHelp); });
+    runRegistryDialog(dialog);
+}
+
+void DefaultsPage::spdEditWeightsClick()
+{
+    Table& reg = *m_data.registry();
+    TfrmIntWeights dialog(reg, m_messages, this);
+    connect(&dialog, &RegistryDialog::helpRequested, this, [this] { emit helpTopicRequested(kIntSetHelp); });
+    runRegistryDialog(dialog);
+}
+
+void DefaultsPage::cboApplyChange()
+{
+    const int item = m_cboApply->currentIndex();
+    if (item < 0) {
+        m_cboApplyFor->setEnabled(false);
+        m_dbApplyValue->setEnabled(false);
+        return;
+    }
+    m_cboApplyFor->setEnabled(true);
+    if (m_cboApplyFor->currentIndex() < 0) {
+        m_dbApplyValue->setEnabled(false);
+        return;
+    }
+    const Table& reg = *m_data.registry();
+    m_dbApplyValue->clear();
+    if (AT::isListItem(item)) {
+        m_dbApplyValue->setEditable(false);
+        m_dbApplyValue->addItems(AT::valueList(item));
+        m_dbApplyValue->setCurrentIndex(AT::presetIndex(item, reg));
+        m_dbApplyValue->setEnabled(true);
+    } else {
+        m_dbApplyValue->setEditable(true);
+        m_dbApplyValue->lineEdit()->setReadOnly(true);
+        m_dbApplyValue->setEditText(AT::presetText(item, reg));
+        m_dbApplyValue->setEnabled(false);
+    }
+}
+
+void DefaultsPage::spdApplyClick()
+{
+    const int item = m_cboApply->currentIndex();
+    if (item < 0) {
+        m_messages.error(QStringLiteral("Must first Select Something to Apply to"));
+        return;
+    }
+    const int scope = m_cboApplyFor->currentIndex();
+    if (scope < 0) {
+        m_messages.error(QStringLiteral("Must first Select which Products to Apply for"));
+        return;
+    }
+    const bool list = AT::isListItem(item);
+    if (list && m_dbApplyValue->currentIndex() < 0) {
+        m_messages.error(QStringLiteral("Must first Select a Value to Apply"));
+        return;
+    }
+    if (!m_messages.question(QStringLiteral("Really Apply the ") + m_cboApply->currentText() + QStringLiteral(" to ") +
+                             m_cboApplyFor->currentText() + QStringLiteral("?")))
+        return;
+    const QVariant value = AT::boundValue(item, *m_data.registry(), list ? m_dbApplyValue->currentIndex() : -1);
+    QString error;
+    const AT::Result result = AT::apply(m_data, item, value, static_cast<AT::Scope>(scope), &error);
+    switch (result) {
+    case AT::Result::RegionalTaxRefused:
+        m_messages.error(QStringLiteral("Can't Apply Tax Rate when using Regional Taxation"));
+        return;
+    case AT::Result::Failed:
+        emit productsChanged();
+        m_messages.error(error);
+        return;
+    case AT::Result::Done:
+        emit productsChanged();
+        m_messages.information(QStringLiteral("Value Applied"));
+        return;
+    }
+}
+
+void DefaultsPage::spdToolsApplyClick()
+{
+    const int conversion = m_cboApShortDesc->currentIndex();
+    if (conversion < 0) {
+        m_messages.error(QStringLiteral("Must first Select either Uppercase or Lowercase conversion"));
+        return;
+    }
+    const int scope = m_cboToolsApplyFor->currentIndex();
+    if (scope < 0) {
+        m_messages.error(QStringLiteral("Must first Select which to Apply for"));
+        return;
+    }
+    if (!m_messages.question(QStringLiteral("Really Convert the Short Description for ") +
+                             m_cboToolsApplyFor->currentText() + QStringLiteral("?")))
+        return;
+    QString error;
+    const AT::Result result =
+        AT::convertShortDescriptions(m_data, conversion == 0, static_cast<AT::Scope>(scope), &error);
+    emit productsChanged();
+    if (result != AT::Result::Done) {
+        m_messages.error(error);
+        return;
+    }
+    m_messages.information(QStringLiteral("Short Description(s) Converted"));
+}
+
+} // namespace zt

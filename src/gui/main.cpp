@@ -1,0 +1,113 @@
+// zantrove [--program-dir DIR] [--open LIST catalogue|shop]: the desktop program. Shows the
+// about box as a splash screen while the registry of price lists opens, then the price-list
+// manager; with --open, the list straight in its catalogue or shop generation window, and the
+// program ends when that window closes (after the list is closed and packed).
+#include "core/pricelist/ListOperations.h"
+#include "core/pricelist/Paths.h"
+#include "gui/widgets/AppIcon.h"
+#include "gui/catalogue/CatalogueWindow.h"
+#include "gui/shop/ShopWindow.h"
+#include "gui/manager/ProgramStart.h"
+#include "gui/widgets/QtUserMessages.h"
+#include "gui/widgets/TfrmAbout.h"
+#include "gui/manager/TfrmDbPathSel.h"
+#include "gui/widgets/TfrmProgress.h"
+#include "gui/manager/TfrmUpgradeSelOpts.h"
+#include "core/pricelist/DataModule.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+
+namespace {
+
+int startupFailure(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Zantrove 2001"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return 1;
+}
+
+// --open: the list straight into one of its windows, as the manager opens it.
+int openListWindow(zt::DataModule& data, zt::QtUserMessages& messages, const QString& list, const QString& window)
+{
+    QString error;
+    if (!data.selectList(list, &error))
+        return startupFailure(error);
+    zt::ListOperations ops(data, messages);
+    TfrmProgress progress;
+    const auto result = ops.openPriceList([&] { return zt::askOptionUpgradeMethod(messages, nullptr); }, &progress,
+                                          [&] {
+                                              progress.finish();
+                                              if (window == QLatin1String("shop"))
+                                                  zt::runShopWindow(data, messages, nullptr);
+                                              else
+                                                  zt::runCatalogueWindow(data, messages, nullptr);
+                                          },
+                                          &error);
+    progress.finish();
+    if (result == zt::ListOperations::Result::Failed || result == zt::ListOperations::Result::Unsupported)
+        return startupFailure(error);
+    return result == zt::ListOperations::Result::Done ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zantrove 2001"));
+    QApplication::setDesktopFileName(QStringLiteral("zantrove"));
+    QApplication::setWindowIcon(zt::appIcon());
+
+    // The program folder is the executable's unless --program-dir names another; a new or
+    // empty folder is laid out from the installed files beside the executable.
+    QString programDir = QApplication::applicationDirPath();
+    const QStringList args = QApplication::arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--program-dir"));
+    if (at >= 0) {
+        if (at + 1 >= args.size())
+            return startupFailure(QStringLiteral("--program-dir needs a folder"));
+        programDir = QDir(args.at(at + 1)).absolutePath();
+        QString error;
+        if (zt::isNewProgramFolder(programDir) &&
+            !zt::Paths::layOut(programDir, QApplication::applicationDirPath(), &error))
+            return startupFailure(error);
+    }
+    const zt::Paths paths(programDir);
+
+    QString openList;
+    QString openWindow;
+    const qsizetype openAt = args.indexOf(QStringLiteral("--open"));
+    if (openAt >= 0) {
+        if (openAt + 2 >= args.size() ||
+            (args.at(openAt + 2) != QLatin1String("catalogue") && args.at(openAt + 2) != QLatin1String("shop")))
+            return startupFailure(QStringLiteral("--open needs a price list and a window: catalogue or shop"));
+        openList = args.at(openAt + 1);
+        openWindow = args.at(openAt + 2);
+    }
+
+    // The about box is the splash screen while the registry opens (and an empty registry
+    // takes the lists of the older version).
+    auto splash = std::make_unique<TfrmAbout>();
+    splash->setSplash(true);
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    QString error;
+    std::unique_ptr<zt::DataModule> data = zt::openProgramFolder(paths, &error);
+    splash.reset();
+    if (!data)
+        return startupFailure(error);
+
+    zt::QtUserMessages messages;
+    if (!openList.isEmpty())
+        return openListWindow(*data, messages, openList, openWindow);
+
+    TfrmDbPathSel window(*data, messages);
+    messages.setParent(&window);
+    window.show();
+    return app.exec();
+}

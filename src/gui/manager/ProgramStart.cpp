@@ -1,0 +1,56 @@
+#include "gui/manager/ProgramStart.h"
+
+#include "core/pricelist/Paths.h"
+#include "core/pricelist/DataModule.h"
+#include "core/tables/Table.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zt {
+
+bool isNewProgramFolder(const QString& dir)
+{
+    const QFileInfo info(dir);
+    if (!info.exists())
+        return true;
+    return info.isDir() && QDir(dir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+std::unique_ptr<DataModule> openProgramFolder(const Paths& paths, QString* error)
+{
+    auto fail = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return nullptr;
+    };
+    const QString registry = paths.native(RelPath::DbDir + RelPath::RegistryFile);
+    if (!QFileInfo(registry).isFile())
+        return fail(QStringLiteral("The price-list registry \"%1\" does not exist.\n\n"
+                                   "Start Zantrove from its program folder, or give a new folder with --program-dir.")
+                        .arg(QDir::toNativeSeparators(registry)));
+
+    // Everything the program writes lies below these; refuse before anything is written.
+    QStringList mustWrite = Table::tableFiles(registry);
+    mustWrite << paths.native(RelPath::DbDir);
+    for (const QString& folder : {RelPath::PriceListsDir, RelPath::BackupDir}) {
+        const QString path = paths.native(folder);
+        if (QFileInfo::exists(path))
+            mustWrite << path;
+    }
+    for (const QString& path : mustWrite) {
+        if (!QFileInfo(path).isWritable())
+            return fail(QStringLiteral("Zantrove cannot write to \"%1\".\n\nThe program folder \"%2\" and the files "
+                                       "below it must be writable.")
+                            .arg(QDir::toNativeSeparators(QDir::cleanPath(path)),
+                                 QDir::toNativeSeparators(QDir::cleanPath(paths.programDir()))));
+    }
+
+    auto data = std::make_unique<DataModule>(paths);
+    QString message;
+    if (!data->openRegistry(&message))
+        return fail(QStringLiteral("The price-list registry cannot be opened:\n\n%1").arg(message));
+    return data;
+}
+
+} // namespace zt

@@ -1,0 +1,74 @@
+// zantrove-cli generate: a list generated from the command line, with its information file and a fixed locale.
+#include "core/pricelist/Paths.h"
+#include "support/TestUtil.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace zt;
+using zt::test::ProcessResult;
+using zt::test::TempFolder;
+
+namespace {
+
+class GenerateCommand : public ::testing::Test {
+protected:
+    ProcessResult cli(const QStringList& args)
+    {
+        return zt::test::run(QStringLiteral(ZT_CLI_PATH),
+                             QStringList{QStringLiteral("--program-dir"), dir.path()} + args);
+    }
+    QString upload() const { return Paths(dir.path()).native(QStringLiteral("Price Lists\\Default\\Upload Files\\")); }
+
+    TempFolder dir;
+};
+
+TEST_F(GenerateCommand, GeneratesTheListWithItsDefaultSettings)
+{
+    ASSERT_EQ(cli({QStringLiteral("new"), QStringLiteral("Knits")}).exitCode, 0);
+    const ProcessResult r =
+        cli({QStringLiteral("generate"), QStringLiteral("Knits"), QStringLiteral("--locale"), QStringLiteral("de_DE")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("Finished Generating files in: ") +
+                                            QDir::toNativeSeparators(upload()) + QLatin1Char('\n'));
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    // Default.If2 of a new list: the front page "shop", extension html, the reseller shop in tradeacc.
+    EXPECT_TRUE(QFile::exists(upload() + QStringLiteral("shop.html")));
+    EXPECT_TRUE(QFile::exists(upload() + QStringLiteral("nnav.html")));
+    EXPECT_TRUE(QFile::exists(upload() + QStringLiteral("tradeacc/rnav.html")));
+}
+
+TEST_F(GenerateCommand, AnotherInformationFileAndRunMessagesOnStderr)
+{
+    ASSERT_EQ(cli({QStringLiteral("new"), QStringLiteral("Knits")}).exitCode, 0);
+    const QString info = dir.file(QStringLiteral("Other.If2"));
+    zt::test::writeFile(info, "[File Info]\r\nV=v2.0\r\n[Shop]\r\nFile=0\r\nHtml1=missing.htm\r\nRDir=partners\r\n"
+                              "[COther]\r\nFileExt=htm\r\nRCreate=1\r\n");
+    const ProcessResult r = cli({QStringLiteral("generate"), QStringLiteral("Price Lists\\Default\\"),
+                                 QStringLiteral("--info"), info, QStringLiteral("--locale"), QStringLiteral("en_AU")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(upload() + QStringLiteral("index.htm")));
+    EXPECT_TRUE(QFile::exists(upload() + QStringLiteral("partners/rnav.htm")));
+    const QStringList err = QString::fromUtf8(r.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(err.filter(QStringLiteral("missing.htm Does Not Exist")).size(), 1) << r.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(r.out).startsWith(QStringLiteral("Finished Generating files in: ")));
+}
+
+TEST_F(GenerateCommand, AnErrorEndsTheRunWithStatusOne)
+{
+    ASSERT_EQ(cli({QStringLiteral("new"), QStringLiteral("Knits")}).exitCode, 0);
+    ASSERT_TRUE(QDir(upload()).removeRecursively());
+    zt::test::writeFile(upload().chopped(1), "not a folder");
+    const ProcessResult r = cli({QStringLiteral("generate"), QStringLiteral("Knits")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("shop.html")) << r.err.toStdString();
+
+    const ProcessResult bad = cli({QStringLiteral("generate"), QStringLiteral("Knits"), QStringLiteral("--locale"),
+                                   QStringLiteral("xx_nowhere")});
+    EXPECT_EQ(bad.exitCode, 1);
+}
+
+} // namespace

@@ -1,0 +1,319 @@
+// A generation run in a fresh program folder: file names, folders, the reseller folder, inserts and failures.
+#include "GeneratorFixture.h"
+#include "core/generator/EmitHelpers.h"
+#include "core/generator/FileWriteQueue.h"
+#include "core/generator/OutputFile.h"
+#include "core/generator/PageWriters.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace zt;
+using namespace zt::test;
+
+namespace {
+
+const QString resetMessage = QStringLiteral("message: Reseller Password Invalid - Pasword Has Been Reset to: tradeacc");
+
+class GenerationRunTest : public GeneratorFixture {
+protected:
+    void SetUp() override
+    {
+        GeneratorFixture::SetUp();
+        newList();
+        settings.setFlag(u"COther/RCreate", true);
+    }
+
+    QStringList messagesWith(const QString& part) const { return messages.log.filter(part); }
+};
+
+TEST_F(GenerationRunTest, ExtensionAndFrontPageStemNameTheFiles)
+{
+    struct Case {
+        const char* fileExt;
+        int shopFile;
+        const char* front;
+        const char* nav;
+    } const cases[] = {
+        {"htm", 0, "index.htm", "nnav.htm"},
+        {".shtml", 1, "default.shtml", "nnav.shtml"},
+        {" html ", 2, "shop.html", "nnav.html"},
+        {"", 0, "index.html", "nnav.html"}, // an empty extension falls back to html
+    };
+    for (const Case& c : cases) {
+        QDir(uploadDir()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(uploadDir() + QStringLiteral("tradeacc")));
+        settings.setText(u"COther/FileExt", QString::fromLatin1(c.fileExt));
+        settings.setIndex(u"Shop/File", c.shopFile);
+        ASSERT_TRUE(generate()) << messages.log.join(QLatin1Char('\n')).toStdString();
+        const QStringList files = filesIn(uploadDir());
+        EXPECT_TRUE(files.contains(QString::fromLatin1(c.front))) << c.fileExt << ": " << files.join(' ').toStdString();
+        EXPECT_TRUE(files.contains(QString::fromLatin1(c.nav))) << c.fileExt;
+        EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral("tradeacc/rnav") + QString::fromLatin1(c.nav).mid(4)))
+            << c.fileExt;
+    }
+}
+
+TEST_F(GenerationRunTest, FinishedMessageNamesTheUploadFolderAfterACompleteRun)
+{
+    ASSERT_TRUE(generate());
+    ASSERT_FALSE(messages.log.isEmpty());
+    EXPECT_EQ(messages.log.last().toStdString(),
+              (QStringLiteral("message: Finished Generating files in: ") + QDir::toNativeSeparators(uploadDir()))
+                  .toStdString());
+    EXPECT_TRUE(uploadDir().endsWith(QStringLiteral("/Price Lists/Default/Upload Files/"), Qt::CaseInsensitive));
+    EXPECT_EQ(messagesWith(QStringLiteral("Finished")).size(), 1);
+}
+
+TEST_F(GenerationRunTest, ResellerFolderTakesTheNameAndASecondRunChangesNothing)
+{
+    EXPECT_EQ(foldersIn(uploadDir()), QStringList{QStringLiteral("tradeacc")});
+    settings.setText(u"Shop/RDir", QStringLiteral("partners"));
+    ASSERT_TRUE(generate());
+    EXPECT_EQ(foldersIn(uploadDir()), QStringList{QStringLiteral("partners")});
+    EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral("partners/rnav.html")));
+    EXPECT_FALSE(QFile::exists(uploadDir() + QStringLiteral("rnav.html")));
+    EXPECT_TRUE(messagesWith(QStringLiteral("Reseller")).isEmpty());
+
+    messages.log.clear();
+    ASSERT_TRUE(generate());
+    EXPECT_EQ(foldersIn(uploadDir()), QStringList{QStringLiteral("partners")});
+    EXPECT_EQ(messages.log.size(), 1) << messages.log.join(QLatin1Char('\n')).toStdString(); // only "Finished"
+    EXPECT_EQ(settings.text(u"Shop/RDir"), QStringLiteral("partners"));
+}
+
+TEST_F(GenerationRunTest, AnUnsafeResellerFolderNameIsResetToTradeacc)
+{
+    const char* const names[] = {"a/b", "..", ".hidden", "trade:acc", "sub\\dir", "x*y", "", "caf\u00e9\u03a9"};
+    for (const char* name : names) {
+        settings.setText(u"Shop/RDir", QStringLiteral("partners"));
+        ASSERT_TRUE(generate());
+        ASSERT_EQ(foldersIn(uploadDir()), QStringList{QStringLiteral("partners")});
+
+        messages.log.clear();
+        settings.setText(u"Shop/RDir", QString::fromUtf8(name));
+        ASSERT_TRUE(generate()) << name << ": " << messages.log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(foldersIn(uploadDir()), QStringList{QStringLiteral("tradeacc")}) << name;
+        EXPECT_EQ(settings.text(u"Shop/RDir"), QStringLiteral("tradeacc")) << name;
+        EXPECT_EQ(messages.log.filter(resetMessage).size(), 1) << name;
+        EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral("tradeacc/rnav.html"))) << name;
+    }
+}
+
+TEST_F(GenerationRunTest, WithoutTheResellerShopTheFolderIsRenamedButStaysEmpty)
+{
+    settings.setFlag(u"COther/RCreate", false);
+    settings.setText(u"Shop/RDir", QStringLiteral("partners"));
+    ASSERT_TRUE(generate());
+    EXPECT_EQ(foldersIn(uploadDir()), QStringList{QStringLiteral("partners")});
+    EXPECT_TRUE(QDir(uploadDir() + QStringLiteral("partners")).isEmpty());
+    EXPECT_FALSE(QFile::exists(uploadDir() + QStringLiteral("rnav.html")));
+    EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral("nnav.html")));
+}
+
+TEST_F(GenerationRunTest, ThreeCategoriesGiveThreePagesAndTheSpecialsPageOnEachSide)
+{
+    withOpenList([&] { addCategories({QStringLiteral("Hats"), QStringLiteral("Scarves"), QStringLiteral("Socks")}); });
+    settings.setText(u"COther/FileExt", QStringLiteral("htm"));
+    ASSERT_TRUE(generate()) << messages.log.join(QLatin1Char('\n')).toStdString();
+    const QStringList retail = filesIn(uploadDir());
+    const QStringList reseller = filesIn(uploadDir() + QStringLiteral("tradeacc"));
+    for (const char* stem : {"n0", "n1", "n2", "n3"})
+        EXPECT_TRUE(retail.contains(QString::fromLatin1(stem) + QStringLiteral(".htm"))) << stem;
+    for (const char* stem : {"r0", "r1", "r2", "r3"})
+        EXPECT_TRUE(reseller.contains(QString::fromLatin1(stem) + QStringLiteral(".htm"))) << stem;
+    EXPECT_FALSE(retail.contains(QStringLiteral("n4.htm")));
+    EXPECT_FALSE(reseller.contains(QStringLiteral("n1.htm")));
+    EXPECT_FALSE(retail.contains(QStringLiteral("r1.htm")));
+}
+
+TEST_F(GenerationRunTest, BothSidesReportMissingInsertsInTheOrderOfTheRun)
+{
+    // The two sides' price pages are written side by side; their messages still come retail first, then reseller.
+    withOpenList([&] {
+        Table& cats = *data->table(ListSchema::CatPics);
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_TRUE(cats.append() && cats.setValue(u"CATEGORY", QStringLiteral("C%1").arg(i)) &&
+                        cats.setValue(u"CATID", 100 + i) && cats.setValue(u"NHTML1", QStringLiteral("n%1.htm").arg(i)) &&
+                        cats.setValue(u"RHTML1", QStringLiteral("r%1.htm").arg(i)) && cats.post())
+                << cats.errorString().toStdString();
+        }
+    });
+    settings.setText(u"Spec/{S}Html1", QStringLiteral("spec-n.htm"), ShopSide::Retail);
+    settings.setText(u"Spec/{S}Html1", QStringLiteral("spec-r.htm"), ShopSide::Reseller);
+    ASSERT_TRUE(generate()) << messages.log.join(QLatin1Char('\n')).toStdString();
+    QStringList order;
+    for (const QString& line : messagesWith(QStringLiteral(" Does Not Exist")))
+        order << line.section(QLatin1Char('/'), -1).section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(order, QStringList({"n1.htm", "n2.htm", "n3.htm", "spec-n.htm", "r1.htm", "r2.htm", "r3.htm",
+                                  "spec-r.htm"}));
+    EXPECT_TRUE(messages.log.last().contains(QStringLiteral("Finished")));
+}
+
+TEST_F(GenerationRunTest, MissingInsertFilesAreReportedOnceEachAndThePageIsComplete)
+{
+    test::writeFile(insertDir() + QStringLiteral("head.htm"), "<P>Welcome</P>\r\n");
+    settings.setText(u"Shop/Html1", QStringLiteral("top.htm"));
+    settings.setText(u"Shop/Html2", QStringLiteral("head.htm"));
+    settings.setText(u"Shop/Html5", QStringLiteral("parts\\foot.htm"));
+    ASSERT_TRUE(generate()) << messages.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(messages.log
+                  .filter(QStringLiteral("message: Error - File ") +
+                          QDir::toNativeSeparators(insertDir() + QStringLiteral("top.htm")) +
+                          QStringLiteral(" Does Not Exist"))
+                  .size(),
+              1)
+        << messages.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(messagesWith(QStringLiteral("foot.htm")).size(), 1);
+    EXPECT_TRUE(messagesWith(QStringLiteral("head.htm")).isEmpty());
+    const QStringList page = pageLines(uploadDir() + QStringLiteral("shop.html"));
+    EXPECT_TRUE(page.contains(QStringLiteral("<P>Welcome</P>")));
+    EXPECT_EQ(page.last(), creditFooter());
+}
+
+TEST_F(GenerationRunTest, InsertNamesThatLeaveTheInsertFolderAreRefused)
+{
+    test::writeFile(listDir() + QStringLiteral("secret.htm"), "SECRET\r\n");
+    const QString absolute = dir.file(QStringLiteral("outside.htm"));
+    test::writeFile(absolute, "OUTSIDE\r\n");
+    ASSERT_TRUE(QDir().mkpath(insertDir() + QStringLiteral("Parts")));
+    test::writeFile(insertDir() + QStringLiteral("Parts/Foot.htm"), "FOOT one\nFOOT two");
+    settings.setText(u"Shop/Html1", QStringLiteral("../secret.htm"));
+    settings.setText(u"Shop/Html2", QStringLiteral("parts\\..\\..\\secret.htm"));
+    settings.setText(u"Shop/Html3", absolute);
+    settings.setText(u"Shop/Html4", QStringLiteral("parts\\foot.htm")); // a sub-path inside, any letter case
+    ASSERT_TRUE(writeWith(writeFrontPage)) << messages.log.join(QLatin1Char('\n')).toStdString();
+    const QStringList page = pageLines(uploadDir() + QStringLiteral("shop.html"));
+    EXPECT_FALSE(page.join(QLatin1Char('\n')).contains(QStringLiteral("SECRET")));
+    EXPECT_FALSE(page.join(QLatin1Char('\n')).contains(QStringLiteral("OUTSIDE")));
+    EXPECT_TRUE(page.contains(QStringLiteral("FOOT one")));
+    EXPECT_TRUE(page.contains(QStringLiteral("FOOT two")));
+    EXPECT_EQ(messagesWith(QStringLiteral("secret.htm Does Not Exist")).size(), 2);
+    EXPECT_EQ(messagesWith(QStringLiteral("outside.htm Does Not Exist")).size(), 1);
+    EXPECT_EQ(messagesWith(QStringLiteral("Does Not Exist")).size(), 3);
+}
+
+TEST_F(GenerationRunTest, WithoutAResellerFolderTheRunEndsOnTheFirstResellerFile)
+{
+    ASSERT_TRUE(QDir(uploadDir() + QStringLiteral("tradeacc")).removeRecursively());
+    EXPECT_FALSE(generate());
+    ASSERT_GE(messages.log.size(), 2);
+    EXPECT_EQ(messages.log.filter(resetMessage).size(), 1);
+    EXPECT_TRUE(messages.log.last().startsWith(QStringLiteral("error: ")));
+    EXPECT_TRUE(messages.log.last().contains(QStringLiteral("rnav.html"))) << messages.log.last().toStdString();
+    EXPECT_TRUE(messagesWith(QStringLiteral("Finished")).isEmpty());
+    EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral("nnav.html"))); // written so far stays
+    EXPECT_FALSE(QFile::exists(uploadDir() + QStringLiteral("ncout.html")));
+}
+
+TEST_F(GenerationRunTest, TextOutsideWindows1252EndsTheRunNamingFileAndCharacter)
+{
+    settings.setText(u"Shop/Company", QStringLiteral("\u03a9mega Knits"));
+    EXPECT_FALSE(generate());
+    ASSERT_FALSE(messages.log.isEmpty());
+    const QString last = messages.log.last();
+    EXPECT_TRUE(last.startsWith(QStringLiteral("error: "))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QDir::toNativeSeparators(uploadDir() + QStringLiteral("shop.html"))))
+        << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("\u03a9"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("U+03a9"), Qt::CaseInsensitive)) << last.toStdString();
+    EXPECT_TRUE(messagesWith(QStringLiteral("Finished")).isEmpty());
+    EXPECT_FALSE(QFile::exists(uploadDir() + QStringLiteral("nnav.html")));
+}
+
+TEST_F(GenerationRunTest, TheMailAddressBecomesTheLinkTextSetting)
+{
+    settings.setText(u"Shop/EMail", QStringLiteral("sales@example.com"));
+    settings.setText(u"Shop/Click", QString());
+    ASSERT_TRUE(generate());
+    EXPECT_EQ(settings.text(u"Shop/Click"), QStringLiteral("sales@example.com"));
+}
+
+// ---- the output file itself
+
+TEST(GenOutputFile, LineEndsBytesAndStickyErrors)
+{
+    TempFolder dir;
+    OutputFile out;
+    ASSERT_TRUE(out.open(dir.file(QStringLiteral("page.html"))));
+    EXPECT_TRUE(out.write(u"Caf\u00e9 ") && out.line(u"\u20ac5") && out.line());
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("page.html"))), QByteArray("Caf\xe9 \x80"
+                                                                          "5\r\n\r\n"));
+
+    ASSERT_TRUE(out.open(dir.file(QStringLiteral("order.cgi")), OutputFile::LineEnd::Lf));
+    EXPECT_TRUE(out.line(u"#!/usr/bin/perl") && out.line(u"print;"));
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("order.cgi"))), QByteArray("#!/usr/bin/perl\nprint;\n"));
+
+    ASSERT_TRUE(out.open(dir.file(QStringLiteral("bad.html"))));
+    EXPECT_FALSE(out.line(u"Snowman \u2603"));
+    EXPECT_FALSE(out.line(u"plain")); // the first error stays
+    EXPECT_FALSE(out.close());
+    EXPECT_TRUE(out.errorString().contains(QStringLiteral("bad.html")));
+    EXPECT_TRUE(out.errorString().contains(QStringLiteral("\u2603")));
+
+    EXPECT_FALSE(out.open(dir.file(QStringLiteral("no such folder/page.html"))));
+    EXPECT_TRUE(out.errorString().contains(QStringLiteral("no such folder"))) << out.errorString().toStdString();
+}
+
+TEST(GenOutputFile, ReplacesAnExistingFile)
+{
+    TempFolder dir;
+    writeFile(dir.file(QStringLiteral("page.html")), QByteArray(100, 'x'));
+    OutputFile out;
+    ASSERT_TRUE(out.open(dir.file(QStringLiteral("page.html"))) && out.line(u"new") && out.close());
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("page.html"))), QByteArray("new\r\n"));
+
+    // A write that fails leaves what was written, none of the old text.
+    writeFile(dir.file(QStringLiteral("page.html")), QByteArray(100000, 'x'));
+    ASSERT_TRUE(out.open(dir.file(QStringLiteral("page.html"))) && out.line(u"kept"));
+    EXPECT_FALSE(out.line(u"Snowman \u2603"));
+    EXPECT_FALSE(out.close());
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("page.html"))), QByteArray("kept\r\n"));
+
+    // A link is replaced by the page; what it pointed at stays as it was.
+    writeFile(dir.file(QStringLiteral("elsewhere.txt")), QByteArray("keep me"));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("elsewhere.txt")), dir.file(QStringLiteral("linked.html"))));
+    ASSERT_TRUE(out.open(dir.file(QStringLiteral("linked.html"))) && out.line(u"page") && out.close());
+    EXPECT_FALSE(QFileInfo(dir.file(QStringLiteral("linked.html"))).isSymLink());
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("linked.html"))), QByteArray("page\r\n"));
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("elsewhere.txt"))), QByteArray("keep me"));
+}
+
+TEST(GenOutputFile, QueuedFilesAreWrittenInOrderUntilOneFails)
+{
+    TempFolder dir;
+    writeFile(dir.file(QStringLiteral("elsewhere.txt")), QByteArray("keep me"));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("elsewhere.txt")), dir.file(QStringLiteral("linked.html"))));
+    writeFile(dir.file(QStringLiteral("long.html")), QByteArray(100000, 'x'));
+    {
+        FileWriteQueue queue;
+        OutputFile out;
+        out.setQueue(&queue);
+        for (const char* name : {"linked.html", "long.html"}) {
+            ASSERT_TRUE(out.open(dir.file(QString::fromLatin1(name))) && out.line(u"caf\u00e9") && out.close());
+        }
+        EXPECT_TRUE(queue.finish().isEmpty());
+        EXPECT_FALSE(QFileInfo(dir.file(QStringLiteral("linked.html"))).isSymLink());
+        EXPECT_EQ(readFile(dir.file(QStringLiteral("linked.html"))), QByteArray("caf\xe9\r\n"));
+        EXPECT_EQ(readFile(dir.file(QStringLiteral("long.html"))), QByteArray("caf\xe9\r\n"));
+        EXPECT_EQ(readFile(dir.file(QStringLiteral("elsewhere.txt"))), QByteArray("keep me"));
+
+        // A file that cannot be created ends the writing: those after it are dropped and the next open fails.
+        ASSERT_TRUE(out.open(dir.file(QStringLiteral("first.html"))) && out.line(u"1") && out.close());
+        ASSERT_TRUE(out.open(dir.file(QStringLiteral("no such folder/page.html"))) && out.line(u"2") && out.close());
+        if (out.open(dir.file(QStringLiteral("third.html"))) && out.line(u"3")) // the failure may not be known yet
+            out.close();
+        const QString error = queue.finish();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot create the file "))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("no such folder"))) << error.toStdString();
+        EXPECT_FALSE(out.open(dir.file(QStringLiteral("fourth.html"))));
+        EXPECT_EQ(out.errorString(), error);
+    }
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("first.html"))), QByteArray("1\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("third.html"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("fourth.html"))));
+}
+
+} // namespace

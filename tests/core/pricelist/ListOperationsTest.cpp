@@ -1,0 +1,395 @@
+// Price lists in a fresh program folder: New, opening, backup, the store services and the
+// upgrade of lists left by the older version.
+#include "core/pricelist/ListOperations.h"
+#include "core/pricelist/Paths.h"
+#include "core/base/UserMessages.h"
+#include "core/pricelist/DataModule.h"
+#include "core/pricelist/ListUpgrade.h"
+#include "support/OldListBuilder.h"
+#include "support/RecordedMessages.h"
+#include "support/TestUtil.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace zt;
+using zt::test::TempFolder;
+
+namespace {
+
+using zt::test::RecordedMessages;
+
+class ListsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(Paths::layOut(dir.path(), QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
+        start();
+    }
+
+    void start()
+    {
+        ops.reset();
+        data = std::make_unique<DataModule>(Paths(dir.path()));
+        QString error;
+        ASSERT_TRUE(data->openRegistry(&error)) << error.toStdString();
+        ops = std::make_unique<ListOperations>(*data, messages);
+    }
+
+    // New, accepted with these details.
+    QString newList(const QString& name, bool empty = false, int method = 1)
+    {
+        QString error;
+        const auto result = ops->newList(
+            [&](DataModule& d, bool* startEmpty) {
+                *startEmpty = empty;
+                return d.registry()->setValue(u"PLNAME", name) && d.registry()->setValue(u"CALCMETH", method);
+            },
+            &error);
+        EXPECT_EQ(result, ListOperations::Result::Done) << error.toStdString();
+        return data->currentListDir();
+    }
+
+    ListOperations::Result open(const std::function<void()>& window, int method = 0, QString* error = nullptr)
+    {
+        QString ignored;
+        return ops->openPriceList([method] { return method; }, nullptr, window, error ? error : &ignored);
+    }
+
+    QString native(const QString& relative) const { return Paths(dir.path()).native(relative); }
+
+    qint64 rows(int column)
+    {
+        Table* t = data->table(column);
+        return t ? t->rowCount() : -1;
+    }
+
+    TempFolder dir;
+    RecordedMessages messages;
+    std::unique_ptr<DataModule> data;
+    std::unique_ptr<ListOperations> ops;
+};
+
+TEST_F(ListsTest, NewNumbersFoldersAndCancelLeavesNothing)
+{
+    EXPECT_EQ(newList(QStringLiteral("Shop")), "Price Lists\\Default\\");
+    EXPECT_EQ(newList(QStringLiteral("Second")), "Price Lists\\List 1\\");
+
+    // Cancelled: no row, no folder.
+    QString error;
+    EXPECT_EQ(ops->newList([](DataModule&, bool*) { return false; }, &error), ListOperations::Result::Cancelled);
+    EXPECT_EQ(data->registry()->rowCount(), 2);
+    EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("Price Lists\\List 2"))));
+
+    // Numbers compare as numbers: with lists 9 and 10 registered, the next is 11.
+    Table& reg = *data->registry();
+    for (const char* path : {"Price Lists\\List 9\\", "Price Lists\\List 10\\"}) {
+        ASSERT_TRUE(reg.append());
+        ASSERT_TRUE(reg.setValue(u"DBPATH", QString::fromLatin1(path)));
+        ASSERT_TRUE(reg.post());
+    }
+    EXPECT_EQ(ops->nextListFolder(), "Price Lists\\List 11\\");
+}
+
+TEST_F(ListsTest, NewFillsTheFolderFromEitherTemplateSet)
+{
+    const QString sample = newList(QStringLiteral("Sample"));
+    const QString empty = newList(QStringLiteral("Empty"), true, 3);
+    for (const QString& list : {sample, empty}) {
+        for (const char* sub : {"cgi-bin", "html inserts", "image files", "Upload Files\\tradeacc"})
+            EXPECT_TRUE(QFileInfo(native(list + QString::fromLatin1(sub))).isDir()) << sub;
+        for (int column = 0; column < ListSchema::kTableCount; ++column)
+            EXPECT_TRUE(QFileInfo::exists(native(list + ListSchema::fileName(ListSchema::ListNameSet, column))))
+                << ListSchema::fileName(ListSchema::ListNameSet, column).toStdString();
+        const QStringList left = QDir(native(list)).entryList({QStringLiteral("Pl*"), QStringLiteral("cp*"),
+                                                               QStringLiteral("*2.*")},
+                                                              QDir::Files);
+        EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+    }
+    data->selectList(sample, nullptr);
+    EXPECT_EQ(open([&] {
+                  data->table(ListSchema::PriceLst)->clearRange();
+                  EXPECT_GT(rows(ListSchema::PriceLst), 0);
+                  EXPECT_GT(rows(ListSchema::CatPics), 0);
+              }),
+              ListOperations::Result::Done);
+    data->selectList(QStringLiteral("Empty"), nullptr);
+    EXPECT_EQ(data->calcMethod(), 3);
+    EXPECT_EQ(open([&] {
+                  data->table(ListSchema::PriceLst)->clearRange();
+                  EXPECT_EQ(rows(ListSchema::PriceLst), 0);
+                  EXPECT_EQ(rows(ListSchema::CatPics), 0);
+                  EXPECT_GT(rows(ListSchema::NPDet), 0);
+              }),
+              ListOperations::Result::Done);
+    EXPECT_EQ(data->table(ListSchema::PriceLst), nullptr);  // closed after the window
+}
+
+TEST_F(ListsTest, OpeningMakesMissingTablesAndTheInfoFileOnceAndPacks)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    // A registered list whose folder lost its tables gets the sample tables again.
+    for (const QString& f : QDir(native(list)).entryList(QDir::Files))
+        QFile::remove(native(list) + f);
+    QString error;
+    ASSERT_EQ(open([] {}, 0, &error), ListOperations::Result::Done) << error.toStdString();
+    const QString info = native(list + QStringLiteral("Default.If2"));
+    ASSERT_TRUE(QFileInfo::exists(info));
+    zt::test::writeFile(info, "[Mine]\r\nKept=1\r\n");
+
+    // A product deleted in the window is gone from the file after the close.
+    qint64 before = 0;
+    ASSERT_EQ(open([&] {
+                  Table& prod = *data->table(ListSchema::PriceLst);
+                  prod.clearRange();
+                  before = prod.rowCount();
+                  prod.first();
+                  EXPECT_TRUE(prod.deleteRow());
+              }),
+              ListOperations::Result::Done);
+    EXPECT_EQ(zt::test::readFile(info), QByteArray("[Mine]\r\nKept=1\r\n"));
+    auto prod = Table::open(native(list + QStringLiteral("PriceLst.Dbf")), &error);
+    ASSERT_TRUE(prod);
+    EXPECT_EQ(prod->rowCount(), before - 1);
+    data->registry()->first();
+    EXPECT_EQ(data->registry()->text(u"UGVERSION"), "2");
+}
+
+TEST_F(ListsTest, AnUnsupportedVersionIsNeverModified)
+{
+    const QString list = newList(QStringLiteral("Old"));
+    Table& reg = *data->registry();
+    ASSERT_TRUE(reg.edit() && reg.setValue(u"UGVERSION", QStringLiteral("1d")) && reg.post());
+    const QByteArray products = zt::test::readFile(native(list + QStringLiteral("PriceLst.Dbf")));
+    bool shown = false;
+    QString error;
+    EXPECT_EQ(open([&] { shown = true; }, 1, &error), ListOperations::Result::Unsupported);
+    EXPECT_EQ(error, "Sorry but Zantrove No Longer Supports Versions 1.1d and Below");
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(reg.text(u"UGVERSION"), "1d");
+    EXPECT_FALSE(QFileInfo::exists(native(list + QStringLiteral("Default.If2"))));
+    EXPECT_EQ(zt::test::readFile(native(list + QStringLiteral("PriceLst.Dbf"))), products);
+}
+
+TEST_F(ListsTest, ACorruptTableStopsTheOpeningWithItsName)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    const QString products = native(list + QStringLiteral("PriceLst.Dbf"));
+    QFile::resize(products, 40);
+    const QByteArray before = zt::test::readFile(products);
+    QString error;
+    bool shown = false;
+    EXPECT_EQ(open([&] { shown = true; }, 0, &error), ListOperations::Result::Failed);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(error.contains(QStringLiteral("PriceLst.Dbf"))) << error.toStdString();
+    EXPECT_EQ(zt::test::readFile(products), before);
+    EXPECT_EQ(data->table(ListSchema::CatPics), nullptr);  // what was opened is closed again
+}
+
+TEST_F(ListsTest, BackupTwiceKeepsOneCopyOfTheLatest)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    messages.defaultAnswer = false;
+    EXPECT_FALSE(ops->backUpPriceList());
+    EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("Backup Files\\") + list)));
+    messages.defaultAnswer = true;
+    ASSERT_TRUE(ops->backUpPriceList());
+    zt::test::writeFile(native(list + QStringLiteral("TaxRegions.mb")), "later");
+    ASSERT_TRUE(ops->backUpPriceList());
+    EXPECT_EQ(messages.log.last(), "message: BackUp of Price-List Completed");
+    EXPECT_EQ(messages.log.first(), "question: BackUp Current PriceList - This Will REPLACE any Existing Backup");
+    const QString backup = native(QStringLiteral("Backup Files\\") + list);
+    EXPECT_EQ(zt::test::readFile(backup + QStringLiteral("TaxRegions.mb")), QByteArray("later"));
+    EXPECT_TRUE(QFileInfo::exists(backup + QStringLiteral("PriceLst.Dbf")));
+    EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("Backup Files\\Price Lists\\Spare"))));
+}
+
+TEST_F(ListsTest, CountersAndLookups)
+{
+    const QString list = newList(QStringLiteral("Shop"), true);
+    QString error;
+    EXPECT_EQ(data->nextSequenceValue(QStringLiteral("NextOptID"), &error), 0);
+    EXPECT_EQ(data->nextSequenceValue(QStringLiteral("NextOptID"), &error), 1);
+    EXPECT_EQ(data->registry()->integer(u"NEXTOPTID"), 2);
+    EXPECT_EQ(data->registry()->integer(u"NEXTCATID"), 0);
+
+    auto opts = Table::open(native(list + QStringLiteral("SelOpts.Dbf")), &error);
+    ASSERT_TRUE(opts);
+    for (const auto& [id, title] : {std::pair{4, "Men's Sizes"}, std::pair{7, "Colour"}}) {
+        ASSERT_TRUE(opts->append() && opts->setValue(u"OPTID", id) &&
+                    opts->setValue(u"DISPTITLE", QString::fromLatin1(title)) && opts->post());
+    }
+    EXPECT_EQ(DataModule::findOptionSetId(*opts, QStringLiteral("Men's Sizes")), 4);
+    EXPECT_EQ(DataModule::findOptionSetId(*opts, QStringLiteral("men's sizes")), -1);
+    EXPECT_EQ(DataModule::findOptionSetId(*opts, QStringLiteral("Colour")), 7);
+}
+
+TEST_F(ListsTest, StartUpImportsTheOlderVersionsLists)
+{
+    data.reset();
+    for (const QString& f : QDir(native(QStringLiteral("Db-d"))).entryList({QStringLiteral("Sequences.*")}))
+        QFile::remove(native(QStringLiteral("Db-d\\")) + f);
+    QString error;
+    ASSERT_TRUE(Table::create(native(QStringLiteral("Db-d\\Sequences.Dbf")), ListSchema::registryFields(), &error));
+    ASSERT_TRUE(zt::test::OldListBuilder::writeListsConfig(dir.path(), {QStringLiteral("Main"), QStringLiteral("Trade")},
+                                                           &error));
+    ASSERT_TRUE(zt::test::OldListBuilder::writeSettingsConfig(
+        dir.path(), {{QStringLiteral("Upg"), QStringLiteral("1e")}, {QStringLiteral("CalcMeth"), QStringLiteral("2")}},
+        &error));
+    start();
+    Table& reg = *data->registry();
+    ASSERT_EQ(reg.rowCount(), 2);
+    reg.moveTo(1);
+    EXPECT_EQ(reg.text(u"PLNAME"), "Trade");
+    EXPECT_EQ(reg.text(u"DBPATH"), "Price Lists\\List 1\\");
+    EXPECT_EQ(reg.text(u"UGVERSION"), "1e");
+    EXPECT_EQ(reg.text(u"CalcCalcMethod"), "MarkUp on (Buy + Tax) - Tax on Buy");
+}
+
+// ---------------------------------------------------------------- upgrade
+
+class UpgradeTest : public ListsTest {
+protected:
+    // Registers an old list in "Price Lists\Default\" and writes its files.
+    void makeOldList(const std::optional<OldShippingTable::Layout>& shipping)
+    {
+        Table& reg = *data->registry();
+        ASSERT_TRUE(reg.append() && reg.setValue(u"PLNAME", QStringLiteral("Old")) &&
+                    reg.setValue(u"DBPATH", QStringLiteral("Price Lists\\Default\\")) &&
+                    reg.setValue(u"UGVERSION", QStringLiteral("1e")) && reg.setValue(u"CALCMETH", 1) &&
+                    reg.setValue(u"RNSHIPOPT", QStringLiteral("F00F00")) && reg.post());
+        zt::test::OldListBuilder builder(native(QStringLiteral("Price Lists\\Default")));
+        builder.addCategory({{"CATEGORY", "Tools"}, {"PICFILE", "tools.gif"}, {"NABOUT", "Good tools"}})
+            .addCategory({{"CATEGORY", "Paint"}})
+            .addProduct({{"CODE", "H1"}, {"CATEGORY", "Tools"}, {"PRODUCT", "Hammer"}, {"BUYPRICE", 10.0},
+                         {"TAXRATE", 1.2}, {"NORMALMU", 2.0}, {"WEIGHT", 499.6}, {"PNAME1", "Size"},
+                         {"POPT1", "Small\r\nLarge"}})
+            .addProduct({{"CODE", "G1"}, {"CATEGORY", "Garden"}, {"PRODUCT", "Rake"}, {"PNAME1", "Size"},
+                         {"POPT1", "Other\r\nOptions"}, {"PNAME2", "Men's Colour"}, {"POPT2", "Red"}});
+        if (shipping) {
+            OldShippingTable table;
+            table.retail.grouping = 1;
+            table.retail.costMode = 1;
+            table.retail.rangeCount = 3;
+            table.retail.bounds = {5, 0, 10, 0, 0, 0};
+            table.retail.costs[0] = {1.5, 2, 3, 4, 5, 6};
+            table.retail.weightBased = true;
+            table.reseller.rangeCount = 0;
+            builder.setShipping(table, *shipping);
+        }
+        QString error;
+        ASSERT_TRUE(builder.write(&error)) << error.toStdString();
+    }
+
+    QStringList productOptions(Table& prod)
+    {
+        QStringList out;
+        for (prod.first(); !prod.atEnd(); prod.next())
+            out.append(prod.text(u"CODE") + QLatin1Char(':') + prod.text(u"OPTID1") + QLatin1Char('/') +
+                       prod.text(u"OPTID2"));
+        return out;
+    }
+};
+
+TEST_F(UpgradeTest, MethodOneSharesSetsByTitleAndCategoriesGetKeys)
+{
+    makeOldList(OldShippingTable::Layout::Full);
+    QString error;
+    ASSERT_EQ(open(
+                  [&] {
+                      Table& cat = *data->table(ListSchema::CatPics);
+                      QStringList cats;
+                      for (cat.first(); !cat.atEnd(); cat.next())
+                          cats.append(cat.text(u"CATEGORY") + QLatin1Char('=') + cat.text(u"CATID"));
+                      // The product's category missing from the old table is added, then all get keys.
+                      EXPECT_EQ(cats, (QStringList{"Tools=0", "Paint=1", "Garden=2"}));
+                      Table& prod = *data->table(ListSchema::PriceLst);
+                      prod.clearRange();
+                      prod.setOrder({});
+                      EXPECT_EQ(productOptions(prod), (QStringList{"H1:0/-1", "G1:0/1"}));
+                      prod.first();
+                      EXPECT_EQ(prod.number(u"WEIGHT"), 500);
+                      EXPECT_NEAR(prod.number(u"NPriceInc"), 14, 1e-9);
+                      EXPECT_EQ(data->table(ListSchema::SelOpts)->rowCount(), 2);
+                      Table& ship = *data->table(ListSchema::NShip);
+                      QStringList ranges;
+                      for (ship.first(); !ship.atEnd(); ship.next())
+                          ranges.append(ship.text(u"RangeTo") + QLatin1Char(':') + ship.text(u"A"));
+                      // OField order: the bound of 0 in the middle became the open-ended row, last.
+                      EXPECT_EQ(ranges, (QStringList{"5:1.5", "10:0", "-1:0"}));
+                      EXPECT_EQ(data->table(ListSchema::RShip)->rowCount(), 0);
+                  },
+                  1, &error),
+              ListOperations::Result::Done)
+        << error.toStdString();
+    Table& reg = *data->registry();
+    EXPECT_EQ(reg.text(u"UGVERSION"), "2");
+    EXPECT_EQ(reg.text(u"RNSHIPOPT"), "T11F00");
+    EXPECT_EQ(reg.integer(u"NEXTCATID"), 3);
+    EXPECT_EQ(reg.integer(u"NEXTOPTID"), 2);
+    const QString list = native(QStringLiteral("Price Lists\\Default\\"));
+    EXPECT_FALSE(QFileInfo::exists(list + QStringLiteral("SHTable.Dat")));
+    EXPECT_FALSE(QFileInfo::exists(list + QStringLiteral("Before Upgrade")));
+    EXPECT_TRUE(QDir(list).entryList({QStringLiteral("Pl2*"), QStringLiteral("cp2*"), QStringLiteral("NS2*")}).isEmpty());
+}
+
+TEST_F(UpgradeTest, MethodTwoMakesASetPerProductAndShortShippingFile)
+{
+    makeOldList(OldShippingTable::Layout::Short);
+    QString error;
+    ASSERT_EQ(open(
+                  [&] {
+                      Table& prod = *data->table(ListSchema::PriceLst);
+                      prod.clearRange();
+                      prod.setOrder({});
+                      EXPECT_EQ(productOptions(prod), (QStringList{"H1:0/-1", "G1:1/2"}));
+                  },
+                  2, &error),
+              ListOperations::Result::Done)
+        << error.toStdString();
+    EXPECT_EQ(data->registry()->text(u"RNSHIPOPT"), "F11F00");  // the short layout has no weight flag
+}
+
+TEST_F(UpgradeTest, WithoutShippingFileTheTemplateRangesStay)
+{
+    makeOldList(std::nullopt);
+    QString error;
+    ASSERT_EQ(open([&] { EXPECT_GT(data->table(ListSchema::NShip)->rowCount(), 0); }, 1, &error),
+              ListOperations::Result::Done)
+        << error.toStdString();
+    EXPECT_EQ(data->registry()->text(u"RNSHIPOPT"), "F00F00");
+}
+
+TEST_F(UpgradeTest, AFailureLosesNothingAndCanBeRunAgain)
+{
+    makeOldList(OldShippingTable::Layout::Full);
+    const QString list = native(QStringLiteral("Price Lists\\Default\\"));
+    QStringList before = QDir(list).entryList(QDir::Files);
+    const QByteArray products = zt::test::readFile(list + QStringLiteral("PriceLst.Dbf"));
+    // A broken shipping file stops the upgrade after categories and products were converted.
+    QFile::resize(list + QStringLiteral("SHTable.Dat"), 100);
+    const QByteArray shipping = zt::test::readFile(list + QStringLiteral("SHTable.Dat"));
+
+    QString error;
+    EXPECT_EQ(open([] { ADD_FAILURE() << "the window must not open"; }, 1, &error), ListOperations::Result::Failed);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QDir(list).entryList(QDir::Files), before);
+    EXPECT_EQ(zt::test::readFile(list + QStringLiteral("PriceLst.Dbf")), products);
+    EXPECT_EQ(zt::test::readFile(list + QStringLiteral("SHTable.Dat")), shipping);
+    Table& reg = *data->registry();
+    EXPECT_EQ(reg.text(u"UGVERSION"), "1e");
+    EXPECT_EQ(reg.integer(u"NEXTCATID"), 0);
+    EXPECT_EQ(reg.integer(u"NEXTOPTID"), 0);
+
+    // Without a method nothing starts; with the file mended the upgrade goes through.
+    EXPECT_EQ(open([] {}, 0, &error), ListOperations::Result::Failed);
+    EXPECT_EQ(QDir(list).entryList(QDir::Files), before);
+    QFile::remove(list + QStringLiteral("SHTable.Dat"));
+    EXPECT_EQ(open([] {}, 1, &error), ListOperations::Result::Done) << error.toStdString();
+    EXPECT_EQ(reg.integer(u"NEXTCATID"), 3);
+}
+
+}  // namespace

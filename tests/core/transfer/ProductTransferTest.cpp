@@ -1,0 +1,260 @@
+// Products to and from spreadsheet files through the data module, on real lists.
+#include "support/TransferFixture.h"
+
+#include "core/pricelist/PriceCalc.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace zt;
+using zt::test::csvFile;
+
+namespace {
+
+using ProductTransfer::ImportPlan;
+
+class ProductTransferTest : public zt::test::TransferTest {};
+
+struct RoundTripCase {
+    int method;
+    Csv::Format format;
+};
+
+class RoundTrip : public zt::test::TransferTest, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(RoundTrip, IntoAnEmptyListGivesTheSameFile)
+{
+    const RoundTripCase c = GetParam();
+    makeLists(c.method);
+    ProductTransfer::ExportOptions options;
+    options.format = c.format;
+    const QByteArray first = exportList(QStringLiteral("Sample"), options);
+    ASSERT_EQ(first.startsWith("\xEF\xBB\xBF"), c.format.encoding == Csv::Encoding::Utf8);
+    ASSERT_TRUE(first.contains(c.format.delimiter == QLatin1Char(';') ? "Category;Code;Short Description"
+                                                                      : "Category,Code,Short Description"));
+
+    withList(QStringLiteral("Empty"), [&] {
+        ImportPlan p;
+        QString error;
+        ASSERT_TRUE(import(first, &p, &error)) << error.toStdString();
+        EXPECT_EQ(p.format.delimiter, c.format.delimiter);
+        EXPECT_EQ(p.added, 13);
+        EXPECT_EQ(p.updated + p.unchanged + p.notInFile, 0);
+        EXPECT_EQ(p.newCategories, QStringList({"Knitwear", "Accessories", "Home and Gifts"}));
+        EXPECT_EQ(p.newOptionSets.size(), 5);
+        EXPECT_FALSE(QFileInfo::exists(data->listPath(ProductTransfer::safeCopyFolderName())));
+    });
+    EXPECT_EQ(exportList(QStringLiteral("Empty"), options), first);
+
+    // Importing the same file again leaves every product alone.
+    withList(QStringLiteral("Empty"), [&] {
+        const ImportPlan again = plan(first);
+        EXPECT_EQ(again.unchanged, 13);
+        EXPECT_EQ(again.added + again.updated, 0);
+        EXPECT_TRUE(again.newCategories.isEmpty());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(MethodsAndFormats, RoundTrip,
+                         ::testing::Values(RoundTripCase{1, {QLatin1Char(','), Csv::Encoding::Utf8}},
+                                           RoundTripCase{2, {QLatin1Char(';'), Csv::Encoding::Windows1252}},
+                                           RoundTripCase{3, {QLatin1Char(','), Csv::Encoding::Windows1252}}));
+
+TEST_F(ProductTransferTest, ExportsOneCategoryWithPricesOfTheListsMethod)
+{
+    makeLists(2);
+    ProductTransfer::ExportOptions options;
+    options.category = QStringLiteral("Accessories");
+    const QByteArray bytes = exportList(QStringLiteral("Sample"), options);
+    Csv::Document doc;
+    QString error;
+    ASSERT_TRUE(Csv::read(bytes, {}, &doc, &error));
+    ASSERT_GT(doc.records.size(), 1u);
+    for (size_t i = 1; i < doc.records.size(); ++i)
+        EXPECT_EQ(doc.records[i].cells[ProductTransfer::Category], "Accessories");
+    // AC-201: buy 7.50, tax 20 %, retail mark-up 7.45 under method 2 (on buy + tax).
+    const QStringList& first = doc.records[1].cells;
+    EXPECT_EQ(first[ProductTransfer::Code], "AC-201");
+    EXPECT_EQ(first[ProductTransfer::BuyPrice], "7.5");
+    EXPECT_EQ(first[ProductTransfer::TaxRate], "20");
+    EXPECT_EQ(first[ProductTransfer::RetailMarkUp], "7.45");
+    EXPECT_EQ(first[ProductTransfer::RetailMarkUpRate], "82.7778"); // 7.45 / 9.00
+    EXPECT_EQ(first[ProductTransfer::RetailPriceEx], "14.95");
+    EXPECT_EQ(first[ProductTransfer::RetailPriceInc], "16.45");
+
+    withList(QStringLiteral("Sample"), [&] {
+        QByteArray ignored;
+        int count = 0;
+        options.category = QStringLiteral("No Such");
+        EXPECT_FALSE(ProductTransfer::exportProducts(*data, options, nullptr, &ignored, &count, &error));
+        EXPECT_EQ(error, "the list has no category named \"No Such\"");
+    });
+}
+
+TEST_F(ProductTransferTest, UpdatesByCodeAndCreatesWhatIsMissing)
+{
+    makeLists(2);
+    withList(QStringLiteral("Sample"), [&] {
+        ASSERT_TRUE(findProduct(QStringLiteral("KN-102")));
+        const double kn102Weight = products().number(u"WEIGHT");
+        ASSERT_TRUE(findProduct(QStringLiteral("KN-103")));
+        const double kn103Retail = products().number(u"NORMALMU");
+        // A list made from the sample tables starts its counters at 0 while its categories
+        // hold the keys 0 to 2 and its option sets 0 to 4.
+        ASSERT_EQ(data->registry()->integer(u"NEXTCATID"), 0);
+        ASSERT_EQ(data->registry()->integer(u"NEXTOPTID"), 0);
+
+        // Only some columns, in another order, one of them unknown; mark-ups as percentages.
+        const QByteArray file = csvFile({
+            "code,Buy Price,Retail Mark-Up %,Category,Option Set 2,Notes",
+            "KN-102,40,25%,,Colour:,restocked", // update: buy price, retail mark-up from the rate
+            "KN-103,38.5,,,Colour:,",           // the same as in the list
+            "NEW-1,10,50,Socks,Sock Size:,",    // new: new category, new option set
+            ",,,,,",                            // an empty row is skipped
+        });
+        ImportPlan p;
+        QString error;
+        ASSERT_TRUE(import(file, &p, &error)) << error.toStdString();
+        EXPECT_EQ(p.rows, 3);
+        EXPECT_EQ(p.added, 1);
+        EXPECT_EQ(p.updated, 1);
+        EXPECT_EQ(p.unchanged, 1);
+        EXPECT_EQ(p.notInFile, 11);
+        EXPECT_EQ(p.ignoredColumns, QStringList({"Notes"}));
+        EXPECT_EQ(p.newCategories, QStringList({"Socks"}));
+        EXPECT_EQ(p.newOptionSets, QStringList({"Sock Size:"}));
+
+        // Method 2: the mark-up rate is on buy price plus tax (20 %): 25 % of 48.
+        ASSERT_TRUE(findProduct(QStringLiteral("KN-102")));
+        EXPECT_DOUBLE_EQ(products().number(u"BUYPRICE"), 40);
+        EXPECT_NEAR(products().number(u"NORMALMU"), 12, 1e-9);
+        EXPECT_NEAR(products().number(u"ActualNMarkUpRate"), 25, 1e-9);
+        EXPECT_DOUBLE_EQ(products().number(u"WEIGHT"), kn102Weight); // not in the file: kept
+        ASSERT_TRUE(findProduct(QStringLiteral("KN-103")));
+        EXPECT_DOUBLE_EQ(products().number(u"NORMALMU"), kn103Retail);
+
+        // The new category and option set took the counters' next keys not in use.
+        const qint64 newCat = 3;
+        const qint64 newOpt = 5;
+        EXPECT_EQ(data->registry()->integer(u"NEXTCATID"), newCat + 1);
+        EXPECT_EQ(data->registry()->integer(u"NEXTOPTID"), newOpt + 1);
+        ASSERT_TRUE(findProduct(QStringLiteral("NEW-1")));
+        EXPECT_EQ(products().integer(u"CATID"), newCat);
+        EXPECT_EQ(products().integer(u"OPTID1"), -1);
+        EXPECT_EQ(products().integer(u"OPTID2"), newOpt);
+        EXPECT_EQ(DataModule::findCategoryId(categories(), QStringLiteral("Socks")), newCat);
+        EXPECT_EQ(DataModule::findOptionSetId(optionSets(), QStringLiteral("Sock Size:")), newOpt);
+        // The list's defaults fill what the file does not give (the tax rate, the shipping
+        // class); the 50 % mark-up is on buy price plus that tax.
+        const double tax = data->registry()->number(u"DEFTAX");
+        EXPECT_NEAR(products().number(u"TAXRATE"), tax / 100 + 1, 1e-9);
+        EXPECT_NEAR(products().number(u"NORMALMU"), 0.5 * (10 + tax / 100 * 10), 1e-9);
+        EXPECT_EQ(products().integer(u"NSHIP"), data->registry()->integer(u"DEFNSHIP"));
+    });
+}
+
+TEST_F(ProductTransferTest, RefusedRowsAreListedAndNothingIsWritten)
+{
+    makeLists(1);
+    const QString longCode = QString(26, QLatin1Char('X'));
+    const QByteArray file = csvFile({
+        "Category,Code,Short Description,Detailed Description,Buy Price,Retail S/H Class,Display Both",
+        "Knitwear,OK-1,Fine,\"two\nlines\",1,A,Yes",                                    // line 2, fine (3 lines long)
+        "Knitwear,,No code,,1,A,No",                                                    // line 4
+        "Knitwear,OK-1,Again,,1,A,No",                                                  // line 5
+        "Knitwear,BAD-2,Price,,12.5x,A,No",                                             // line 6
+        QStringLiteral("Knitwear,BAD-3,\u03a9 shaped,,1,A,No"),                         // line 7
+        "Knitwear," + longCode + ",Long,,1,A,No",                                       // line 8
+        "Knitwear,BAD-5,Ship,,1,G,maybe",                                               // line 9: two faults
+        ",BAD-6,No category,,1,A,No",                                                   // line 10
+        QStringLiteral("Knitwear,BAD-7,%1,,1,A,No").arg(QString(81, QLatin1Char('d'))), // line 11
+    });
+    withList(QStringLiteral("Sample"), [&] {
+        const QByteArray before = zt::test::readFile(products().path());
+        ImportPlan p;
+        QString error;
+        EXPECT_FALSE(import(file, &p, &error));
+        EXPECT_EQ(error, "8 rows of the file are refused; nothing was imported");
+        EXPECT_EQ(p.refusalLines(),
+                  QStringList({
+                      "line 4, Code: the code is missing",
+                      "line 5, Code: the code OK-1 is also on line 2",
+                      "line 6, Buy Price: \"12.5x\" is not a number",
+                      "line 7, Short Description: the character \"\u03a9\" (U+03a9) cannot be stored in code page 1252",
+                      "line 8, Code: 26 characters are too long; at most 25 fit",
+                      "line 9, Retail S/H Class: \"G\" is not a shipping class: A to F or none",
+                      "line 9, Display Both: \"maybe\" is not Yes or No",
+                      "line 10, Category: a new product needs a category",
+                      "line 11, Short Description: 81 characters are too long; at most 80 fit",
+                  }));
+        EXPECT_EQ(p.added, 1);
+        EXPECT_EQ(zt::test::readFile(products().path()), before);
+        EXPECT_FALSE(findProduct(QStringLiteral("OK-1")));
+    });
+}
+
+TEST_F(ProductTransferTest, FileLevelFaultsAreErrors)
+{
+    makeLists(1);
+    withList(QStringLiteral("Sample"), [&] {
+        const struct {
+            QByteArray bytes;
+            const char* error;
+        } cases[] = {
+            {"", "the file is empty"},
+            {"Name,Price\r\nA,1\r\n", "line 1: the header has no \"Code\" column; the columns are: Name, Price"},
+            {"Code,Buy Price,code\r\n", "line 1: the column \"Code\" occurs twice"},
+            {"Code\r\n\"A\r\n", "line 2: a quoted cell is not closed"},
+        };
+        for (const auto& c : cases) {
+            ImportPlan p;
+            QString error;
+            EXPECT_FALSE(ProductTransfer::planImport(*data, c.bytes, {}, nullptr, &p, &error));
+            EXPECT_EQ(error, c.error);
+        }
+    });
+}
+
+TEST_F(ProductTransferTest, AFailedWriteIsUndone)
+{
+    makeLists(1);
+    const QByteArray before = exportList(QStringLiteral("Sample"));
+    withList(QStringLiteral("Sample"), [&] {
+        products().clearRange();
+        const qint64 rows = products().rowCount();
+        const qint64 cats = categories().rowCount();
+        ImportPlan p = plan(csvFile({"Category,Code,Buy Price", "Knitwear,KN-101,99", "Hats,HAT-1,5", "Hats,HAT-2,6"}));
+        ASSERT_TRUE(p.canImport());
+        ASSERT_EQ(p.changes.size(), 3u);
+        // A row the table refuses at the last write (checked files never hold one): the
+        // update, the new category and the first new product must be undone.
+        p.changes.back().values.code = QString(30, QLatin1Char('Z'));
+        QString error;
+        EXPECT_FALSE(ProductTransfer::applyImport(*data, p, nullptr, &error));
+        EXPECT_TRUE(error.startsWith("the import failed and nothing was imported: ")) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(data->listPath(ProductTransfer::safeCopyFolderName())));
+        products().clearRange();
+        EXPECT_EQ(products().rowCount(), rows);
+        EXPECT_EQ(categories().rowCount(), cats);
+        // The catalogue window's view is back: products of the current category.
+        data->followCurrentCategory();
+    });
+    EXPECT_EQ(exportList(QStringLiteral("Sample")), before);
+}
+
+TEST_F(ProductTransferTest, ACopyLeftByAnUnfinishedImportIsNotOverwritten)
+{
+    makeLists(1);
+    withList(QStringLiteral("Sample"), [&] {
+        const QString safe = data->listPath(ProductTransfer::safeCopyFolderName());
+        ASSERT_TRUE(QDir().mkpath(safe));
+        zt::test::writeFile(QDir(safe).filePath(QStringLiteral("PriceLst.Dbf")), "old");
+        QString error;
+        EXPECT_FALSE(import(csvFile({"Category,Code", "Knitwear,NEW-1"}), nullptr, &error));
+        EXPECT_TRUE(error.startsWith("an earlier import into this list did not finish")) << error.toStdString();
+        EXPECT_FALSE(findProduct(QStringLiteral("NEW-1")));
+        EXPECT_EQ(zt::test::readFile(QDir(safe).filePath(QStringLiteral("PriceLst.Dbf"))), "old");
+    });
+}
+
+} // namespace

@@ -1,0 +1,443 @@
+#include "CatalogueUiSupport.h"
+
+#include "gui/catalogue/TfrmProdDetails.h"
+#include "gui/catalogue/TfrmWebMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest/QTest>
+
+#include <cmath>
+
+namespace zt::test {
+namespace {
+
+// Replaces a box's text as the user would: select everything, then type.
+void type(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(box, Qt::Key_Delete);
+        return;
+    }
+    for (QChar c : text) {
+        if (c.unicode() > 127) {
+            box->insert(text); // as typed from an input method: QTest has no keys beyond ASCII
+            return;
+        }
+    }
+    QTest::keyClicks(box, text);
+}
+
+QString shown(TfrmProdDetails* editor, const char* field)
+{
+    QLineEdit* box = editor->calcBox(QLatin1String(field));
+    return box ? box->text() : QStringLiteral("(no box)");
+}
+
+class ProductEditorTest : public OpenList {
+protected:
+    // Opens the product editor from the catalogue window (add or edit the current product)
+    // and runs body inside it; body leaves by clicking accept or cancel.
+    void runEditor(bool add, const std::function<void(TfrmProdDetails*)>& body)
+    {
+        if (!window) {
+            window = std::make_unique<TfrmWebMain>(*data, messages);
+            window->show();
+        }
+        bool ran = false;
+        whenModal([&](QWidget* modal) {
+            auto* editor = qobject_cast<TfrmProdDetails*>(modal);
+            ASSERT_NE(editor, nullptr);
+            ran = true;
+            body(editor);
+            if (editor->isVisible()) { // a body that stopped early: leave without saving
+                messages.answers.push_front(true);
+                editor->spdCancel()->click();
+            }
+        });
+        add ? window->spdNewProdClick() : window->spdEditProdClick();
+        EXPECT_TRUE(ran);
+    }
+    void selectProduct(int category, int row)
+    {
+        if (!window) {
+            window = std::make_unique<TfrmWebMain>(*data, messages);
+            window->show();
+        }
+        window->grdCategory()->selectRow(category);
+        window->grdProducts()->selectRow(row);
+    }
+    // The saved product with this code, read from disk.
+    std::unique_ptr<Table> saved(const QString& code)
+    {
+        auto t = Table::open(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst)),
+                             nullptr, Table::Access::ReadOnly);
+        for (bool ok = t->first(); ok && !t->atEnd(); ok = t->next()) {
+            if (t->text(u"CODE") == code)
+                return t;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<TfrmWebMain> window;
+};
+
+// The worked example: buy 100, tax 10 %, retail mark-up 20 %, reseller 10 %, entered as rates.
+TEST_F(ProductEditorTest, PriceSheetFromRatesUnderEachMethod)
+{
+    const struct {
+        int method;
+        double n, r;
+        const char* nTax;
+        const char* rTax;
+        const char* nInc;
+        const char* rInc;
+    } cases[] = {
+        {1, 20, 10, "10.00", "10.00", "130.00", "120.00"},
+        {2, 22, 11, "10.00", "10.00", "132.00", "121.00"},
+        {3, 20, 10, "12.00", "11.00", "132.00", "121.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        window.reset();
+        makeList(c.method, 0, false);
+        messages.answers = {true};
+        runEditor(true, [&](TfrmProdDetails* e) {
+            type(e->txtCode(), QStringLiteral("NEW-1"));
+            type(e->txtBuyPrice(), QStringLiteral("100"));
+            type(e->txtTRate(), QStringLiteral("10"));
+            type(e->txtNRate(), QStringLiteral("20"));
+            type(e->txtRRate(), QStringLiteral("10"));
+            EXPECT_EQ(shown(e, "CalcNTaxAmount"), QLatin1String(c.nTax));
+            EXPECT_EQ(shown(e, "CalcRTaxAmount"), QLatin1String(c.rTax));
+            EXPECT_EQ(shown(e, "CalcNTaxInc"), QLatin1String(c.nInc));
+            EXPECT_EQ(shown(e, "CalcRTaxInc"), QLatin1String(c.rInc));
+            EXPECT_EQ(shown(e, "CalcNMUpRate"), QStringLiteral("20.00 %"));
+            e->spdAccept()->click();
+        });
+        auto p = saved(QStringLiteral("NEW-1"));
+        ASSERT_NE(p, nullptr);
+        EXPECT_DOUBLE_EQ(p->number(u"BUYPRICE"), 100);
+        EXPECT_DOUBLE_EQ(p->number(u"TAXRATE"), 1.1);
+        EXPECT_NEAR(p->number(u"NORMALMU"), c.n, 1e-9);
+        EXPECT_NEAR(p->number(u"RESELLERMU"), c.r, 1e-9);
+        // The product's own derived fields agree with the sheet.
+        data->addProductFields(*p);
+        EXPECT_NEAR(p->number(u"ActualNMarkUpRate"), 20, 1e-9);
+        EXPECT_NEAR(p->number(u"ActualRMarkUpRate"), 10, 1e-9);
+    }
+}
+
+TEST_F(ProductEditorTest, PriceSheetFromAmountsUnderEachMethod)
+{
+    // Amounts 22 and 11 on buy 100 at 10 % tax.
+    const struct {
+        int method;
+        const char* nRate;
+        const char* rRate;
+        const char* nTax;
+        const char* nInc;
+    } cases[] = {
+        {1, "22.00 %", "11.00 %", "10.00", "132.00"},
+        {2, "20.00 %", "10.00 %", "10.00", "132.00"},
+        {3, "22.00 %", "11.00 %", "12.20", "134.20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        window.reset();
+        makeList(c.method, 0, false);
+        messages.answers = {true};
+        runEditor(true, [&](TfrmProdDetails* e) {
+            type(e->txtCode(), QStringLiteral("NEW-2"));
+            type(e->txtBuyPrice(), QStringLiteral("100"));
+            type(e->txtTRate(), QStringLiteral("10"));
+            e->spdUseAmount()->click();
+            EXPECT_TRUE(e->panAmounts()->isVisible());
+            EXPECT_FALSE(e->panRates()->isVisible());
+            type(e->txtNAmount(), QStringLiteral("22"));
+            type(e->txtRAmount(), QStringLiteral("11"));
+            EXPECT_EQ(shown(e, "CalcNMUpRate"), QLatin1String(c.nRate));
+            EXPECT_EQ(shown(e, "CalcRMUpRate"), QLatin1String(c.rRate));
+            EXPECT_EQ(shown(e, "CalcNTaxAmount"), QLatin1String(c.nTax));
+            EXPECT_EQ(shown(e, "CalcNTaxInc"), QLatin1String(c.nInc));
+            e->spdAccept()->click();
+        });
+        auto p = saved(QStringLiteral("NEW-2"));
+        ASSERT_NE(p, nullptr);
+        EXPECT_DOUBLE_EQ(p->number(u"NORMALMU"), 22);
+        EXPECT_DOUBLE_EQ(p->number(u"RESELLERMU"), 11);
+    }
+}
+
+TEST_F(ProductEditorTest, RateModeKeepsTheRateAndAmountModeKeepsTheAmount)
+{
+    // KN-101: buy 32, mark-up 27 (84.375 %) under method 1.
+    selectProduct(0, 0);
+    messages.answers = {true};
+    runEditor(false, [&](TfrmProdDetails* e) {
+        EXPECT_FALSE(e->txtCode()->isEnabled());
+        EXPECT_EQ(e->txtCode()->text(), QStringLiteral("KN-101"));
+        EXPECT_EQ(e->txtBuyPrice()->text(), QStringLiteral("32.00"));
+        EXPECT_EQ(e->txtNRate()->text(), QStringLiteral("84.38"));
+        type(e->txtBuyPrice(), QStringLiteral("64"));
+        EXPECT_EQ(shown(e, "CalcNMUpAmount"), QStringLiteral("54.00"));
+        e->spdAccept()->click();
+    });
+    EXPECT_DOUBLE_EQ(saved(QStringLiteral("KN-101"))->number(u"NORMALMU"), 54);
+
+    selectProduct(0, 0);
+    messages.answers = {true};
+    runEditor(false, [&](TfrmProdDetails* e) {
+        e->spdUseAmount()->click();
+        EXPECT_EQ(e->txtNAmount()->text(), QStringLiteral("54.00"));
+        type(e->txtBuyPrice(), QStringLiteral("108"));
+        EXPECT_EQ(shown(e, "CalcNMUpRate"), QStringLiteral("50.00 %"));
+        e->spdAccept()->click();
+    });
+    auto p = saved(QStringLiteral("KN-101"));
+    EXPECT_DOUBLE_EQ(p->number(u"NORMALMU"), 54);
+    EXPECT_DOUBLE_EQ(p->number(u"BUYPRICE"), 108);
+}
+
+TEST_F(ProductEditorTest, BuyPriceZeroShowsRatesOfZero)
+{
+    messages.answers = {true};
+    runEditor(true, [&](TfrmProdDetails* e) {
+        type(e->txtCode(), QStringLiteral("FREE"));
+        e->spdUseAmount()->click();
+        type(e->txtNAmount(), QStringLiteral("5"));
+        EXPECT_EQ(shown(e, "CalcNMUpRate"), QStringLiteral("0.00 %"));
+        EXPECT_EQ(shown(e, "CalcNExTax"), QStringLiteral("5.00"));
+    });
+}
+
+TEST_F(ProductEditorTest, NewProductTakesTheListDefaultsAndRegionalTaxHidesTheRate)
+{
+    setRegistry("DEFTAX", 15.0);
+    setRegistry("DEFNSHIP", 2);
+    setRegistry("DEFRSHIP", 6);
+    setRegistry("DEFQTYPE", 3);
+    runEditor(true, [&](TfrmProdDetails* e) {
+        EXPECT_EQ(e->txtTRate()->text(), QStringLiteral("15.00"));
+        EXPECT_TRUE(e->txtTRate()->isVisible());
+        EXPECT_EQ(e->cboNShip()->currentText(), QStringLiteral("C"));
+        EXPECT_EQ(e->cboRShip()->currentText(), QStringLiteral("<none>"));
+        EXPECT_EQ(e->cboQtyType()->currentText(), QStringLiteral("3 Digit Quantity"));
+        EXPECT_TRUE(e->spdUseRate()->isChecked());
+        EXPECT_FALSE(e->pnlProductInfoCalcVals()->isVisible());
+        EXPECT_EQ(e->spdShowHideCalc()->toolTip(), QStringLiteral("Show Calculated Values"));
+        e->spdShowHideCalc()->click();
+        EXPECT_TRUE(e->pnlProductInfoCalcVals()->isVisible());
+        EXPECT_EQ(e->spdShowHideCalc()->toolTip(), QStringLiteral("Hide Calculated Values"));
+    });
+
+    setRegistry("TAXOPTION", 1);
+    messages.answers = {true};
+    runEditor(true, [&](TfrmProdDetails* e) {
+        EXPECT_FALSE(e->txtTRate()->isVisible());
+        EXPECT_FALSE(e->lblTaxRate()->isVisible());
+        type(e->txtCode(), QStringLiteral("REG-1"));
+        type(e->txtBuyPrice(), QStringLiteral("10"));
+        e->spdAccept()->click();
+    });
+    EXPECT_DOUBLE_EQ(saved(QStringLiteral("REG-1"))->number(u"TAXRATE"), 1.0);
+    // Editing shows the tax rate whatever the option.
+    selectProduct(0, 0);
+    runEditor(false, [&](TfrmProdDetails* e) { EXPECT_TRUE(e->txtTRate()->isVisible()); });
+}
+
+TEST_F(ProductEditorTest, CodeMustBeGivenAndNewInTheWholeList)
+{
+    const int before = productCount();
+    runEditor(true, [&](TfrmProdDetails* e) {
+        type(e->txtCode(), QStringLiteral("   "));
+        e->spdAccept()->click();
+        EXPECT_EQ(messages.last(), QStringLiteral("error: Product Must have a Code"));
+        type(e->txtCode(), QStringLiteral("HG-301")); // a product of another category
+        e->spdAccept()->click();
+        EXPECT_EQ(messages.last(), QStringLiteral("error: Product Code Already Exists - Can't Add Product"));
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(e->txtCode()->text(), QStringLiteral("HG-301")); // everything typed is kept
+    });
+    EXPECT_EQ(productCount(), before);
+}
+
+TEST_F(ProductEditorTest, UpdateQuestionAnsweredNoKeepsTheEditorOpen)
+{
+    runEditor(true, [&](TfrmProdDetails* e) {
+        type(e->txtCode(), QStringLiteral("NEW-3"));
+        messages.answers = {false};
+        e->spdAccept()->click();
+        EXPECT_EQ(messages.last(), QStringLiteral("question: Update Changes?"));
+        EXPECT_TRUE(e->isVisible());
+        messages.answers = {true};
+        e->spdAccept()->click();
+        EXPECT_FALSE(e->isVisible());
+    });
+    EXPECT_NE(saved(QStringLiteral("NEW-3")), nullptr);
+}
+
+TEST_F(ProductEditorTest, CancelAsksAndDiscardsEverything)
+{
+    selectProduct(1, 0); // AC-201
+    const QByteArray before =
+        readFile(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst)));
+    runEditor(false, [&](TfrmProdDetails* e) {
+        type(e->txtProduct(), QStringLiteral("Changed"));
+        type(e->txtBuyPrice(), QStringLiteral("99"));
+        e->chkNSpec()->click();
+        // Nothing reaches the file while the editor is open.
+        EXPECT_EQ(readFile(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst))),
+                  before);
+        messages.answers = {false};
+        e->spdCancel()->click();
+        EXPECT_TRUE(e->isVisible());
+        messages.answers = {true};
+        e->close(); // the close box asks the same
+        EXPECT_FALSE(e->isVisible());
+        EXPECT_EQ(messages.last(), QStringLiteral("question: Really Cancel Changes?"));
+    });
+    EXPECT_EQ(readFile(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst))), before);
+
+    const int count = productCount();
+    messages.answers = {true};
+    runEditor(true, [&](TfrmProdDetails* e) {
+        type(e->txtCode(), QStringLiteral("GONE"));
+        e->spdCancel()->click();
+    });
+    EXPECT_EQ(productCount(), count);
+    EXPECT_EQ(window->grdProducts()->model()->rowCount(), 4);
+}
+
+TEST_F(ProductEditorTest, AtMostFourOptionListsWithTheirNewLineMarks)
+{
+    messages.answers = {true};
+    runEditor(true, [&](TfrmProdDetails* e) {
+        type(e->txtCode(), QStringLiteral("OPT-4"));
+        EXPECT_TRUE(e->spAddOpt()->isEnabled());
+        EXPECT_FALSE(e->spRemOpt()->isEnabled());
+        for (int row : {1, 0, 1, 4}) {
+            e->grdSelOpts()->selectRow(row);
+            e->spAddOpt()->click();
+        }
+        EXPECT_EQ(e->lstSelOpts()->count(), 4);
+        EXPECT_FALSE(e->spAddOpt()->isEnabled());
+        EXPECT_TRUE(e->spRemOpt()->isEnabled());
+        e->spAddOptClick();
+        EXPECT_EQ(messages.last(), QStringLiteral("error: A Product can Only have 4 Selectable Option Lists"));
+        // Nothing selected: nothing to remove.
+        e->lstSelOpts()->clearSelection();
+        e->spRemOptClick();
+        EXPECT_EQ(messages.last(), QStringLiteral("error: Nothing to Remove"));
+        e->lstSelOpts()->setCurrentRow(1); // "Size:"
+        e->spRemOpt()->click();
+        EXPECT_TRUE(e->spAddOpt()->isEnabled());
+        e->lstSelOpts()->item(1)->setCheckState(Qt::Checked); // the second "Colour:" on a new line
+        e->spdAccept()->click();
+    });
+    auto p = saved(QStringLiteral("OPT-4"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(
+        (QList<qint64>{p->integer(u"OPTID1"), p->integer(u"OPTID2"), p->integer(u"OPTID3"), p->integer(u"OPTID4")}),
+        (QList<qint64>{1, 1, 4, -1}));
+    EXPECT_EQ((QList<bool>{p->logical(u"NL1"), p->logical(u"NL2"), p->logical(u"NL3")}),
+              (QList<bool>{false, true, false}));
+}
+
+TEST_F(ProductEditorTest, MissingOptionSetIsDroppedOnSaveAndLaterListsMoveUp)
+{
+    // KN-104 has Age: (2) then Colour: (1); take Age: away behind its back.
+    Table& sets = optionSets();
+    for (bool ok = sets.first(); ok && !sets.atEnd(); ok = sets.next()) {
+        if (sets.integer(u"OPTID") == 2) {
+            ASSERT_TRUE(sets.deleteRow());
+            break;
+        }
+    }
+    selectProduct(0, 3);
+    messages.answers = {true};
+    runEditor(false, [&](TfrmProdDetails* e) {
+        ASSERT_EQ(e->lstSelOpts()->count(), 1);
+        EXPECT_EQ(e->lstSelOpts()->item(0)->text(), QStringLiteral("Colour:"));
+        e->spdAccept()->click();
+    });
+    auto p = saved(QStringLiteral("KN-104"));
+    EXPECT_EQ(p->integer(u"OPTID1"), 1);
+    EXPECT_EQ(p->integer(u"OPTID2"), -1);
+}
+
+TEST_F(ProductEditorTest, BadInputIsRefusedAtTheInputAndTheRowKeepsItsValues)
+{
+    selectProduct(1, 1); // AC-202
+    runEditor(false, [&](TfrmProdDetails* e) {
+        const struct {
+            QLineEdit* box;
+            QString text;
+            const char* problem;
+        } cases[] = {
+            {e->txtBuyPrice(), QStringLiteral("12a"), "Buy Price: \"12a\" is not a number."},
+            {e->txtWeight(), QStringLiteral("1.5"), "Weight: \"1.5\" is not a whole number."},
+            {e->txtProduct(), QStringLiteral("Scarf \u0101"), "Short Desc: the character \"\u0101\" (U+0101)"},
+            {e->txtThumbNail(), QString(31, QLatin1Char('x')),
+             "Thumbnail can hold at most 30 characters; this text has 31."},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.problem);
+            type(c.box, c.text);
+            const QString problem = QString::fromUtf8(c.problem);
+            EXPECT_TRUE(c.box->toolTip().startsWith(problem)) << c.box->toolTip().toStdString();
+            EXPECT_TRUE(e->findChild<QLabel*>(QStringLiteral("lblProblem"))->text().startsWith(problem));
+            messages.log.clear();
+            e->spdAccept()->click();
+            ASSERT_EQ(messages.log.size(), 1);
+            EXPECT_TRUE(messages.last().startsWith(QStringLiteral("error: ") + problem));
+            EXPECT_TRUE(e->isVisible());
+            type(c.box, QString()); // put right again (an empty number is 0)
+        }
+        EXPECT_EQ(e->findChild<QLabel*>(QStringLiteral("lblProblem"))->text(), QString());
+        type(e->txtBuyPrice(), QStringLiteral("12a"));
+        messages.answers = {true};
+        e->spdCancel()->click();
+    });
+    auto p = saved(QStringLiteral("AC-202"));
+    EXPECT_EQ(p->text(u"PRODUCT"), QStringLiteral("Merino Scarf"));
+    EXPECT_DOUBLE_EQ(p->number(u"BUYPRICE"), 11);
+}
+
+TEST_F(ProductEditorTest, ThumbnailPickerStoresTheBareNameAndSelectorsAreSaved)
+{
+    TempFolder pictures;
+    writeFile(pictures.file(QStringLiteral("scarf.gif")), "GIF89a");
+    selectProduct(1, 1);
+    messages.answers = {true};
+    runEditor(false, [&](TfrmProdDetails* e) {
+        EXPECT_EQ(e->speedButton8()->toolTip(), QStringLiteral("Select File"));
+        whenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(pictures.file(QStringLiteral("scarf.gif")));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        e->speedButton8()->click();
+        EXPECT_EQ(e->txtThumbNail()->text(), QStringLiteral("scarf.gif"));
+        e->cboNShip()->setCurrentIndex(5);
+        e->cboQtyType()->setCurrentIndex(0);
+        e->spdAccept()->click();
+    });
+    auto p = saved(QStringLiteral("AC-202"));
+    EXPECT_EQ(p->text(u"THUMBNAIL"), QStringLiteral("scarf.gif"));
+    EXPECT_EQ(p->integer(u"NSHIP"), 5);
+    EXPECT_EQ(p->integer(u"DISPTYPE"), 0);
+}
+
+} // namespace
+} // namespace zt::test

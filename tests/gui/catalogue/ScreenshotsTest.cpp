@@ -1,0 +1,85 @@
+// Pictures of the page and the windows on the sample list, for docs/screenshots. Runs only
+// when ZT_SCREENSHOT_DIR names the folder to write them to (under a real display such as
+// Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb ZT_SCREENSHOT_DIR=docs/screenshots ...).
+#include "ToolsUiSupport.h"
+
+#include "gui/catalogue/DefaultsPage.h"
+#include "gui/catalogue/TfrmAddModShip.h"
+#include "gui/catalogue/TfrmApplyValues.h"
+#include "gui/catalogue/TfrmDefRates.h"
+#include "gui/catalogue/TfrmIntWeights.h"
+#include "gui/catalogue/TfrmShipHandSetup.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace zt;
+using zt::test::RecordedMessages;
+using zt::test::SampleList;
+
+namespace {
+
+void save(QWidget& widget, const QString& name)
+{
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    QTest::qWait(200);
+    const QString dir = qEnvironmentVariable("ZT_SCREENSHOT_DIR");
+    EXPECT_TRUE(widget.grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))));
+    widget.hide();
+}
+
+TEST(Screenshots, PageAndWindowsOnTheSampleList)
+{
+    if (qEnvironmentVariableIsEmpty("ZT_SCREENSHOT_DIR"))
+        GTEST_SKIP() << "ZT_SCREENSHOT_DIR is not set";
+    QDir().mkpath(qEnvironmentVariable("ZT_SCREENSHOT_DIR"));
+    SampleList list;
+    ASSERT_TRUE(list.setUp(1, 0)) << qPrintable(list.error());
+    ASSERT_TRUE(list.setRegistry({{"APTHUMB", "knitwear.jpg"}, {"APURLADDR", "http://www.example.com/knitwear.html"}}));
+    RecordedMessages messages;
+
+    DefaultsPage page(list.data(), messages);
+    page.resize(760, 360);
+    const char* names[] = {"DefaultsPage-DefaultRates", "DefaultsPage-ApplyValues", "DefaultsPage-OtherTools",
+                           "DefaultsPage-InternationalSettings"};
+    page.cboApply()->setCurrentIndex(1);
+    page.cboApplyFor()->setCurrentIndex(1);
+    page.cboApShortDesc()->setCurrentIndex(0);
+    page.cboToolsApplyFor()->setCurrentIndex(2);
+    for (int i = 0; i < 4; ++i) {
+        page.subPages()->setCurrentIndex(i);
+        save(page, QString::fromLatin1(names[i]));
+    }
+    page.cboApply()->setCurrentIndex(4);
+    page.subPages()->setCurrentIndex(1);
+    save(page, QStringLiteral("DefaultsPage-ApplyValues-List"));
+
+    TfrmDefRates defRates(list.registry(), messages);
+    save(defRates, QStringLiteral("TfrmDefRates"));
+    TfrmApplyValues applyValues(list.registry(), messages, list.data().paths().programDir(),
+                                list.data().currentListDir());
+    save(applyValues, QStringLiteral("TfrmApplyValues"));
+    TfrmIntWeights weights(list.registry(), messages);
+    save(weights, QStringLiteral("TfrmIntWeights"));
+
+    ASSERT_TRUE(list.setRegistry({{"RNSHIPOPT", "T10F01"}}));
+    TfrmShipHandSetup retail(list.data(), messages, ShopSide::Retail);
+    save(retail, QStringLiteral("TfrmShipHandSetup-Retail"));
+    TfrmShipHandSetup reseller(list.data(), messages, ShopSide::Reseller);
+    save(reseller, QStringLiteral("TfrmShipHandSetup-ReSeller"));
+
+    Table& ranges = list.table(ListSchema::NShip);
+    ASSERT_TRUE(ranges.first());
+    TfrmAddModShip range(ranges, messages);
+    save(range, QStringLiteral("TfrmAddModShip"));
+    ASSERT_TRUE(ranges.last());
+    TfrmAddModShip openRange(ranges, messages);
+    openRange.setRangeToVisible(false);
+    save(openRange, QStringLiteral("TfrmAddModShip-OpenEnded"));
+}
+
+} // namespace

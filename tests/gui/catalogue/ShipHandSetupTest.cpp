@@ -1,0 +1,217 @@
+// The shipping-and-handling window and its range editor on a list made from the sample
+// templates (retail ranges 2, 5 and the open-ended row; reseller 10, 25 and the open row).
+#include "ToolsUiSupport.h"
+
+#include "gui/catalogue/TfrmAddModShip.h"
+#include "gui/catalogue/TfrmShipHandSetup.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextEdit>
+
+using namespace zt;
+using zt::test::child;
+using zt::test::RecordedMessages;
+using zt::test::SampleList;
+using zt::test::whenModal;
+
+namespace {
+
+class ShipHandSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(list.setUp()) << qPrintable(list.error()); }
+
+    Table& ranges(ShopSide side)
+    {
+        return list.table(side == ShopSide::Retail ? ListSchema::NShip : ListSchema::RShip);
+    }
+
+    // The grid's range texts, top to bottom.
+    static QStringList rangeTexts(TfrmShipHandSetup& window)
+    {
+        QStringList texts;
+        QAbstractItemModel* model = window.dbShip()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, 0).data().toString();
+        return texts;
+    }
+
+    // Fills the next range editor and presses "&Ok" (rangeTo empty: leave the box alone).
+    static void fillEditor(const QString& rangeTo, const QString& costA)
+    {
+        whenModal([rangeTo, costA](QWidget* dialog) {
+            auto* editor = qobject_cast<TfrmAddModShip*>(dialog);
+            ASSERT_NE(editor, nullptr);
+            if (!rangeTo.isNull())
+                editor->dbRangeTo()->setText(rangeTo);
+            editor->costBox(0)->setText(costA);
+            editor->spdOk()->click();
+        });
+    }
+
+    SampleList list;
+    RecordedMessages messages;
+};
+
+TEST_F(ShipHandSetupTest, OpeningShowsTheSidesOptionsAndTheRangeTexts)
+{
+    ASSERT_TRUE(list.setRegistry({{"RNSHIPOPT", "F10T01"}}));
+    TfrmShipHandSetup retail(list.data(), messages, ShopSide::Retail);
+    EXPECT_EQ(retail.windowTitle(), QStringLiteral("Ship & Handling Costs Setup"));
+    EXPECT_FALSE(retail.chkWeightBased()->isChecked());
+    EXPECT_EQ(retail.radQty()->checkedId(), 1);
+    EXPECT_EQ(retail.radCosts()->checkedId(), 0);
+    EXPECT_EQ(rangeTexts(retail), (QStringList{"1 to 2", "3 to 5", "6+"}));
+    EXPECT_NE(retail.helpPane()->toPlainText(), QStringLiteral("No Help Topic Available"));
+    QAbstractItemModel* model = retail.dbShip()->model();
+    ASSERT_EQ(model->columnCount(), 7);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Range"));
+    EXPECT_EQ(model->headerData(6, Qt::Horizontal).toString(), QStringLiteral("F"));
+
+    TfrmShipHandSetup reseller(list.data(), messages, ShopSide::Reseller);
+    EXPECT_TRUE(reseller.chkWeightBased()->isChecked());
+    EXPECT_EQ(reseller.radQty()->checkedId(), 0);
+    EXPECT_EQ(reseller.radCosts()->checkedId(), 1);
+    // Reseller ranges stay plain numbers whatever the reseller's weight option says.
+    EXPECT_EQ(rangeTexts(reseller), (QStringList{"1 to 10", "11 to 25", "26+"}));
+    // Opening writes nothing.
+    EXPECT_EQ(list.registry().text(u"RNSHIPOPT"), QStringLiteral("F10T01"));
+}
+
+TEST_F(ShipHandSetupTest, ALetterWhereADigitBelongsKeepsTheWindowClosed)
+{
+    ASSERT_TRUE(list.setRegistry({{"RNSHIPOPT", "F0XF00"}}));
+    TfrmShipHandSetup retail(list.data(), messages, ShopSide::Retail);
+    EXPECT_EQ(retail.exec(), QDialog::Rejected);
+    EXPECT_EQ(messages.log, QStringList{QStringLiteral("error: 'X' is not a valid integer value")});
+    EXPECT_FALSE(retail.isVisible());
+}
+
+TEST_F(ShipHandSetupTest, OptionsAreSavedAtOnceAndOnlyForTheirSide)
+{
+    TfrmShipHandSetup reseller(list.data(), messages, ShopSide::Reseller);
+    reseller.radQty()->button(1)->click();
+    EXPECT_EQ(list.registry().text(u"RNSHIPOPT"), QStringLiteral("F00F10"));
+    reseller.radCosts()->button(1)->click();
+    reseller.chkWeightBased()->click();
+    EXPECT_EQ(list.registry().text(u"RNSHIPOPT"), QStringLiteral("F00T11"));
+    EXPECT_EQ(list.registry().state(), Table::State::Browse);
+    EXPECT_EQ(rangeTexts(reseller), (QStringList{"1 to 10", "11 to 25", "26+"}));
+
+    // Retail weight-based costs turn the range texts into weights at once, and back.
+    TfrmShipHandSetup retail(list.data(), messages, ShopSide::Retail);
+    ASSERT_TRUE(list.setRegistry({{"BPERMWGHT", 4.0}}));
+    retail.chkWeightBased()->click();
+    EXPECT_EQ(list.registry().text(u"RNSHIPOPT"), QStringLiteral("T00T11"));
+    EXPECT_EQ(rangeTexts(retail), (QStringList{"1g to 2g", "3g to 1.250Kg", "1.500Kg+"}));
+    retail.chkWeightBased()->click();
+    EXPECT_EQ(rangeTexts(retail), (QStringList{"1 to 2", "3 to 5", "6+"}));
+    EXPECT_TRUE(messages.log.isEmpty()) << qPrintable(messages.log.join('\n'));
+}
+
+TEST_F(ShipHandSetupTest, SixRangesAtMostAndDeletingOneMakesRoom)
+{
+    TfrmShipHandSetup retail(list.data(), messages, ShopSide::Retail);
+    for (const char* to : {"10", "20", "30"}) {
+        fillEditor(QString::fromLatin1(to), QStringLiteral("1.5"));
+        retail.spdInsertRange()->click();
+    }
+    EXPECT_EQ(rangeTexts(retail), (QStringList{"1 to 2", "3 to 5", "6 to 10", "11 to 20", "21 to 30", "31+"}));
+    EXPECT_TRUE(messages.log.isEmpty()) << qPrintable(messages.log.join('\n'));
+
+    retail.spdInsertRange()->click(); // no editor opens
+    EXPECT_EQ(messages.last(), QStringLiteral("error: Can Only have a Maximum of 6 Ranges!"));
+    EXPECT_EQ(ranges(ShopSide::Retail).rowCount(), 6);
+
+    retail.dbShip()->selectRow(3);
+    messages.answers = {false};
+    retail.spdDelRange()->click();
+    EXPECT_EQ(messages.last(), QStringLiteral("question: Really Delete the Selected Range?"));
+    EXPECT_EQ(ranges(ShopSide::Retail).rowCount(), 6);
+    retail.spdDelRange()->click();
+    EXPECT_EQ(rangeTexts(retail), (QStringList{"1 to 2", "3 to 5", "6 to 10", "11 to 30", "31+"}));
+
+    fillEditor(QStringLiteral("40"), QStringLiteral("2"));
+    retail.spdInsertRange()->click();
+    EXPECT_EQ(ranges(ShopSide::Retail).rowCount(), 6);
+    EXPECT_EQ(rangeTexts(retail).last(), QStringLiteral("41+"));
+}
+
+TEST_F(ShipHandSetupTest, TheOpenEndedRowTakesCostsOnlyAndStays)
+{
+    TfrmShipHandSetup retail(list.data(), messages, ShopSide::Retail);
+    retail.dbShip()->selectRow(2);
+    bool hidden = false;
+    whenModal([&](QWidget* dialog) {
+        auto* editor = qobject_cast<TfrmAddModShip*>(dialog);
+        ASSERT_NE(editor, nullptr);
+        hidden = !editor->dbRangeTo()->isVisible();
+        editor->costBox(5)->setText(QStringLiteral("7.25"));
+        editor->spdOk()->click();
+    });
+    retail.spdEditRange()->click();
+    EXPECT_TRUE(hidden);
+    Table& t = ranges(ShopSide::Retail);
+    ASSERT_TRUE(t.last());
+    EXPECT_EQ(t.integer(u"RangeTo"), -1);
+    EXPECT_EQ(t.integer(u"OField"), 1);
+    EXPECT_DOUBLE_EQ(t.number(u"F"), 7.25);
+
+    retail.dbShip()->selectRow(2);
+    retail.spdDelRange()->click();
+    EXPECT_EQ(messages.last(), QStringLiteral("error: Can't Delete this Range!"));
+    EXPECT_EQ(t.rowCount(), 3);
+    // The pop-up menu offers the same three actions.
+    QStringList items;
+    for (QAction* a : retail.popShip()->actions())
+        items << a->text();
+    EXPECT_EQ(items, (QStringList{"&Insert Range", "&Modify Range", "&Delete Range"}));
+}
+
+TEST_F(ShipHandSetupTest, TheRangeEditorRefusesLettersAndCancelLeavesTheTableAsItWas)
+{
+    TfrmShipHandSetup retail(list.data(), messages, ShopSide::Retail);
+    const QStringList before = rangeTexts(retail);
+    retail.dbShip()->selectRow(1);
+    const struct {
+        const char* box; // "dbRangeTo" or a cost box
+        QString text;
+        const char* message;
+    } cases[] = {
+        {"dbRangeTo", QStringLiteral("ten"), "error: \"ten\" is not a valid number for Range To"},
+        {"dbRangeTo", QStringLiteral("7.5"), "error: \"7.5\" is not a valid whole number for Range To"},
+        {"dbB", QStringLiteral("4,x"), "error: \"4,x\" is not a valid number for B"},
+    };
+    for (bool adding : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.box << (adding ? " adding" : " editing"));
+            messages.log.clear();
+            bool stayed = false;
+            whenModal([&](QWidget* dialog) {
+                child<QLineEdit>(dialog, c.box)->setText(c.text);
+                child<QPushButton>(dialog, "spdOk")->click();
+                stayed = dialog->isVisible();
+                child<QPushButton>(dialog, "spdCancel")->click();
+            });
+            (adding ? retail.spdInsertRange() : retail.spdEditRange())->click();
+            EXPECT_TRUE(stayed);
+            EXPECT_EQ(messages.log, QStringList{QString::fromLatin1(c.message)});
+            EXPECT_EQ(rangeTexts(retail), before);
+            EXPECT_EQ(ranges(ShopSide::Retail).state(), Table::State::Browse);
+        }
+    }
+    // A cost the user puts right is taken; an empty "Range To:" is saved as typed.
+    messages.log.clear();
+    fillEditor(QStringLiteral(""), QStringLiteral("3.5"));
+    retail.spdInsertRange()->click();
+    EXPECT_EQ(ranges(ShopSide::Retail).rowCount(), 4);
+    EXPECT_TRUE(messages.log.isEmpty()) << qPrintable(messages.log.join('\n'));
+}
+
+} // namespace

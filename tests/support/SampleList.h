@@ -1,0 +1,126 @@
+#pragma once
+
+// A program folder laid out from the build tree with one list made from the sample
+// templates and its tables open, for the tests of the catalogue tools (core and windows).
+#include "core/pricelist/ListOperations.h"
+#include "core/pricelist/Paths.h"
+#include "core/pricelist/DataModule.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/tables/Table.h"
+#include "support/RecordedMessages.h"
+#include "support/TestUtil.h"
+
+#include <QHash>
+#include <QVariant>
+
+#include <memory>
+
+namespace zt::test {
+
+class SampleList {
+public:
+    // Creates the list with this calculation method and tax option and opens its tables.
+    bool setUp(int method = 1, int taxOption = 0)
+    {
+        if (!Paths::layOut(m_dir.path(), QStringLiteral(ZT_BUILD_DIR), &m_error))
+            return false;
+        m_data = std::make_unique<DataModule>(Paths(m_dir.path()));
+        if (!m_data->openRegistry(&m_error))
+            return false;
+        RecordedMessages messages;
+        ListOperations ops(*m_data, messages);
+        const auto result = ops.newList(
+            [&](DataModule& d, bool* startEmpty) {
+                *startEmpty = false;
+                return d.registry()->setValue(u"PLNAME", QStringLiteral("Sample")) &&
+                       d.registry()->setValue(u"CALCMETH", method) && d.registry()->setValue(u"TAXOPTION", taxOption);
+            },
+            &m_error);
+        if (result != ListOperations::Result::Done)
+            return false;
+        if (!m_data->openListTables(&m_error))
+            return false;
+        selectCategory(0);
+        return true;
+    }
+
+    const QString& error() const { return m_error; }
+    DataModule& data() { return *m_data; }
+    Table& registry() { return *m_data->registry(); }
+    Table& products() { return *m_data->table(ListSchema::PriceLst); }
+    Table& categories() { return *m_data->table(ListSchema::CatPics); }
+    Table& table(int column) { return *m_data->table(column); }
+
+    // Makes the category with this position current (as the catalogue window's grid does).
+    void selectCategory(int row)
+    {
+        categories().moveTo(row);
+        m_data->followCurrentCategory();
+        products().first();
+    }
+    // Makes the product with this code current, selecting its category first.
+    bool selectProduct(const QString& code)
+    {
+        for (int c = 0; c < categories().rowCount(); ++c) {
+            selectCategory(c);
+            for (bool ok = products().first(); ok && !products().atEnd(); ok = products().next()) {
+                if (products().text(u"CODE") == code)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Sets fields of the registry row and saves it.
+    bool setRegistry(const QHash<QString, QVariant>& values) { return setRow(registry(), values); }
+    // Sets fields of the product with this code (anywhere in the list) and saves it; then
+    // the first category is current again.
+    bool setProduct(const QString& code, const QHash<QString, QVariant>& values)
+    {
+        bool done = false;
+        Table& all = products();
+        all.clearRange();
+        for (bool ok = all.first(); ok && !all.atEnd(); ok = all.next()) {
+            if (all.text(u"CODE") == code) {
+                done = setRow(all, values);
+                break;
+            }
+        }
+        selectCategory(0);
+        return done;
+    }
+
+    // A field of every product, by code, as the file holds it (read through a handle of its own).
+    QHash<QString, QVariant> column(const QString& field)
+    {
+        QHash<QString, QVariant> values;
+        QString error;
+        auto all = Table::open(m_data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst)),
+                               &error, Table::Access::ReadOnly);
+        if (!all)
+            return values;
+        for (bool ok = all->first(); ok && !all->atEnd(); ok = all->next())
+            values.insert(all->text(u"CODE"), all->isNull(field) ? QVariant() : all->value(field));
+        return values;
+    }
+
+private:
+    static bool setRow(Table& t, const QHash<QString, QVariant>& values)
+    {
+        if (!t.edit())
+            return false;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            if (!t.setValue(it.key(), it.value())) {
+                t.cancel();
+                return false;
+            }
+        }
+        return t.post();
+    }
+
+    TempFolder m_dir;
+    std::unique_ptr<DataModule> m_data;
+    QString m_error;
+};
+
+} // namespace zt::test

@@ -1,0 +1,116 @@
+#pragma once
+
+// A program folder laid out from the build tree with two lists of the same calculation
+// method: "Sample" (the sample catalogue) and "Empty". Each test opens one of them at a time
+// as the catalogue window does and exports or imports through the data module.
+#include "core/pricelist/ListOperations.h"
+#include "core/pricelist/Paths.h"
+#include "core/transfer/ProductTransfer.h"
+#include "core/pricelist/DataModule.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/tables/Table.h"
+#include "support/RecordedMessages.h"
+#include "support/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace zt::test {
+
+class TransferTest : public ::testing::Test {
+protected:
+    void makeLists(int method = 1)
+    {
+        QString error;
+        ASSERT_TRUE(Paths::layOut(dir.path(), QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
+        data = std::make_unique<DataModule>(Paths(dir.path()));
+        ASSERT_TRUE(data->openRegistry(&error)) << error.toStdString();
+        ops = std::make_unique<ListOperations>(*data, messages);
+        for (const bool empty : {false, true}) {
+            const auto result = ops->newList(
+                [&](DataModule& d, bool* startEmpty) {
+                    *startEmpty = empty;
+                    return d.registry()->setValue(u"PLNAME",
+                                                  empty ? QStringLiteral("Empty") : QStringLiteral("Sample")) &&
+                           d.registry()->setValue(u"CALCMETH", method);
+                },
+                &error);
+            ASSERT_EQ(result, ListOperations::Result::Done) << error.toStdString();
+        }
+    }
+
+    // Runs body with the list open (tables open, first category current), as the window does.
+    void withList(const QString& name, const std::function<void()>& body)
+    {
+        QString error;
+        ASSERT_TRUE(data->selectList(name, &error)) << error.toStdString();
+        const auto result = ops->openPriceList([] { return 1; }, nullptr, body, &error);
+        ASSERT_EQ(result, ListOperations::Result::Done) << error.toStdString();
+    }
+
+    QByteArray exportList(const QString& name, const ProductTransfer::ExportOptions& options = {})
+    {
+        QByteArray bytes;
+        withList(name, [&] {
+            QString error;
+            int count = 0;
+            EXPECT_TRUE(ProductTransfer::exportProducts(*data, options, nullptr, &bytes, &count, &error))
+                << error.toStdString();
+        });
+        return bytes;
+    }
+
+    ProductTransfer::ImportPlan plan(const QByteArray& bytes, const Csv::ReadOptions& options = {})
+    {
+        ProductTransfer::ImportPlan result;
+        QString error;
+        EXPECT_TRUE(ProductTransfer::planImport(*data, bytes, options, nullptr, &result, &error))
+            << error.toStdString();
+        return result;
+    }
+
+    // Plans and applies a file into the open list; false when refused or failed.
+    bool import(const QByteArray& bytes, ProductTransfer::ImportPlan* planned = nullptr, QString* error = nullptr)
+    {
+        ProductTransfer::ImportPlan p = plan(bytes);
+        if (planned)
+            *planned = p;
+        QString message;
+        const bool ok = ProductTransfer::applyImport(*data, p, nullptr, &message);
+        if (error)
+            *error = message;
+        return ok;
+    }
+
+    Table& products() { return *data->table(ListSchema::PriceLst); }
+    Table& categories() { return *data->table(ListSchema::CatPics); }
+    Table& optionSets() { return *data->table(ListSchema::SelOpts); }
+
+    // Moves the product table to the product with this code (whatever the category).
+    bool findProduct(const QString& code)
+    {
+        Table& t = products();
+        t.clearRange();
+        for (bool ok = t.first(); ok && !t.atEnd(); ok = t.next()) {
+            if (t.text(u"CODE") == code)
+                return true;
+        }
+        return false;
+    }
+
+    TempFolder dir;
+    RecordedMessages messages;
+    std::unique_ptr<DataModule> data;
+    std::unique_ptr<ListOperations> ops;
+};
+
+// A CSV file of the given lines, with CR LF line ends.
+inline QByteArray csvFile(const QStringList& lines)
+{
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+} // namespace zt::test
