@@ -7,7 +7,7 @@
 #include "core/pricelist/ListOperations.h"
 #include "core/pricelist/Paths.h"
 #include "core/base/UserMessages.h"
-#include "gui/catalogue/TfrmWebMain.h"
+#include "gui/catalogue/CatalogueWindow.h"
 #include "core/pricelist/DataModule.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
@@ -130,8 +130,8 @@ int main(int argc, char** argv)
     if (!data.openListTables(&error))
         return die(error);
     const qint64 openTables = timer.restart();
-    TfrmWebMain window(data, messages);
-    window.pgMain()->setCurrentIndex(TfrmWebMain::ProductsPage);
+    CatalogueWindow window(data, messages);
+    window.pgMain()->setCurrentIndex(CatalogueWindow::ProductsPage);
     window.show();
     settle(&window);
     const qint64 openWindow = timer.restart();

@@ -6,13 +6,13 @@
 #include "core/pricelist/Paths.h"
 #include "gui/widgets/AppIcon.h"
 #include "gui/catalogue/CatalogueWindow.h"
-#include "gui/shop/ShopWindow.h"
+#include "gui/shop/ShopGenerationWindow.h"
 #include "gui/manager/ProgramStart.h"
 #include "gui/widgets/QtUserMessages.h"
-#include "gui/widgets/TfrmAbout.h"
-#include "gui/manager/TfrmDbPathSel.h"
-#include "gui/widgets/TfrmProgress.h"
-#include "gui/manager/TfrmUpgradeSelOpts.h"
+#include "gui/widgets/AboutDialog.h"
+#include "gui/manager/PriceListManagerWindow.h"
+#include "gui/widgets/ProgressDialog.h"
+#include "gui/manager/OptionSetUpgradeDialog.h"
 #include "core/pricelist/DataModule.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@ int openListWindow(zt::DataModule& data, zt::QtUserMessages& messages, const QSt
     if (!data.selectList(list, &error))
         return startupFailure(error);
     zt::ListOperations ops(data, messages);
-    TfrmProgress progress;
+    ProgressDialog progress;
     const auto result = ops.openPriceList([&] { return zt::askOptionUpgradeMethod(messages, nullptr); }, &progress,
                                           [&] {
                                               progress.finish();
@@ -90,7 +90,7 @@ int main(int argc, char* argv[])
 
     // The about box is the splash screen while the registry opens (and an empty registry
     // takes the lists of the older version).
-    auto splash = std::make_unique<TfrmAbout>();
+    auto splash = std::make_unique<AboutDialog>();
     splash->setSplash(true);
     splash->show();
     splash->repaint();
@@ -106,7 +106,7 @@ int main(int argc, char* argv[])
     if (!openList.isEmpty())
         return openListWindow(*data, messages, openList, openWindow);
 
-    TfrmDbPathSel window(*data, messages);
+    PriceListManagerWindow window(*data, messages);
     messages.setParent(&window);
     window.show();
     return app.exec();

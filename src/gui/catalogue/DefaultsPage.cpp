@@ -3,9 +3,9 @@
 #include "core/base/UserMessages.h"
 #include "gui/widgets/TableModel.h"
 #include "core/catalogue/ApplyTool.h"
-#include "gui/catalogue/TfrmApplyValues.h"
-#include "gui/catalogue/TfrmDefRates.h"
-#include "gui/catalogue/TfrmIntWeights.h"
+#include "gui/catalogue/ApplyValuesDialog.h"
+#include "gui/catalogue/DefaultRatesDialog.h"
+#include "gui/catalogue/WeightUnitsDialog.h"
 #include "core/pricelist/DataModule.h"
 #include "core/tables/Table.h"
 
@@ -279,7 +279,7 @@ void DefaultsPage::runRegistryDialog(RegistryDialog& dialog)
 void DefaultsPage::spdEditDefValuesClick()
 {
     Table& reg = *m_data.registry();
-    TfrmDefRates dialog(reg, m_messages, this);
+    DefaultRatesDialog dialog(reg, m_messages, this);
     connect(&dialog, &RegistryDialog::helpRequested, this, [this] { emit helpTopicRequested(kDefRatesHelp); });
     runRegistryDialog(dialog);
 }
@@ -287,7 +287,7 @@ void DefaultsPage::spdEditDefValuesClick()
 void DefaultsPage::spdEditApValuesClick()
 {
     Table& reg = *m_data.registry();
-    TfrmApplyValues dialog(reg, m_messages, m_data.paths().programDir(), m_data.currentListDir(), this);
+    ApplyValuesDialog dialog(reg, m_messages, m_data.paths().programDir(), m_data.currentListDir(), this);
     connect(&dialog, &RegistryDialog::helpRequested, this, [this] { emit helpTopicRequested(kDefRatesHelp); });
     runRegistryDialog(dialog);
 }
@@ -295,7 +295,7 @@ void DefaultsPage::spdEditApValuesClick()
 void DefaultsPage::spdEditWeightsClick()
 {
     Table& reg = *m_data.registry();
-    TfrmIntWeights dialog(reg, m_messages, this);
+    WeightUnitsDialog dialog(reg, m_messages, this);
     connect(&dialog, &RegistryDialog::helpRequested, this, [this] { emit helpTopicRequested(kIntSetHelp); });
     runRegistryDialog(dialog);
 }

@@ -1,6 +1,6 @@
 #include "gui/catalogue/ProductImportPreview.h"
 
-#include "gui/widgets/TfrmProgress.h"
+#include "gui/widgets/ProgressDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -77,7 +77,7 @@ bool ProductImportPreview::check()
     const int encoding = m_encoding->currentData().toInt();
     if (encoding >= 0)
         options.encoding = static_cast<Csv::Encoding>(encoding);
-    TfrmProgress progress(this);
+    ProgressDialog progress(this);
     m_error.clear();
     const bool ok = ProductTransfer::planImportFile(m_data, m_path, options, &progress, &m_plan, &m_error);
     display(ok);

@@ -1,7 +1,7 @@
 #include "gui/catalogue/TransferDialogs.h"
 
 #include "core/base/UserMessages.h"
-#include "gui/widgets/TfrmProgress.h"
+#include "gui/widgets/ProgressDialog.h"
 #include "core/transfer/ProductTransfer.h"
 #include "gui/catalogue/ProductImportPreview.h"
 #include "core/pricelist/DataModule.h"
@@ -85,7 +85,7 @@ void exportProductsDialog(DataModule& data, UserMessages& messages, QWidget* par
         return;
     lastFolder() = QFileInfo(path).absolutePath();
 
-    TfrmProgress progress(parent);
+    ProgressDialog progress(parent);
     int count = 0;
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -114,7 +114,7 @@ void importProductsDialog(DataModule& data, UserMessages& messages, QWidget* par
     if (preview.exec() != QDialog::Accepted || !preview.plan().canImport())
         return;
 
-    TfrmProgress progress(parent);
+    ProgressDialog progress(parent);
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = ProductTransfer::applyImport(data, preview.plan(), &progress, &error);

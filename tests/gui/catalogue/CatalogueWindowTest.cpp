@@ -1,9 +1,8 @@
 #include "CatalogueUiSupport.h"
 
 #include "gui/catalogue/CatalogueWindow.h"
-#include "gui/catalogue/TfrmAddModSelOpts.h"
-#include "gui/catalogue/TfrmCatDetails.h"
-#include "gui/catalogue/TfrmWebMain.h"
+#include "gui/catalogue/OptionSetEditor.h"
+#include "gui/catalogue/CategoryEditor.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -23,13 +22,13 @@ namespace {
 class CatalogueWindowTest : public OpenList {
 protected:
     // The window on the open list, shown (its help panel fills when shown).
-    std::unique_ptr<TfrmWebMain> openWindow()
+    std::unique_ptr<CatalogueWindow> openWindow()
     {
-        auto window = std::make_unique<TfrmWebMain>(*data, messages);
+        auto window = std::make_unique<CatalogueWindow>(*data, messages);
         window->show();
         return window;
     }
-    static void selectCategory(TfrmWebMain& w, int row) { w.grdCategory()->selectRow(row); }
+    static void selectCategory(CatalogueWindow& w, int row) { w.grdCategory()->selectRow(row); }
     static QStringList column(QTableView* grid, int column)
     {
         QStringList values;
@@ -50,7 +49,7 @@ protected:
     static void answerCategoryEditor(const QString& name, bool accept)
     {
         whenModal([name, accept](QWidget* modal) {
-            auto* editor = qobject_cast<TfrmCatDetails*>(modal);
+            auto* editor = qobject_cast<CategoryEditor*>(modal);
             ASSERT_NE(editor, nullptr);
             editor->dbCatName()->selectAll();
             QTest::keyClicks(editor->dbCatName(), name);
@@ -60,7 +59,7 @@ protected:
     static void answerOptionSetEditor(const QString& title, const QString& options, bool accept)
     {
         whenModal([=](QWidget* modal) {
-            auto* editor = qobject_cast<TfrmAddModSelOpts*>(modal);
+            auto* editor = qobject_cast<OptionSetEditor*>(modal);
             ASSERT_NE(editor, nullptr);
             editor->dbDispTitle()->selectAll();
             QTest::keyClicks(editor->dbDispTitle(), title);
@@ -219,17 +218,17 @@ TEST_F(CatalogueWindowTest, RefusalsOnAnEmptyList)
     makeList(1, 0, true);
     auto w = openWindow();
     const struct {
-        void (TfrmWebMain::*click)();
+        void (CatalogueWindow::*click)();
         const char* message;
     } cases[] = {
-        {&TfrmWebMain::spdEditCatClick, "No Categories to Edit!"},
-        {&TfrmWebMain::spdDelCatClick, "No Categories to Delete!"},
-        {&TfrmWebMain::spdNewProdClick, "Must First Define at Least One Category!"},
-        {&TfrmWebMain::spdEditProdClick, "No Products to Edit!"},
-        {&TfrmWebMain::spdDelProdClick, "No Products to Delete!"},
-        {&TfrmWebMain::spdDelAllProdsClick, "No Products to Delete!"},
-        {&TfrmWebMain::spdEdSelOptClick, "Nothing to Edit!"},
-        {&TfrmWebMain::spdDelSelOptClick, "Nothing to Delete!"},
+        {&CatalogueWindow::spdEditCatClick, "No Categories to Edit!"},
+        {&CatalogueWindow::spdDelCatClick, "No Categories to Delete!"},
+        {&CatalogueWindow::spdNewProdClick, "Must First Define at Least One Category!"},
+        {&CatalogueWindow::spdEditProdClick, "No Products to Edit!"},
+        {&CatalogueWindow::spdDelProdClick, "No Products to Delete!"},
+        {&CatalogueWindow::spdDelAllProdsClick, "No Products to Delete!"},
+        {&CatalogueWindow::spdEdSelOptClick, "Nothing to Edit!"},
+        {&CatalogueWindow::spdDelSelOptClick, "Nothing to Delete!"},
     };
     for (const auto& c : cases) {
         messages.log.clear();
@@ -299,7 +298,7 @@ TEST_F(CatalogueWindowTest, OptionSetIdentifiersAndDeletion)
 {
     setRegistry("NEXTOPTID", 20);
     auto w = openWindow();
-    w->pgMain()->setCurrentIndex(TfrmWebMain::SelOptsPage);
+    w->pgMain()->setCurrentIndex(CatalogueWindow::SelOptsPage);
     const qint64 next = 20;
     messages.answers = {true};
     answerOptionSetEditor(QStringLiteral("Length:"), QStringLiteral("Short\nLong"), false);
@@ -326,7 +325,7 @@ TEST_F(CatalogueWindowTest, OptionSetUsedInAnotherCategoryCannotBeDeleted)
 {
     auto w = openWindow();
     selectCategory(*w, 0); // Knitwear is current; "Gift Wrap:" (4) is used only by HG-301
-    w->pgMain()->setCurrentIndex(TfrmWebMain::SelOptsPage);
+    w->pgMain()->setCurrentIndex(CatalogueWindow::SelOptsPage);
     w->grdSelOpts()->selectRow(4);
     w->spdDelSelOptClick();
     EXPECT_EQ(messages.log, QStringList{QStringLiteral("error: Can't Delete a Selectable Options Set that is in use")});

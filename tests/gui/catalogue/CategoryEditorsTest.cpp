@@ -1,7 +1,7 @@
 #include "CatalogueUiSupport.h"
 
-#include "gui/catalogue/TfrmAddModSelOpts.h"
-#include "gui/catalogue/TfrmCatDetails.h"
+#include "gui/catalogue/OptionSetEditor.h"
+#include "gui/catalogue/CategoryEditor.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -34,7 +34,7 @@ TEST_F(CategoryEditorsTest, CategoryNamesMustBeGivenAndUnique)
         SCOPED_TRACE(c.name);
         Table& cats = categories();
         ASSERT_TRUE(c.row < 0 ? cats.append() : (cats.moveTo(c.row) && cats.edit()));
-        TfrmCatDetails editor(*data, messages);
+        CategoryEditor editor(*data, messages);
         editor.dbCatName()->selectAll();
         QTest::keyClicks(editor.dbCatName(), QLatin1String(c.name));
         messages.log.clear();
@@ -63,7 +63,7 @@ TEST_F(CategoryEditorsTest, CategoryCancelAsksAndPickersStoreBareNames)
     writeFile(elsewhere.file(QStringLiteral("top.htm")), "<p>");
     Table& cats = categories();
     ASSERT_TRUE(cats.moveTo(0) && cats.edit());
-    TfrmCatDetails editor(*data, messages);
+    CategoryEditor editor(*data, messages);
     editor.show();
     EXPECT_FALSE(editor.windowFlags() & Qt::WindowCloseButtonHint);
     whenModal([&](QWidget* modal) {
@@ -105,7 +105,7 @@ TEST_F(CategoryEditorsTest, OptionSetTitleMustNotBeBlankAndClosingAsks)
 {
     Table& sets = optionSets();
     ASSERT_TRUE(sets.append());
-    TfrmAddModSelOpts editor(*data, messages);
+    OptionSetEditor editor(*data, messages);
     editor.show();
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("Maintain Selectable Option Sets"));
     EXPECT_FALSE(editor.helpPane()->toPlainText().isEmpty());

@@ -5,8 +5,8 @@
 
 #include "core/catalogue/ApplyTool.h"
 #include "gui/catalogue/DefaultsPage.h"
-#include "gui/catalogue/TfrmApplyValues.h"
-#include "gui/catalogue/TfrmDefRates.h"
+#include "gui/catalogue/ApplyValuesDialog.h"
+#include "gui/catalogue/DefaultRatesDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "CatalogueUiSupport.h"
 
-#include "gui/catalogue/TfrmProdDetails.h"
-#include "gui/catalogue/TfrmWebMain.h"
+#include "gui/catalogue/ProductEditor.h"
+#include "gui/catalogue/CatalogueWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +37,7 @@ void type(QLineEdit* box, const QString& text)
     QTest::keyClicks(box, text);
 }
 
-QString shown(TfrmProdDetails* editor, const char* field)
+QString shown(ProductEditor* editor, const char* field)
 {
     QLineEdit* box = editor->calcBox(QLatin1String(field));
     return box ? box->text() : QStringLiteral("(no box)");
@@ -47,15 +47,15 @@ class ProductEditorTest : public OpenList {
 protected:
     // Opens the product editor from the catalogue window (add or edit the current product)
     // and runs body inside it; body leaves by clicking accept or cancel.
-    void runEditor(bool add, const std::function<void(TfrmProdDetails*)>& body)
+    void runEditor(bool add, const std::function<void(ProductEditor*)>& body)
     {
         if (!window) {
-            window = std::make_unique<TfrmWebMain>(*data, messages);
+            window = std::make_unique<CatalogueWindow>(*data, messages);
             window->show();
         }
         bool ran = false;
         whenModal([&](QWidget* modal) {
-            auto* editor = qobject_cast<TfrmProdDetails*>(modal);
+            auto* editor = qobject_cast<ProductEditor*>(modal);
             ASSERT_NE(editor, nullptr);
             ran = true;
             body(editor);
@@ -70,7 +70,7 @@ protected:
     void selectProduct(int category, int row)
     {
         if (!window) {
-            window = std::make_unique<TfrmWebMain>(*data, messages);
+            window = std::make_unique<CatalogueWindow>(*data, messages);
             window->show();
         }
         window->grdCategory()->selectRow(category);
@@ -88,7 +88,7 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<TfrmWebMain> window;
+    std::unique_ptr<CatalogueWindow> window;
 };
 
 // The worked example: buy 100, tax 10 %, retail mark-up 20 %, reseller 10 %, entered as rates.
@@ -111,7 +111,7 @@ TEST_F(ProductEditorTest, PriceSheetFromRatesUnderEachMethod)
         window.reset();
         makeList(c.method, 0, false);
         messages.answers = {true};
-        runEditor(true, [&](TfrmProdDetails* e) {
+        runEditor(true, [&](ProductEditor* e) {
             type(e->txtCode(), QStringLiteral("NEW-1"));
             type(e->txtBuyPrice(), QStringLiteral("100"));
             type(e->txtTRate(), QStringLiteral("10"));
@@ -156,7 +156,7 @@ TEST_F(ProductEditorTest, PriceSheetFromAmountsUnderEachMethod)
         window.reset();
         makeList(c.method, 0, false);
         messages.answers = {true};
-        runEditor(true, [&](TfrmProdDetails* e) {
+        runEditor(true, [&](ProductEditor* e) {
             type(e->txtCode(), QStringLiteral("NEW-2"));
             type(e->txtBuyPrice(), QStringLiteral("100"));
             type(e->txtTRate(), QStringLiteral("10"));
@@ -183,7 +183,7 @@ TEST_F(ProductEditorTest, RateModeKeepsTheRateAndAmountModeKeepsTheAmount)
     // KN-101: buy 32, mark-up 27 (84.375 %) under method 1.
     selectProduct(0, 0);
     messages.answers = {true};
-    runEditor(false, [&](TfrmProdDetails* e) {
+    runEditor(false, [&](ProductEditor* e) {
         EXPECT_FALSE(e->txtCode()->isEnabled());
         EXPECT_EQ(e->txtCode()->text(), QStringLiteral("KN-101"));
         EXPECT_EQ(e->txtBuyPrice()->text(), QStringLiteral("32.00"));
@@ -196,7 +196,7 @@ TEST_F(ProductEditorTest, RateModeKeepsTheRateAndAmountModeKeepsTheAmount)
 
     selectProduct(0, 0);
     messages.answers = {true};
-    runEditor(false, [&](TfrmProdDetails* e) {
+    runEditor(false, [&](ProductEditor* e) {
         e->spdUseAmount()->click();
         EXPECT_EQ(e->txtNAmount()->text(), QStringLiteral("54.00"));
         type(e->txtBuyPrice(), QStringLiteral("108"));
@@ -211,7 +211,7 @@ TEST_F(ProductEditorTest, RateModeKeepsTheRateAndAmountModeKeepsTheAmount)
 TEST_F(ProductEditorTest, BuyPriceZeroShowsRatesOfZero)
 {
     messages.answers = {true};
-    runEditor(true, [&](TfrmProdDetails* e) {
+    runEditor(true, [&](ProductEditor* e) {
         type(e->txtCode(), QStringLiteral("FREE"));
         e->spdUseAmount()->click();
         type(e->txtNAmount(), QStringLiteral("5"));
@@ -226,7 +226,7 @@ TEST_F(ProductEditorTest, NewProductTakesTheListDefaultsAndRegionalTaxHidesTheRa
     setRegistry("DEFNSHIP", 2);
     setRegistry("DEFRSHIP", 6);
     setRegistry("DEFQTYPE", 3);
-    runEditor(true, [&](TfrmProdDetails* e) {
+    runEditor(true, [&](ProductEditor* e) {
         EXPECT_EQ(e->txtTRate()->text(), QStringLiteral("15.00"));
         EXPECT_TRUE(e->txtTRate()->isVisible());
         EXPECT_EQ(e->cboNShip()->currentText(), QStringLiteral("C"));
@@ -242,7 +242,7 @@ TEST_F(ProductEditorTest, NewProductTakesTheListDefaultsAndRegionalTaxHidesTheRa
 
     setRegistry("TAXOPTION", 1);
     messages.answers = {true};
-    runEditor(true, [&](TfrmProdDetails* e) {
+    runEditor(true, [&](ProductEditor* e) {
         EXPECT_FALSE(e->txtTRate()->isVisible());
         EXPECT_FALSE(e->lblTaxRate()->isVisible());
         type(e->txtCode(), QStringLiteral("REG-1"));
@@ -252,13 +252,13 @@ TEST_F(ProductEditorTest, NewProductTakesTheListDefaultsAndRegionalTaxHidesTheRa
     EXPECT_DOUBLE_EQ(saved(QStringLiteral("REG-1"))->number(u"TAXRATE"), 1.0);
     // Editing shows the tax rate whatever the option.
     selectProduct(0, 0);
-    runEditor(false, [&](TfrmProdDetails* e) { EXPECT_TRUE(e->txtTRate()->isVisible()); });
+    runEditor(false, [&](ProductEditor* e) { EXPECT_TRUE(e->txtTRate()->isVisible()); });
 }
 
 TEST_F(ProductEditorTest, CodeMustBeGivenAndNewInTheWholeList)
 {
     const int before = productCount();
-    runEditor(true, [&](TfrmProdDetails* e) {
+    runEditor(true, [&](ProductEditor* e) {
         type(e->txtCode(), QStringLiteral("   "));
         e->spdAccept()->click();
         EXPECT_EQ(messages.last(), QStringLiteral("error: Product Must have a Code"));
@@ -273,7 +273,7 @@ TEST_F(ProductEditorTest, CodeMustBeGivenAndNewInTheWholeList)
 
 TEST_F(ProductEditorTest, UpdateQuestionAnsweredNoKeepsTheEditorOpen)
 {
-    runEditor(true, [&](TfrmProdDetails* e) {
+    runEditor(true, [&](ProductEditor* e) {
         type(e->txtCode(), QStringLiteral("NEW-3"));
         messages.answers = {false};
         e->spdAccept()->click();
@@ -291,7 +291,7 @@ TEST_F(ProductEditorTest, CancelAsksAndDiscardsEverything)
     selectProduct(1, 0); // AC-201
     const QByteArray before =
         readFile(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst)));
-    runEditor(false, [&](TfrmProdDetails* e) {
+    runEditor(false, [&](ProductEditor* e) {
         type(e->txtProduct(), QStringLiteral("Changed"));
         type(e->txtBuyPrice(), QStringLiteral("99"));
         e->chkNSpec()->click();
@@ -310,7 +310,7 @@ TEST_F(ProductEditorTest, CancelAsksAndDiscardsEverything)
 
     const int count = productCount();
     messages.answers = {true};
-    runEditor(true, [&](TfrmProdDetails* e) {
+    runEditor(true, [&](ProductEditor* e) {
         type(e->txtCode(), QStringLiteral("GONE"));
         e->spdCancel()->click();
     });
@@ -321,7 +321,7 @@ TEST_F(ProductEditorTest, CancelAsksAndDiscardsEverything)
 TEST_F(ProductEditorTest, AtMostFourOptionListsWithTheirNewLineMarks)
 {
     messages.answers = {true};
-    runEditor(true, [&](TfrmProdDetails* e) {
+    runEditor(true, [&](ProductEditor* e) {
         type(e->txtCode(), QStringLiteral("OPT-4"));
         EXPECT_TRUE(e->spAddOpt()->isEnabled());
         EXPECT_FALSE(e->spRemOpt()->isEnabled());
@@ -365,7 +365,7 @@ TEST_F(ProductEditorTest, MissingOptionSetIsDroppedOnSaveAndLaterListsMoveUp)
     }
     selectProduct(0, 3);
     messages.answers = {true};
-    runEditor(false, [&](TfrmProdDetails* e) {
+    runEditor(false, [&](ProductEditor* e) {
         ASSERT_EQ(e->lstSelOpts()->count(), 1);
         EXPECT_EQ(e->lstSelOpts()->item(0)->text(), QStringLiteral("Colour:"));
         e->spdAccept()->click();
@@ -378,7 +378,7 @@ TEST_F(ProductEditorTest, MissingOptionSetIsDroppedOnSaveAndLaterListsMoveUp)
 TEST_F(ProductEditorTest, BadInputIsRefusedAtTheInputAndTheRowKeepsItsValues)
 {
     selectProduct(1, 1); // AC-202
-    runEditor(false, [&](TfrmProdDetails* e) {
+    runEditor(false, [&](ProductEditor* e) {
         const struct {
             QLineEdit* box;
             QString text;
@@ -419,7 +419,7 @@ TEST_F(ProductEditorTest, ThumbnailPickerStoresTheBareNameAndSelectorsAreSaved)
     writeFile(pictures.file(QStringLiteral("scarf.gif")), "GIF89a");
     selectProduct(1, 1);
     messages.answers = {true};
-    runEditor(false, [&](TfrmProdDetails* e) {
+    runEditor(false, [&](ProductEditor* e) {
         EXPECT_EQ(e->speedButton8()->toolTip(), QStringLiteral("Select File"));
         whenModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);

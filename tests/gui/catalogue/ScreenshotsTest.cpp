@@ -4,11 +4,11 @@
 #include "ToolsUiSupport.h"
 
 #include "gui/catalogue/DefaultsPage.h"
-#include "gui/catalogue/TfrmAddModShip.h"
-#include "gui/catalogue/TfrmApplyValues.h"
-#include "gui/catalogue/TfrmDefRates.h"
-#include "gui/catalogue/TfrmIntWeights.h"
-#include "gui/catalogue/TfrmShipHandSetup.h"
+#include "gui/catalogue/ShippingRangeEditor.h"
+#include "gui/catalogue/ApplyValuesDialog.h"
+#include "gui/catalogue/DefaultRatesDialog.h"
+#include "gui/catalogue/WeightUnitsDialog.h"
+#include "gui/catalogue/ShippingTableDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -58,28 +58,28 @@ TEST(Screenshots, PageAndWindowsOnTheSampleList)
     page.subPages()->setCurrentIndex(1);
     save(page, QStringLiteral("DefaultsPage-ApplyValues-List"));
 
-    TfrmDefRates defRates(list.registry(), messages);
-    save(defRates, QStringLiteral("TfrmDefRates"));
-    TfrmApplyValues applyValues(list.registry(), messages, list.data().paths().programDir(),
+    DefaultRatesDialog defRates(list.registry(), messages);
+    save(defRates, QStringLiteral("default-rates"));
+    ApplyValuesDialog applyValues(list.registry(), messages, list.data().paths().programDir(),
                                 list.data().currentListDir());
-    save(applyValues, QStringLiteral("TfrmApplyValues"));
-    TfrmIntWeights weights(list.registry(), messages);
-    save(weights, QStringLiteral("TfrmIntWeights"));
+    save(applyValues, QStringLiteral("apply-values"));
+    WeightUnitsDialog weights(list.registry(), messages);
+    save(weights, QStringLiteral("weight-units"));
 
     ASSERT_TRUE(list.setRegistry({{"RNSHIPOPT", "T10F01"}}));
-    TfrmShipHandSetup retail(list.data(), messages, ShopSide::Retail);
-    save(retail, QStringLiteral("TfrmShipHandSetup-Retail"));
-    TfrmShipHandSetup reseller(list.data(), messages, ShopSide::Reseller);
-    save(reseller, QStringLiteral("TfrmShipHandSetup-ReSeller"));
+    ShippingTableDialog retail(list.data(), messages, ShopSide::Retail);
+    save(retail, QStringLiteral("shipping-table-retail"));
+    ShippingTableDialog reseller(list.data(), messages, ShopSide::Reseller);
+    save(reseller, QStringLiteral("shipping-table-reseller"));
 
     Table& ranges = list.table(ListSchema::NShip);
     ASSERT_TRUE(ranges.first());
-    TfrmAddModShip range(ranges, messages);
-    save(range, QStringLiteral("TfrmAddModShip"));
+    ShippingRangeEditor range(ranges, messages);
+    save(range, QStringLiteral("shipping-range-editor"));
     ASSERT_TRUE(ranges.last());
-    TfrmAddModShip openRange(ranges, messages);
+    ShippingRangeEditor openRange(ranges, messages);
     openRange.setRangeToVisible(false);
-    save(openRange, QStringLiteral("TfrmAddModShip-OpenEnded"));
+    save(openRange, QStringLiteral("shipping-range-editor-open-ended"));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // templates (retail ranges 2, 5 and the open-ended row; reseller 10, 25 and the open row).
 #include "ToolsUiSupport.h"
 
-#include "gui/catalogue/TfrmAddModShip.h"
-#include "gui/catalogue/TfrmShipHandSetup.h"
+#include "gui/catalogue/ShippingRangeEditor.h"
+#include "gui/catalogue/ShippingTableDialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -33,7 +33,7 @@ protected:
     }
 
     // The grid's range texts, top to bottom.
-    static QStringList rangeTexts(TfrmShipHandSetup& window)
+    static QStringList rangeTexts(ShippingTableDialog& window)
     {
         QStringList texts;
         QAbstractItemModel* model = window.dbShip()->model();
@@ -46,7 +46,7 @@ protected:
     static void fillEditor(const QString& rangeTo, const QString& costA)
     {
         whenModal([rangeTo, costA](QWidget* dialog) {
-            auto* editor = qobject_cast<TfrmAddModShip*>(dialog);
+            auto* editor = qobject_cast<ShippingRangeEditor*>(dialog);
             ASSERT_NE(editor, nullptr);
             if (!rangeTo.isNull())
                 editor->dbRangeTo()->setText(rangeTo);
@@ -62,7 +62,7 @@ protected:
 TEST_F(ShipHandSetupTest, OpeningShowsTheSidesOptionsAndTheRangeTexts)
 {
     ASSERT_TRUE(list.setRegistry({{"RNSHIPOPT", "F10T01"}}));
-    TfrmShipHandSetup retail(list.data(), messages, ShopSide::Retail);
+    ShippingTableDialog retail(list.data(), messages, ShopSide::Retail);
     EXPECT_EQ(retail.windowTitle(), QStringLiteral("Ship & Handling Costs Setup"));
     EXPECT_FALSE(retail.chkWeightBased()->isChecked());
     EXPECT_EQ(retail.radQty()->checkedId(), 1);
@@ -74,7 +74,7 @@ TEST_F(ShipHandSetupTest, OpeningShowsTheSidesOptionsAndTheRangeTexts)
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Range"));
     EXPECT_EQ(model->headerData(6, Qt::Horizontal).toString(), QStringLiteral("F"));
 
-    TfrmShipHandSetup reseller(list.data(), messages, ShopSide::Reseller);
+    ShippingTableDialog reseller(list.data(), messages, ShopSide::Reseller);
     EXPECT_TRUE(reseller.chkWeightBased()->isChecked());
     EXPECT_EQ(reseller.radQty()->checkedId(), 0);
     EXPECT_EQ(reseller.radCosts()->checkedId(), 1);
@@ -87,7 +87,7 @@ TEST_F(ShipHandSetupTest, OpeningShowsTheSidesOptionsAndTheRangeTexts)
 TEST_F(ShipHandSetupTest, ALetterWhereADigitBelongsKeepsTheWindowClosed)
 {
     ASSERT_TRUE(list.setRegistry({{"RNSHIPOPT", "F0XF00"}}));
-    TfrmShipHandSetup retail(list.data(), messages, ShopSide::Retail);
+    ShippingTableDialog retail(list.data(), messages, ShopSide::Retail);
     EXPECT_EQ(retail.exec(), QDialog::Rejected);
     EXPECT_EQ(messages.log, QStringList{QStringLiteral("error: 'X' is not a valid integer value")});
     EXPECT_FALSE(retail.isVisible());
@@ -95,7 +95,7 @@ TEST_F(ShipHandSetupTest, ALetterWhereADigitBelongsKeepsTheWindowClosed)
 
 TEST_F(ShipHandSetupTest, OptionsAreSavedAtOnceAndOnlyForTheirSide)
 {
-    TfrmShipHandSetup reseller(list.data(), messages, ShopSide::Reseller);
+    ShippingTableDialog reseller(list.data(), messages, ShopSide::Reseller);
     reseller.radQty()->button(1)->click();
     EXPECT_EQ(list.registry().text(u"RNSHIPOPT"), QStringLiteral("F00F10"));
     reseller.radCosts()->button(1)->click();
@@ -105,7 +105,7 @@ TEST_F(ShipHandSetupTest, OptionsAreSavedAtOnceAndOnlyForTheirSide)
     EXPECT_EQ(rangeTexts(reseller), (QStringList{"1 to 10", "11 to 25", "26+"}));
 
     // Retail weight-based costs turn the range texts into weights at once, and back.
-    TfrmShipHandSetup retail(list.data(), messages, ShopSide::Retail);
+    ShippingTableDialog retail(list.data(), messages, ShopSide::Retail);
     ASSERT_TRUE(list.setRegistry({{"BPERMWGHT", 4.0}}));
     retail.chkWeightBased()->click();
     EXPECT_EQ(list.registry().text(u"RNSHIPOPT"), QStringLiteral("T00T11"));
@@ -117,7 +117,7 @@ TEST_F(ShipHandSetupTest, OptionsAreSavedAtOnceAndOnlyForTheirSide)
 
 TEST_F(ShipHandSetupTest, SixRangesAtMostAndDeletingOneMakesRoom)
 {
-    TfrmShipHandSetup retail(list.data(), messages, ShopSide::Retail);
+    ShippingTableDialog retail(list.data(), messages, ShopSide::Retail);
     for (const char* to : {"10", "20", "30"}) {
         fillEditor(QString::fromLatin1(to), QStringLiteral("1.5"));
         retail.spdInsertRange()->click();
@@ -145,11 +145,11 @@ TEST_F(ShipHandSetupTest, SixRangesAtMostAndDeletingOneMakesRoom)
 
 TEST_F(ShipHandSetupTest, TheOpenEndedRowTakesCostsOnlyAndStays)
 {
-    TfrmShipHandSetup retail(list.data(), messages, ShopSide::Retail);
+    ShippingTableDialog retail(list.data(), messages, ShopSide::Retail);
     retail.dbShip()->selectRow(2);
     bool hidden = false;
     whenModal([&](QWidget* dialog) {
-        auto* editor = qobject_cast<TfrmAddModShip*>(dialog);
+        auto* editor = qobject_cast<ShippingRangeEditor*>(dialog);
         ASSERT_NE(editor, nullptr);
         hidden = !editor->dbRangeTo()->isVisible();
         editor->costBox(5)->setText(QStringLiteral("7.25"));
@@ -176,7 +176,7 @@ TEST_F(ShipHandSetupTest, TheOpenEndedRowTakesCostsOnlyAndStays)
 
 TEST_F(ShipHandSetupTest, TheRangeEditorRefusesLettersAndCancelLeavesTheTableAsItWas)
 {
-    TfrmShipHandSetup retail(list.data(), messages, ShopSide::Retail);
+    ShippingTableDialog retail(list.data(), messages, ShopSide::Retail);
     const QStringList before = rangeTexts(retail);
     retail.dbShip()->selectRow(1);
     const struct {

@@ -18,7 +18,7 @@ using zt::test::ShopWindowTest;
 
 namespace {
 
-QPushButton* button(TfrmHTMLGen& w, const char* name)
+QPushButton* button(ShopGenerationWindow& w, const char* name)
 {
     auto* b = child<QPushButton>(&w, QString::fromLatin1(name));
     EXPECT_NE(b, nullptr) << name;
@@ -26,7 +26,7 @@ QPushButton* button(TfrmHTMLGen& w, const char* name)
 }
 
 // Every setting of one side made different from the other side's, so that a copy shows.
-void makeSidesDiffer(TfrmHTMLGen& w, ShopSide side)
+void makeSidesDiffer(ShopGenerationWindow& w, ShopSide side)
 {
     const auto& entries = SettingsCatalogue::entries();
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -58,7 +58,7 @@ bool same(const SettingControls::Value& a, const SettingControls::Value& b)
 }
 
 // Names ("Section/Key" with the side letter) of the reseller settings that equal their retail setting.
-QStringList copiedToReseller(TfrmHTMLGen& w)
+QStringList copiedToReseller(ShopGenerationWindow& w)
 {
     QStringList names;
     for (const SettingDef& d : SettingsCatalogue::entries()) {
@@ -147,12 +147,12 @@ TEST_F(ShopWindowTest, CopyingTheNavigationBackgroundGivesTheOtherSideItsColourA
         window->copyCheck(false, ShopSide::Reseller, item)->setChecked(item == 4 || item == 10 || item == 17);
     window->copyAcceptClick(false); // Yes
     EXPECT_EQ(messages.log, QStringList{"question3: Apply ReSeller Values to Retail Page"});
-    EXPECT_EQ(window->colourSet(TfrmHTMLGen::NavRetail).colours[ColourSet::Background],
-              window->colourSet(TfrmHTMLGen::NavReseller).colours[ColourSet::Background]);
-    EXPECT_NE(window->colourSet(TfrmHTMLGen::NavRetail).colours[ColourSet::Text],
-              window->colourSet(TfrmHTMLGen::NavReseller).colours[ColourSet::Text]);
-    EXPECT_EQ(ColourPreview::background(window->preview(TfrmHTMLGen::NavRetail)),
-              displayColour(window->colourSet(TfrmHTMLGen::NavReseller).colours[ColourSet::Background]));
+    EXPECT_EQ(window->colourSet(ShopGenerationWindow::NavRetail).colours[ColourSet::Background],
+              window->colourSet(ShopGenerationWindow::NavReseller).colours[ColourSet::Background]);
+    EXPECT_NE(window->colourSet(ShopGenerationWindow::NavRetail).colours[ColourSet::Text],
+              window->colourSet(ShopGenerationWindow::NavReseller).colours[ColourSet::Text]);
+    EXPECT_EQ(ColourPreview::background(window->preview(ShopGenerationWindow::NavRetail)),
+              displayColour(window->colourSet(ShopGenerationWindow::NavReseller).colours[ColourSet::Background]));
     const ShopSettings s = window->settings();
     for (const char* key : {"Frame/{S}Instruct", "Frame/{S}Added1", "Frame/{S}Added2", "Frame/{S}Added3"})
         EXPECT_EQ(s.text(QString::fromLatin1(key), ShopSide::Retail),

@@ -42,9 +42,9 @@ void ShopWindowTest::TearDown()
         data->closeListTables();
 }
 
-std::unique_ptr<TfrmHTMLGen> ShopWindowTest::newWindow()
+std::unique_ptr<ShopGenerationWindow> ShopWindowTest::newWindow()
 {
-    return std::make_unique<TfrmHTMLGen>(*data, messages, questions);
+    return std::make_unique<ShopGenerationWindow>(*data, messages, questions);
 }
 
 void ShopWindowTest::setTaxOption(int option)

@@ -6,7 +6,7 @@
 #include "core/pricelist/ListOperations.h"
 #include "core/pricelist/Paths.h"
 #include "core/settings/ShopSettings.h"
-#include "gui/shop/TfrmHTMLGen.h"
+#include "gui/shop/ShopGenerationWindow.h"
 #include "gui/shop/ThreeWayQuestion.h"
 #include "core/pricelist/DataModule.h"
 #include "support/RecordedMessages.h"
@@ -51,7 +51,7 @@ protected:
     void TearDown() override;
 
     // A new window on the open list (FormCreate runs).
-    std::unique_ptr<TfrmHTMLGen> newWindow();
+    std::unique_ptr<ShopGenerationWindow> newWindow();
     QString listFile(const QString& name) const { return data->listPath(name); }
     // Sets the list's TAXOPTION in the registry row.
     void setTaxOption(int option);

@@ -21,7 +21,7 @@ using zt::test::whenModal;
 
 namespace {
 
-QLineEdit* box(TfrmHTMLGen& w, const char* name)
+QLineEdit* box(ShopGenerationWindow& w, const char* name)
 {
     auto* b = child<QLineEdit>(&w, QString::fromLatin1(name));
     EXPECT_NE(b, nullptr) << name;

@@ -65,7 +65,7 @@ SettingControls::Value distinctValue(int entry)
 
 // Sets a value through the control that holds it, as a user would; colours through the window's colour store (the
 // dialogs that choose them have tests of their own).
-void setThroughControl(TfrmHTMLGen& window, int entry, const SettingControls::Value& v)
+void setThroughControl(ShopGenerationWindow& window, int entry, const SettingControls::Value& v)
 {
     const SettingDef& d = def(entry);
     QWidget* control = window.controls().control(entry);
@@ -203,11 +203,11 @@ TEST_F(ShopWindowTest, EverySettingHasOneControlAndTheNamedControlsAreThere)
     for (int i = 0; i < pages.size(); ++i)
         EXPECT_EQ(window->pageControl()->tabText(i), pages.at(i));
     // 57 colour slots, each with its button; 11 previews.
-    for (int slot = 1; slot <= TfrmHTMLGen::kSlotCount; ++slot) {
+    for (int slot = 1; slot <= ShopGenerationWindow::kSlotCount; ++slot) {
         EXPECT_NE(window->slotBox(slot), nullptr) << slot;
         EXPECT_NE(window->slotButton(slot), nullptr) << slot;
     }
-    for (int set = 0; set < TfrmHTMLGen::kColourSetCount; ++set)
+    for (int set = 0; set < ShopGenerationWindow::kColourSetCount; ++set)
         EXPECT_NE(window->preview(set), nullptr) << set;
 }
 

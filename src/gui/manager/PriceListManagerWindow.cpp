@@ -1,0 +1,364 @@
+#include "gui/manager/PriceListManagerWindow.h"
+
+#include "core/pricelist/Paths.h"
+#include "core/base/UserMessages.h"
+#include "gui/widgets/AppIcon.h"
+#include "gui/catalogue/CatalogueWindow.h"
+#include "gui/shop/ShopGenerationWindow.h"
+#include "gui/widgets/ShellOpen.h"
+#include "gui/widgets/TableModel.h"
+#include "gui/widgets/AboutDialog.h"
+#include "gui/manager/PriceListDetailsDialog.h"
+#include "gui/widgets/ProgressDialog.h"
+#include "gui/manager/OptionSetUpgradeDialog.h"
+#include "core/pricelist/DataModule.h"
+#include "core/tables/Table.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kMaroon(128, 0, 0);
+const QColor kNavy(0, 0, 128);
+
+QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style)
+{
+    return QIcon::fromTheme(QString::fromLatin1(name), style->standardIcon(fallback));
+}
+
+} // namespace
+
+PriceListManagerWindow::PriceListManagerWindow(zt::DataModule& data, zt::UserMessages& messages, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint),
+      m_data(data), m_messages(messages), m_ops(data, messages)
+{
+    setObjectName(QStringLiteral("frmDbPathSel"));
+    setWindowTitle(QStringLiteral("Brannoway - Zantrove 2001 v2.0"));
+    setWindowIcon(zt::appIcon());
+    setContextMenuPolicy(Qt::NoContextMenu);
+    const QStyle* st = style();
+
+    // ---- top toolbar
+    auto* top = new QToolBar(QStringLiteral("Price-List"), this);
+    top->setObjectName(QStringLiteral("tbrTop"));
+    top->setMovable(false);
+    top->setFloatable(false);
+    top->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    top->setIconSize(QSize(24, 24));
+    addButton(top, QStringLiteral("spdMaintainProducts"), QStringLiteral("&Product Details"),
+              QStringLiteral("Maintain Product Details for Selected List"),
+              themeIcon("x-office-spreadsheet", QStyle::SP_FileDialogDetailedView, st),
+              &PriceListManagerWindow::spdMaintainProductsClick);
+    addButton(top, QStringLiteral("spdHtmlGen"), QStringLiteral("&Shop Generation Details"),
+              QStringLiteral("Setup Details for Generated Shop Files"),
+              themeIcon("applications-internet", QStyle::SP_ComputerIcon, st), &PriceListManagerWindow::spdHtmlGenClick);
+    addButton(top, QStringLiteral("spdBackUp"), QStringLiteral("&Back Up Price-List"),
+              QStringLiteral("Create Shop Files"), themeIcon("document-save", QStyle::SP_DialogSaveButton, st),
+              &PriceListManagerWindow::spdBackUpClick);
+    auto* spacer = new QWidget(top);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    top->addWidget(spacer);
+    addButton(top, QStringLiteral("spdHelp"), QStringLiteral("&Help"), QStringLiteral("View Help System"),
+              themeIcon("help-contents", QStyle::SP_DialogHelpButton, st), &PriceListManagerWindow::spdHelpClick);
+    addButton(top, QStringLiteral("spdExit"), QStringLiteral("E&xit"), QStringLiteral("Exit Zantrove"),
+              themeIcon("application-exit", QStyle::SP_DialogCloseButton, st), &PriceListManagerWindow::spdExitClick);
+    addToolBar(Qt::TopToolBarArea, top);
+
+    // ---- right toolbar
+    auto* right = new QToolBar(QStringLiteral("Lists"), this);
+    right->setObjectName(QStringLiteral("tbrRight"));
+    right->setMovable(false);
+    right->setFloatable(false);
+    right->setOrientation(Qt::Vertical);
+    right->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    right->setIconSize(QSize(24, 24));
+    addButton(right, QStringLiteral("spdNew"), QStringLiteral("&New"), QStringLiteral("Setup New Price-List"),
+              themeIcon("document-new", QStyle::SP_FileIcon, st), &PriceListManagerWindow::spdNewClick);
+    addButton(right, QStringLiteral("spdMod"), QStringLiteral("&Modify"),
+              QStringLiteral("Modify General Details of Selected Price-List"),
+              themeIcon("document-properties", QStyle::SP_FileDialogContentsView, st), &PriceListManagerWindow::spdModClick);
+    QToolButton* del = addButton(right, QStringLiteral("spdDel"), QStringLiteral("&Delete"),
+                                 QStringLiteral("Delete Selected Price-List"),
+                                 themeIcon("edit-delete", QStyle::SP_TrashIcon, st), &PriceListManagerWindow::spdDelClick);
+    // Price lists are never deleted: the button is there but not shown.
+    for (QAction* action : right->actions()) {
+        if (right->widgetForAction(action) == del)
+            action->setVisible(false);
+    }
+    auto* rightSpacer = new QWidget(right);
+    rightSpacer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    right->addWidget(rightSpacer);
+    addButton(right, QStringLiteral("spdAbout"), QStringLiteral("&About"), QStringLiteral("About Zantrove"),
+              themeIcon("help-about", QStyle::SP_MessageBoxInformation, st), &PriceListManagerWindow::spdAboutClick);
+    addToolBar(Qt::RightToolBarArea, right);
+
+    // ---- centre: the label over the grid
+    auto* centre = new QWidget(this);
+    m_label = new QLabel(QStringLiteral("Select The Price-List you want to work with:"), centre);
+    m_label->setObjectName(QStringLiteral("lblSelect"));
+    QPalette navy = m_label->palette();
+    navy.setColor(QPalette::WindowText, kNavy);
+    m_label->setPalette(navy);
+    QFont bold = m_label->font();
+    bold.setBold(true);
+    m_label->setFont(bold);
+
+    m_model = new zt::TableModel(
+        {
+            {QStringLiteral("PLNAME"), QStringLiteral("Name"), Qt::AlignLeft | Qt::AlignVCenter, Qt::white, kMaroon},
+            {QStringLiteral("DBPATH"), QStringLiteral("PriceList Path"), Qt::AlignLeft | Qt::AlignVCenter, Qt::white,
+             kMaroon},
+            {QStringLiteral("CalcCalcMethod"), QStringLiteral("Calc Method"), Qt::AlignLeft | Qt::AlignVCenter,
+             Qt::white, kMaroon},
+            {QStringLiteral("NEXTCATID"), QStringLiteral("NEXTCATID")},
+            {QStringLiteral("NEXTOPTID"), QStringLiteral("NEXTOPTID")},
+            {QStringLiteral("UGVERSION"), QStringLiteral("UGVERSION")},
+        },
+        this);
+    m_grid = new QTableView(centre);
+    m_grid->setObjectName(QStringLiteral("grdPriceLists"));
+    m_grid->setModel(m_model);
+    m_label->setBuddy(m_grid);
+    for (int column = 3; column < 6; ++column)
+        m_grid->setColumnHidden(column, true);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setAlternatingRowColors(false);
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    // Double-click or Enter on a list: Product Details.
+    connect(m_grid, &QTableView::activated, this, &PriceListManagerWindow::spdMaintainProductsClick);
+
+    auto* layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(m_label);
+    layout->addWidget(m_grid, 1);
+    setCentralWidget(centre);
+
+    m_progress = new ProgressDialog(this);
+    m_listWindow = [this](ListWindowKind kind) {
+        if (kind == ProductDetails)
+            zt::runCatalogueWindow(m_data, m_messages, this);
+        else
+            zt::runShopWindow(m_data, m_messages, this);
+    };
+    m_askMethod = [this] { return zt::askOptionUpgradeMethod(m_messages, this); };
+
+    m_model->setTable(m_data.registry());
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                zt::Table* reg = m_data.registry();
+                if (current.isValid() && reg && reg->state() == zt::Table::State::Browse)
+                    reg->moveTo(current.row());
+            });
+    refreshGrid();
+
+    const QSize hint = sizeHint();
+    setFixedSize(qMax(660, hint.width()), qMax(340, hint.height()));
+    m_grid->setFocus();
+}
+
+PriceListManagerWindow::~PriceListManagerWindow() = default;
+
+QToolButton* PriceListManagerWindow::addButton(QToolBar* bar, const QString& name, const QString& caption, const QString& hint,
+                                      const QIcon& icon, void (PriceListManagerWindow::*slot)())
+{
+    auto* button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setText(caption); // the ampersand gives the Alt shortcut
+    button->setToolTip(hint);
+    button->setStatusTip(hint);
+    button->setIcon(icon);
+    button->setToolButtonStyle(bar->toolButtonStyle());
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    connect(bar, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
+    connect(bar, &QToolBar::iconSizeChanged, button, &QToolButton::setIconSize);
+    button->setIconSize(bar->iconSize());
+    connect(button, &QToolButton::clicked, this, slot);
+    bar->addWidget(button);
+    return button;
+}
+
+QToolButton* PriceListManagerWindow::button(const QString& objectName) const
+{
+    return findChild<QToolButton*>(objectName);
+}
+
+void PriceListManagerWindow::refreshGrid()
+{
+    m_model->reload();
+    zt::Table* reg = m_data.registry();
+    const qint64 row = reg ? reg->row() : -1;
+    if (row >= 0 && row < m_model->rowCount())
+        m_grid->selectRow(static_cast<int>(row));
+    else if (m_model->rowCount() > 0)
+        m_grid->selectRow(0);
+}
+
+bool PriceListManagerWindow::registryEmpty()
+{
+    zt::Table* reg = m_data.registry();
+    return !reg || reg->isEmpty();
+}
+
+void PriceListManagerWindow::syncSelection()
+{
+    zt::Table* reg = m_data.registry();
+    const QModelIndex current = m_grid->currentIndex();
+    if (current.isValid())
+        reg->moveTo(current.row());
+    else if (reg->row() < 0)
+        reg->first();
+}
+
+void PriceListManagerWindow::spdMaintainProductsClick()
+{
+    if (registryEmpty()) {
+        m_messages.error(QStringLiteral("Must First Define a New PriceList"));
+        return;
+    }
+    openPriceList(ProductDetails);
+}
+
+void PriceListManagerWindow::spdHtmlGenClick()
+{
+    if (registryEmpty()) {
+        m_messages.error(QStringLiteral("Need to Define a New Price-List First!"));
+        return;
+    }
+    openPriceList(ShopGeneration);
+}
+
+void PriceListManagerWindow::openPriceList(ListWindowKind kind)
+{
+    syncSelection();
+    QString error;
+    const auto result = m_ops.openPriceList(
+        m_askMethod, m_progress, [this, kind] { m_listWindow(kind); }, &error);
+    m_progress->finish();
+    if (result == zt::ListOperations::Result::Unsupported) {
+        m_messages.error(error);
+        endProgram();
+        return;
+    }
+    if (result == zt::ListOperations::Result::Failed)
+        m_messages.error(error);
+    refreshGrid();
+}
+
+void PriceListManagerWindow::spdBackUpClick()
+{
+    if (registryEmpty()) {
+        m_messages.error(QStringLiteral("Nothing to BackUp!"));
+        return;
+    }
+    syncSelection();
+    m_ops.backUpPriceList();
+    refreshGrid();
+}
+
+void PriceListManagerWindow::spdHelpClick()
+{
+    zt::shellOpenFile(QStringLiteral("hlp0400.html"), QString(), m_data.paths().native(zt::RelPath::HelpDir),
+                      zt::ShowMode::Maximised);
+}
+
+void PriceListManagerWindow::spdExitClick()
+{
+    if (m_messages.question(QStringLiteral("Really Exit Zantrove?")))
+        endProgram();
+}
+
+void PriceListManagerWindow::endProgram()
+{
+    m_ended = true;
+    close();
+    // Ends the event loop of a running program (quit() does nothing outside exec()).
+    QCoreApplication::quit();
+}
+
+void PriceListManagerWindow::closeEvent(QCloseEvent* event)
+{
+    // The window manager's close asks like Exit does.
+    if (!m_ended) {
+        event->ignore();
+        spdExitClick();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void PriceListManagerWindow::spdNewClick()
+{
+    QString error;
+    const auto result = m_ops.newList(
+        [this](zt::DataModule& data, bool* startEmpty) {
+            PriceListDetailsDialog dialog(data, m_messages, this);
+            const bool accepted = dialog.exec() == QDialog::Accepted;
+            *startEmpty = dialog.startEmpty();
+            return accepted;
+        },
+        &error);
+    if (result == zt::ListOperations::Result::Failed)
+        m_messages.error(error);
+    refreshGrid();
+}
+
+void PriceListManagerWindow::spdModClick()
+{
+    if (registryEmpty()) {
+        m_messages.error(QStringLiteral("Nothing to Modify!"));
+        return;
+    }
+    syncSelection();
+    if (!m_ops.canModify())
+        return;
+    QString error;
+    if (!m_data.openListTaxRegions(&error)) {
+        m_messages.error(error);
+        return;
+    }
+    zt::Table& reg = *m_data.registry();
+    if (!reg.edit()) {
+        m_messages.error(reg.errorString());
+        return;
+    }
+    {
+        PriceListDetailsDialog dialog(m_data, m_messages, this);
+        dialog.setStartEmptyEnabled(false);
+        zt::finishRowEdit(reg, dialog.exec() == QDialog::Accepted, m_messages);
+    }
+    refreshGrid();
+}
+
+void PriceListManagerWindow::spdDelClick()
+{
+    if (registryEmpty()) {
+        m_messages.error(QStringLiteral("Nothing to Delete!"));
+        return;
+    }
+    // Price lists are never deleted.
+}
+
+void PriceListManagerWindow::spdAboutClick()
+{
+    AboutDialog about(this);
+    about.setSplash(false);
+    about.exec();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/pricelist/ListOperations.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QLabel;
+class QTableView;
+class QToolBar;
+class QToolButton;
+class ProgressDialog;
+
+namespace zt {
+class DataModule;
+class TableModel;
+class UserMessages;
+} // namespace zt
+
+// The price-list manager: the program's main window over the registry of price lists,
+// with the operations on lists (New, Modify, Back Up, Product Details, Shop Generation
+// Details), help, the about box and Exit, which is the only way out of the program.
+class PriceListManagerWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Which window opening a list shows.
+    enum ListWindowKind { ProductDetails = 0, ShopGeneration = 1 };
+
+    PriceListManagerWindow(zt::DataModule& data, zt::UserMessages& messages, QWidget* parent = nullptr);
+    ~PriceListManagerWindow() override;
+
+    // The window shown while a list is open (modal; the list's tables are open meanwhile).
+    using ListWindow = std::function<void(ListWindowKind)>;
+    void setListWindow(ListWindow window) { m_listWindow = std::move(window); }
+    // The question for the option-set method of an upgrade; the upgrade dialog by default.
+    void setAskMethod(std::function<int()> ask) { m_askMethod = std::move(ask); }
+
+    // True once the program has been told to end (Exit answered Yes, or an unsupported list).
+    bool hasEnded() const { return m_ended; }
+
+    QTableView* grdPriceLists() const { return m_grid; }
+    zt::TableModel* model() const { return m_model; }
+    ProgressDialog* progress() const { return m_progress; }
+    QToolButton* button(const QString& objectName) const;
+
+    // Reads the registry again and selects its current row.
+    void refreshGrid();
+
+public slots:
+    void spdMaintainProductsClick();
+    void spdHtmlGenClick();
+    void spdBackUpClick();
+    void spdHelpClick();
+    void spdExitClick();
+    void spdNewClick();
+    void spdModClick();
+    void spdDelClick();
+    void spdAboutClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QToolButton* addButton(QToolBar* bar, const QString& name, const QString& caption, const QString& hint,
+                           const QIcon& icon, void (PriceListManagerWindow::*slot)());
+    bool registryEmpty();
+    // Puts the registry's cursor on the grid's selected row.
+    void syncSelection();
+    void openPriceList(ListWindowKind kind);
+    void endProgram();
+
+    zt::DataModule& m_data;
+    zt::UserMessages& m_messages;
+    zt::ListOperations m_ops;
+    zt::TableModel* m_model;
+    QTableView* m_grid;
+    QLabel* m_label;
+    ProgressDialog* m_progress;
+    ListWindow m_listWindow;
+    std::function<int()> m_askMethod;
+    bool m_ended = false;
+};

@@ -1,0 +1,292 @@
+// The general details dialog and the tax region editor: validations, questions and the
+// tax-region rules, on the registry row and the tax-region template of a real program folder.
+#include "support/UiTestSupport.h"
+
+#include "gui/manager/TaxRegionDialog.h"
+#include "gui/manager/PriceListDetailsDialog.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/tables/Table.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTextEdit>
+
+using namespace zt;
+using zt::test::child;
+using zt::test::ProgramFolder;
+using zt::test::RecordedMessages;
+using zt::test::whenModal;
+
+namespace {
+
+class PriceListDetailsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.ok()) << folder.error().toStdString();
+        QString error;
+        ASSERT_TRUE(folder.data().openTaxRegionTemplate(&error)) << error.toStdString();
+        ASSERT_TRUE(reg().append()); // as New does before the dialog opens
+    }
+
+    Table& reg() { return *folder.data().registry(); }
+    Table& regions() { return *folder.data().table(ListSchema::TaxRegions); }
+
+    // The regions as "Region rate use cantDelete" lines, in table order.
+    QStringList regionRows()
+    {
+        QStringList rows;
+        for (regions().first(); !regions().atEnd(); regions().next())
+            rows << QStringLiteral("%1 %2 %3 %4")
+                        .arg(regions().text(u"Region"))
+                        .arg(regions().number(u"Rate"))
+                        .arg(regions().logical(u"Use") ? "true" : "false",
+                             regions().logical(u"CantDelete") ? "true" : "false");
+        return rows;
+    }
+
+    // Selects the region with this name in the dialog's grid.
+    static void selectRegion(PriceListDetailsDialog& dialog, const QString& name)
+    {
+        QAbstractItemModel* model = dialog.grdTaxRegions()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data().toString() == name) {
+                dialog.grdTaxRegions()->selectRow(row);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no region " << name.toStdString();
+    }
+
+    ProgramFolder folder;
+    RecordedMessages messages;
+};
+
+TEST_F(PriceListDetailsDialogTest, OkValidatesInOrderAndStopsAtTheFirstFailure)
+{
+    struct Case {
+        const char* name;
+        int method; // -1: none selected
+        int option;
+        bool emptyRegions;
+        const char* message; // nullptr: accepted
+    } cases[] = {
+        {"   ", -1, 0, false, "error: Error - Price-List Must Have a Name!"},
+        {"", 0, 0, false, "error: Error - Price-List Must Have a Name!"},
+        {"Shop", -1, 0, false, "error: Error - Must Select a Calculation Method!"},
+        {"Shop", 0, 1, false, nullptr},
+        {"Shop", 1, 1, true, "error: Error - Must Setup at least 1 Tax Region!"},
+        {"Shop", 2, 0, true, nullptr}, // product based: no regions needed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + std::string(" method ") + std::to_string(c.method));
+        if (c.emptyRegions) {
+            for (regions().first(); !regions().isEmpty();)
+                ASSERT_TRUE(regions().deleteRow());
+        }
+        messages.log.clear();
+        PriceListDetailsDialog dialog(folder.data(), messages);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.txtPLName()->setText(QString::fromLatin1(c.name));
+        if (c.method >= 0)
+            dialog.radCalcMethod()->button(c.method)->click();
+        dialog.radTaxOpts()->button(c.option)->click();
+        dialog.speedButton1()->click();
+        if (c.message) {
+            EXPECT_EQ(messages.log, QStringList{QString::fromLatin1(c.message)});
+            EXPECT_EQ(finished.count(), 0);
+            EXPECT_EQ(dialog.txtPLName()->text(), QString::fromLatin1(c.name)); // entries stay
+        } else {
+            EXPECT_TRUE(messages.log.isEmpty()) << messages.log.join(u'\n').toStdString();
+            ASSERT_EQ(finished.count(), 1);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(reg().text(u"PLNAME"), QStringLiteral("Shop"));
+            EXPECT_EQ(reg().integer(u"CALCMETH"), c.method + 1);
+            EXPECT_EQ(reg().integer(u"TAXOPTION"), c.option);
+            EXPECT_EQ(reg().state(), Table::State::Insert); // the caller posts
+        }
+    }
+}
+
+TEST_F(PriceListDetailsDialogTest, ANewRowHasNoMethodAndProductBasedTaxes)
+{
+    PriceListDetailsDialog dialog(folder.data(), messages);
+    EXPECT_EQ(dialog.radCalcMethod()->checkedId(), -1);
+    EXPECT_EQ(dialog.radTaxOpts()->checkedId(), 0);
+    EXPECT_FALSE(dialog.grpTaxRegions()->isEnabled());
+    dialog.radTaxOpts()->button(1)->click();
+    EXPECT_TRUE(dialog.grpTaxRegions()->isEnabled());
+    dialog.radTaxOpts()->button(0)->click();
+    EXPECT_FALSE(dialog.grpTaxRegions()->isEnabled());
+    EXPECT_TRUE(dialog.chkEmpty()->isEnabled());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("General Details for PriceList"));
+    EXPECT_EQ(dialog.helpPane()->toPlainText().left(15), QStringLiteral("General Details"));
+}
+
+TEST_F(PriceListDetailsDialogTest, AnExistingRowShowsItsMethodAndOption)
+{
+    ASSERT_TRUE(reg().setValue(u"CALCMETH", 3));
+    ASSERT_TRUE(reg().setValue(u"TAXOPTION", 1));
+    PriceListDetailsDialog dialog(folder.data(), messages);
+    EXPECT_EQ(dialog.radCalcMethod()->checkedId(), 2);
+    EXPECT_EQ(dialog.radTaxOpts()->checkedId(), 1);
+    EXPECT_TRUE(dialog.grpTaxRegions()->isEnabled());
+    EXPECT_EQ(dialog.grdTaxRegions()->model()->rowCount(), 4);
+}
+
+TEST_F(PriceListDetailsDialogTest, ClosingWithoutOkAsksFirst)
+{
+    PriceListDetailsDialog dialog(folder.data(), messages);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    messages.answers = {false};
+    dialog.speedButton2()->click();
+    EXPECT_EQ(finished.count(), 0);
+    messages.answers = {true};
+    dialog.reject(); // Escape or the window manager's close
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(messages.log, (QStringList{QStringLiteral("question: Really Cancel Changes?"),
+                                         QStringLiteral("question: Really Cancel Changes?")}));
+}
+
+TEST_F(PriceListDetailsDialogTest, TheDefaultRegionCannotBeDeletedOrSwitchedOff)
+{
+    PriceListDetailsDialog dialog(folder.data(), messages);
+    dialog.radTaxOpts()->button(1)->click();
+    selectRegion(dialog, QStringLiteral("Home (Standard Rate)"));
+    const QStringList before = regionRows();
+
+    dialog.spdDeleteTaxRegion()->click();
+    EXPECT_EQ(messages.last(), QStringLiteral("error: Can't Delete the Default Tax Region!"));
+
+    dialog.popTaxRegionsPopup();
+    EXPECT_TRUE(dialog.new1()->isEnabled());
+    EXPECT_TRUE(dialog.edit1()->isEnabled());
+    EXPECT_FALSE(dialog.delete1()->isEnabled());
+    EXPECT_FALSE(dialog.use1()->isEnabled());
+    EXPECT_TRUE(dialog.use1()->isChecked());
+    dialog.use1Click();
+    EXPECT_EQ(regionRows(), before);
+
+    // Its other fields can be edited; "Use Region" cannot.
+    whenModal([](QWidget* editor) {
+        ASSERT_NE(child<QCheckBox>(editor, "chkUse"), nullptr);
+        EXPECT_FALSE(child<QCheckBox>(editor, "chkUse")->isEnabled());
+        child<QLineEdit>(editor, "txtRate")->setText(QStringLiteral("17.5"));
+        child<QPushButton>(editor, "spdUpdate")->click();
+    });
+    dialog.spdEditTaxRegionClick();
+    EXPECT_EQ(regionRows().first(), QStringLiteral("Home (Standard Rate) 17.5 true true"));
+}
+
+TEST_F(PriceListDetailsDialogTest, OtherRegionsAreSwitchedAndDeletedAtOnce)
+{
+    PriceListDetailsDialog dialog(folder.data(), messages);
+    dialog.radTaxOpts()->button(1)->click();
+    selectRegion(dialog, QStringLiteral("Channel Islands"));
+    dialog.popTaxRegionsPopup();
+    EXPECT_TRUE(dialog.delete1()->isEnabled());
+    EXPECT_TRUE(dialog.use1()->isEnabled());
+    EXPECT_FALSE(dialog.use1()->isChecked());
+
+    dialog.use1()->trigger();
+    EXPECT_TRUE(dialog.use1()->isChecked());
+    EXPECT_TRUE(regionRows().contains(QStringLiteral("Channel Islands 0 true false")));
+    EXPECT_EQ(regions().state(), Table::State::Browse); // posted at once
+
+    messages.answers = {false};
+    dialog.spdDeleteTaxRegion()->click();
+    EXPECT_EQ(messages.last(), QStringLiteral("question: Really Delete Tax Region - Channel Islands"));
+    EXPECT_EQ(regionRows().size(), 4);
+    messages.answers = {true};
+    dialog.spdDeleteTaxRegion()->click();
+    EXPECT_EQ(regionRows().size(), 3);
+    EXPECT_FALSE(regionRows().join(u'|').contains(QStringLiteral("Channel Islands")));
+    EXPECT_EQ(dialog.grdTaxRegions()->model()->rowCount(), 3);
+}
+
+TEST_F(PriceListDetailsDialogTest, WithoutRegionsTheMenuIsOffAndDeleteRefuses)
+{
+    for (regions().first(); !regions().isEmpty();)
+        ASSERT_TRUE(regions().deleteRow());
+    PriceListDetailsDialog dialog(folder.data(), messages);
+    dialog.radTaxOpts()->button(1)->click();
+    dialog.popTaxRegionsPopup();
+    EXPECT_TRUE(dialog.new1()->isEnabled());
+    EXPECT_FALSE(dialog.edit1()->isEnabled());
+    EXPECT_FALSE(dialog.delete1()->isEnabled());
+    EXPECT_FALSE(dialog.use1()->isEnabled());
+    EXPECT_FALSE(dialog.use1()->isChecked());
+    dialog.spdDeleteTaxRegion()->click();
+    EXPECT_EQ(messages.last(), QStringLiteral("error: No Tax Region to Delete!"));
+
+    // Adding one region lets OK pass.
+    dialog.txtPLName()->setText(QStringLiteral("Regional"));
+    dialog.radCalcMethod()->button(0)->click();
+    dialog.speedButton1()->click();
+    EXPECT_EQ(messages.last(), QStringLiteral("error: Error - Must Setup at least 1 Tax Region!"));
+    whenModal([](QWidget* editor) {
+        EXPECT_TRUE(child<QCheckBox>(editor, "chkUse")->isEnabled());
+        child<QLineEdit>(editor, "txtRegion")->setText(QStringLiteral("Mainland"));
+        child<QLineEdit>(editor, "txtRate")->setText(QStringLiteral("7.5"));
+        child<QCheckBox>(editor, "chkUse")->setChecked(true);
+        child<QPushButton>(editor, "spdUpdate")->click();
+    });
+    dialog.spdAddTaxRegion()->click();
+    EXPECT_EQ(regionRows(), QStringList{QStringLiteral("Mainland 7.5 true false")});
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.speedButton1()->click();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(PriceListDetailsDialogTest, RegionEditorRefusesABlankNameAndAsksBeforeCancelling)
+{
+    ASSERT_TRUE(regions().append());
+    TaxRegionDialog editor(folder.paths(), regions(), messages);
+    QSignalSpy finished(&editor, &QDialog::finished);
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Tax Region Details"));
+    EXPECT_NE(editor.helpPane()->toPlainText(), QStringLiteral("No Help Topic Available"));
+
+    editor.txtRegion()->setText(QStringLiteral("   "));
+    editor.spdUpdate()->click();
+    EXPECT_EQ(messages.last(), QStringLiteral("error: Error - Region Field cannot be Blank!"));
+    EXPECT_EQ(finished.count(), 0);
+
+    messages.answers = {false};
+    editor.spdCancel()->click();
+    EXPECT_EQ(messages.last(), QStringLiteral("question: Really Cancel Changes?"));
+    EXPECT_EQ(finished.count(), 0);
+
+    editor.txtRegion()->setText(QStringLiteral("Islands"));
+    editor.txtRate()->setText(QStringLiteral("5"));
+    editor.spdUpdate()->click();
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(regions().text(u"Region"), QStringLiteral("Islands")); // in the row buffer; the caller posts
+    EXPECT_EQ(regions().number(u"Rate"), 5.0);
+    regions().cancel();
+}
+
+TEST_F(PriceListDetailsDialogTest, CancelledRegionEditorLeavesTheTableAsItWas)
+{
+    PriceListDetailsDialog dialog(folder.data(), messages);
+    dialog.radTaxOpts()->button(1)->click();
+    const QStringList before = regionRows();
+    whenModal([](QWidget* editor) {
+        child<QLineEdit>(editor, "txtRegion")->setText(QStringLiteral("Never kept"));
+        child<QPushButton>(editor, "spdCancel")->click(); // answered Yes
+    });
+    dialog.spdAddTaxRegion()->click();
+    EXPECT_EQ(regionRows(), before);
+    EXPECT_EQ(regions().state(), Table::State::Browse);
+}
+
+} // namespace

@@ -1,0 +1,367 @@
+// The price-list manager on a real program folder: refusals on an empty registry, New,
+// Modify, opening a list (with the upgrade of an older list and the unsupported version),
+// backup, help and Exit.
+#include "support/UiTestSupport.h"
+
+#include "gui/widgets/TableModel.h"
+#include "gui/manager/PriceListManagerWindow.h"
+#include "gui/widgets/ProgressDialog.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/tables/Table.h"
+#include "support/OldListBuilder.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+using namespace zt;
+using zt::test::child;
+using zt::test::ProgramFolder;
+using zt::test::RecordedMessages;
+using zt::test::whenModal;
+
+namespace {
+
+// Records the URLs the desktop is asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class PriceListManagerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.ok()) << folder.error().toStdString();
+        window = std::make_unique<PriceListManagerWindow>(folder.data(), messages);
+    }
+
+    Table& reg() { return *folder.data().registry(); }
+
+    // Clicks New and accepts the general details dialog with this name (method 1).
+    void newList(const QString& name, bool startEmpty = false)
+    {
+        whenModal([name, startEmpty](QWidget* dialog) {
+            child<QLineEdit>(dialog, "txtPLName")->setText(name);
+            child<QCheckBox>(dialog, "chkEmpty")->setChecked(startEmpty);
+            dialog->findChild<QButtonGroup*>(QStringLiteral("radCalcMethod"))->button(0)->click();
+            child<QPushButton>(dialog, "SpeedButton1")->click();
+        });
+        window->button(QStringLiteral("spdNew"))->click();
+    }
+
+    // The grid's rows as "Name|PriceList Path|Calc Method".
+    QStringList gridRows() const
+    {
+        QStringList rows;
+        const QAbstractItemModel* model = window->grdPriceLists()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << QStringLiteral("%1|%2|%3")
+                        .arg(model->index(row, 0).data().toString(), model->index(row, 1).data().toString(),
+                             model->index(row, 2).data().toString());
+        return rows;
+    }
+
+    ProgramFolder folder;
+    RecordedMessages messages;
+    std::unique_ptr<PriceListManagerWindow> window;
+};
+
+TEST_F(PriceListManagerWindowTest, ToolbarCaptionsHintsAndGrid)
+{
+    struct Case {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        bool shown;
+    } cases[] = {
+        {"spdMaintainProducts", "&Product Details", "Maintain Product Details for Selected List", true},
+        {"spdHtmlGen", "&Shop Generation Details", "Setup Details for Generated Shop Files", true},
+        {"spdBackUp", "&Back Up Price-List", "Create Shop Files", true},
+        {"spdHelp", "&Help", "View Help System", true},
+        {"spdExit", "E&xit", "Exit Zantrove", true},
+        {"spdNew", "&New", "Setup New Price-List", true},
+        {"spdMod", "&Modify", "Modify General Details of Selected Price-List", true},
+        {"spdDel", "&Delete", "Delete Selected Price-List", false},
+        {"spdAbout", "&About", "About Zantrove", true},
+    };
+    window->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolButton* b = window->button(QString::fromLatin1(c.name));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(b->toolTip(), QString::fromLatin1(c.hint));
+        EXPECT_EQ(b->isVisible(), c.shown);
+    }
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Brannoway - Zantrove 2001 v2.0"));
+    const QTableView* grid = window->grdPriceLists();
+    const QAbstractItemModel* model = grid->model();
+    QStringList shown, hidden;
+    for (int column = 0; column < model->columnCount(); ++column)
+        (grid->isColumnHidden(column) ? hidden : shown) << model->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(shown, (QStringList{"Name", "PriceList Path", "Calc Method"}));
+    EXPECT_EQ(hidden, (QStringList{"NEXTCATID", "NEXTOPTID", "UGVERSION"}));
+    EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+}
+
+TEST_F(PriceListManagerWindowTest, AnEmptyRegistryRefusesEveryListOperation)
+{
+    ASSERT_TRUE(reg().isEmpty());
+    struct Case {
+        const char* button;
+        const char* message;
+    } cases[] = {
+        {"spdMaintainProducts", "error: Must First Define a New PriceList"},
+        {"spdHtmlGen", "error: Need to Define a New Price-List First!"},
+        {"spdBackUp", "error: Nothing to BackUp!"},
+        {"spdMod", "error: Nothing to Modify!"},
+        {"spdDel", "error: Nothing to Delete!"},
+    };
+    for (const Case& c : cases) {
+        messages.log.clear();
+        QToolButton* button = window->button(QString::fromLatin1(c.button));
+        if (button->objectName() == QStringLiteral("spdDel"))
+            window->spdDelClick(); // not shown
+        else
+            button->click();
+        EXPECT_EQ(messages.log, QStringList{QString::fromLatin1(c.message)}) << c.button;
+    }
+    EXPECT_TRUE(reg().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder.native(QStringLiteral("Price Lists\\Default"))));
+}
+
+TEST_F(PriceListManagerWindowTest, EveryButtonHasItsAltShortcut)
+{
+    const struct {
+        const char* button;
+        QKeySequence keys;
+    } cases[] = {
+        {"spdMaintainProducts", QKeySequence(Qt::ALT | Qt::Key_P)},
+        {"spdHtmlGen", QKeySequence(Qt::ALT | Qt::Key_S)},
+        {"spdBackUp", QKeySequence(Qt::ALT | Qt::Key_B)},
+        {"spdHelp", QKeySequence(Qt::ALT | Qt::Key_H)},
+        {"spdExit", QKeySequence(Qt::ALT | Qt::Key_X)},
+        {"spdNew", QKeySequence(Qt::ALT | Qt::Key_N)},
+        {"spdMod", QKeySequence(Qt::ALT | Qt::Key_M)},
+        {"spdAbout", QKeySequence(Qt::ALT | Qt::Key_A)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(window->button(QString::fromLatin1(c.button))->shortcut(), c.keys) << c.button;
+}
+
+TEST_F(PriceListManagerWindowTest, NewNumbersTheFoldersAndCancelLeavesNothing)
+{
+    newList(QStringLiteral("First"));
+    newList(QStringLiteral("Second"), true);
+    EXPECT_EQ(gridRows(), (QStringList{"First|Price Lists\\Default\\|MarkUp on Buy - Tax on Buy",
+                                       "Second|Price Lists\\List 1\\|MarkUp on Buy - Tax on Buy"}));
+    EXPECT_EQ(window->grdPriceLists()->currentIndex().row(), 1); // the new list is selected
+    EXPECT_TRUE(QFileInfo::exists(folder.native(QStringLiteral("Price Lists\\List 1\\PriceLst.Dbf"))));
+    EXPECT_TRUE(QFileInfo(folder.native(QStringLiteral("Price Lists\\List 1\\upload files\\tradeacc"))).isDir());
+
+    // Cancelled: no row, no folder.
+    whenModal([](QWidget* dialog) {
+        child<QLineEdit>(dialog, "txtPLName")->setText(QStringLiteral("Never"));
+        child<QPushButton>(dialog, "SpeedButton2")->click(); // "Really Cancel Changes?" Yes
+    });
+    window->button(QStringLiteral("spdNew"))->click();
+    EXPECT_EQ(messages.log, QStringList{QStringLiteral("question: Really Cancel Changes?")});
+    EXPECT_EQ(reg().rowCount(), 2);
+    EXPECT_EQ(gridRows().size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(folder.native(QStringLiteral("Price Lists\\List 2"))));
+    EXPECT_FALSE(folder.data().calcFieldsPaused());
+}
+
+TEST_F(PriceListManagerWindowTest, ModifyEditsTheSelectedRowInPlace)
+{
+    newList(QStringLiteral("First"));
+    newList(QStringLiteral("Second"));
+    window->grdPriceLists()->selectRow(0);
+    whenModal([](QWidget* dialog) {
+        EXPECT_FALSE(child<QCheckBox>(dialog, "chkEmpty")->isEnabled());
+        EXPECT_EQ(child<QLineEdit>(dialog, "txtPLName")->text(), QStringLiteral("First"));
+        child<QLineEdit>(dialog, "txtPLName")->setText(QStringLiteral("Renamed"));
+        dialog->findChild<QButtonGroup*>(QStringLiteral("radCalcMethod"))->button(2)->click();
+        child<QPushButton>(dialog, "SpeedButton1")->click();
+    });
+    window->button(QStringLiteral("spdMod"))->click();
+    EXPECT_EQ(gridRows(), (QStringList{"Renamed|Price Lists\\Default\\|MarkUp on Buy - Tax on (Buy+Tax)",
+                                       "Second|Price Lists\\List 1\\|MarkUp on Buy - Tax on Buy"}));
+    EXPECT_EQ(reg().state(), Table::State::Browse);
+    EXPECT_EQ(folder.data().currentListDir(), QStringLiteral("Price Lists\\List 1\\")); // Modify leaves it
+
+    // Cancelled: the row keeps its values.
+    whenModal([](QWidget* dialog) {
+        child<QLineEdit>(dialog, "txtPLName")->setText(QStringLiteral("Dropped"));
+        child<QPushButton>(dialog, "SpeedButton2")->click();
+    });
+    window->button(QStringLiteral("spdMod"))->click();
+    EXPECT_EQ(gridRows().first(), QStringLiteral("Renamed|Price Lists\\Default\\|MarkUp on Buy - Tax on (Buy+Tax)"));
+}
+
+TEST_F(PriceListManagerWindowTest, ModifyOfAListInTheOldLayoutAsksForProductDetailsFirst)
+{
+    newList(QStringLiteral("Old"));
+    ASSERT_TRUE(QFile::remove(folder.native(QStringLiteral("Price Lists\\Default\\TaxRegions.db"))));
+    messages.log.clear();
+    window->button(QStringLiteral("spdMod"))->click(); // no dialog may open
+    EXPECT_EQ(messages.log,
+              QStringList{QStringLiteral("error: Must Select \"Product Details\" 1st to Upgrade Price-List to v2.0")});
+    EXPECT_EQ(reg().text(u"PLNAME"), QStringLiteral("Old"));
+    EXPECT_EQ(reg().state(), Table::State::Browse);
+}
+
+TEST_F(PriceListManagerWindowTest, OpeningAListShowsItsWindowWithTheTablesOpen)
+{
+    newList(QStringLiteral("Shop"));
+    QList<int> shown;
+    bool tablesOpen = false;
+    window->setListWindow([&](PriceListManagerWindow::ListWindowKind kind) {
+        shown.append(kind);
+        tablesOpen = folder.data().table(ListSchema::PriceLst) && folder.data().table(ListSchema::CatPics);
+    });
+    window->button(QStringLiteral("spdMaintainProducts"))->click();
+    window->button(QStringLiteral("spdHtmlGen"))->click();
+    EXPECT_EQ(shown, (QList<int>{PriceListManagerWindow::ProductDetails, PriceListManagerWindow::ShopGeneration}));
+    EXPECT_TRUE(tablesOpen);
+    EXPECT_EQ(folder.data().table(ListSchema::PriceLst), nullptr); // closed again
+    EXPECT_TRUE(messages.log.isEmpty()) << messages.log.join(u'\n').toStdString();
+    EXPECT_FALSE(window->hasEnded());
+}
+
+TEST_F(PriceListManagerWindowTest, ProductDetailsOnActivatingARowOpensTheCatalogueWindow)
+{
+    newList(QStringLiteral("Shop"));
+    QTableView* grid = window->grdPriceLists();
+    QString title;
+    zt::test::whenModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        if (auto* exitButton = modal->findChild<QAbstractButton*>(QStringLiteral("spdExit")))
+            exitButton->click();
+    });
+    emit grid->activated(grid->model()->index(0, 0)); // a double-click or Enter on the row
+    EXPECT_EQ(title, QStringLiteral("Zantrove 2001 - Version 2.0"));
+    EXPECT_TRUE(messages.log.isEmpty()) << messages.last().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder.native(QStringLiteral("Price Lists\\Default\\Default.If2"))));
+}
+
+TEST_F(PriceListManagerWindowTest, AnUnsupportedVersionEndsTheProgramWithoutChangingTheList)
+{
+    newList(QStringLiteral("Ancient"));
+    ASSERT_TRUE(reg().edit() && reg().setValue(u"UGVERSION", QStringLiteral("1d")) && reg().post());
+    const QByteArray before = zt::test::readFile(folder.native(QStringLiteral("Price Lists\\Default\\PriceLst.Dbf")));
+    window->show();
+    messages.log.clear();
+    window->button(QStringLiteral("spdMaintainProducts"))->click();
+    EXPECT_EQ(messages.log,
+              QStringList{QStringLiteral("error: Sorry but Zantrove No Longer Supports Versions 1.1d and Below")});
+    EXPECT_TRUE(window->hasEnded());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(reg().text(u"UGVERSION"), QStringLiteral("1d"));
+    EXPECT_EQ(zt::test::readFile(folder.native(QStringLiteral("Price Lists\\Default\\PriceLst.Dbf"))), before);
+}
+
+TEST_F(PriceListManagerWindowTest, AnOlderListIsUpgradedWithTheChosenMethod)
+{
+    ASSERT_TRUE(reg().append() && reg().setValue(u"PLNAME", QStringLiteral("Old")) &&
+                reg().setValue(u"DBPATH", QStringLiteral("Price Lists\\Default\\")) &&
+                reg().setValue(u"UGVERSION", QStringLiteral("1e")) && reg().setValue(u"CALCMETH", 1) &&
+                reg().setValue(u"RNSHIPOPT", QStringLiteral("F00F00")) && reg().post());
+    QString error;
+    ASSERT_TRUE(zt::test::OldListBuilder(folder.native(QStringLiteral("Price Lists\\Default")))
+                    .addCategory({{"CATEGORY", "Tools"}})
+                    .addProduct({{"CODE", "H1"},
+                                 {"CATEGORY", "Tools"},
+                                 {"PRODUCT", "Hammer"},
+                                 {"PNAME1", "Size"},
+                                 {"POPT1", "Small\r\nLarge"}})
+                    .write(&error))
+        << error.toStdString();
+    window->refreshGrid();
+
+    whenModal([this](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Selectable Options"));
+        auto* select = child<QPushButton>(dialog, "spdSelect");
+        select->click(); // no method yet
+        EXPECT_EQ(messages.last(), QStringLiteral("error: You Must First Select a Method"));
+        EXPECT_TRUE(dialog->isVisible());
+        child<QRadioButton>(dialog, "radMethod2")->click();
+        messages.answers = {false, true};
+        select->click(); // No: stays
+        EXPECT_TRUE(dialog->isVisible());
+        select->click(); // Yes
+    });
+    int windowsShown = 0;
+    window->setListWindow([&](PriceListManagerWindow::ListWindowKind) { ++windowsShown; });
+    window->button(QStringLiteral("spdMaintainProducts"))->click();
+    EXPECT_EQ(messages.log, (QStringList{QStringLiteral("error: You Must First Select a Method"),
+                                         QStringLiteral("question: Are you Sure you want to use Mehtod 2"),
+                                         QStringLiteral("question: Are you Sure you want to use Mehtod 2")}));
+    EXPECT_EQ(windowsShown, 1);
+    EXPECT_EQ(reg().text(u"UGVERSION"), QStringLiteral("2"));
+    EXPECT_TRUE(QFileInfo::exists(folder.native(QStringLiteral("Price Lists\\Default\\TaxRegions.db"))));
+    EXPECT_FALSE(window->progress()->isVisible());
+}
+
+TEST_F(PriceListManagerWindowTest, BackUpAsksAndReports)
+{
+    newList(QStringLiteral("Shop"));
+    messages.log.clear();
+    messages.answers = {false};
+    window->button(QStringLiteral("spdBackUp"))->click();
+    EXPECT_FALSE(QFileInfo::exists(folder.native(QStringLiteral("Backup Files\\Price Lists\\Default"))));
+    window->button(QStringLiteral("spdBackUp"))->click();
+    EXPECT_EQ(messages.log,
+              (QStringList{QStringLiteral("question: BackUp Current PriceList - This Will REPLACE any Existing Backup"),
+                           QStringLiteral("question: BackUp Current PriceList - This Will REPLACE any Existing Backup"),
+                           QStringLiteral("message: BackUp of Price-List Completed")}));
+    EXPECT_TRUE(QFileInfo::exists(folder.native(QStringLiteral("Backup Files\\Price Lists\\Default\\PriceLst.Dbf"))));
+}
+
+TEST_F(PriceListManagerWindowTest, HelpOpensTheStartPageOfTheHelpFiles)
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    window->button(QStringLiteral("spdHelp"))->click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(recorder.urls.size(), 1);
+    EXPECT_EQ(QFileInfo(recorder.urls.first().toLocalFile()).canonicalFilePath(),
+              QFileInfo(folder.native(QStringLiteral("Help Files\\hlp0400.html"))).canonicalFilePath());
+    EXPECT_TRUE(messages.log.isEmpty());
+}
+
+TEST_F(PriceListManagerWindowTest, ExitAsksAndNoKeepsTheProgramRunning)
+{
+    window->show();
+    messages.answers = {false};
+    window->button(QStringLiteral("spdExit"))->click();
+    EXPECT_FALSE(window->hasEnded());
+    EXPECT_TRUE(window->isVisible());
+    messages.defaultAnswer = false;
+    window->close(); // the window manager's close asks the same
+    EXPECT_TRUE(window->isVisible());
+    messages.answers = {true};
+    window->button(QStringLiteral("spdExit"))->click();
+    EXPECT_TRUE(window->hasEnded());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(messages.log.first(), QStringLiteral("question: Really Exit Zantrove?"));
+}
+
+} // namespace
+
+#include "PriceListManagerWindowTest.moc"
