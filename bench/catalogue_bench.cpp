@@ -8,7 +8,7 @@
 #include "core/pricelist/Paths.h"
 #include "core/base/UserMessages.h"
 #include "gui/catalogue/CatalogueWindow.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 
@@ -57,7 +57,7 @@ void settle(QWidget* w)
 }
 
 // Fills the list's tables through cursors of their own (file order, so each post only appends).
-bool fill(DataModule& data, int count, QString* error)
+bool fill(PriceListStore& data, int count, QString* error)
 {
     auto catsTable = Table::open(data.listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::CatPics)),
                                  error, Table::Access::Exclusive);
@@ -107,13 +107,13 @@ int main(int argc, char** argv)
     QString error;
     if (!Paths::layOut(dir.path(), args.at(1), &error))
         return die(error);
-    DataModule data{Paths(dir.path())};
+    PriceListStore data{Paths(dir.path())};
     Silent messages;
     if (!data.openRegistry(&error))
         return die(error);
     ListOperations ops(data, messages);
     if (ops.newList(
-            [](DataModule& d, bool* empty) {
+            [](PriceListStore& d, bool* empty) {
                 *empty = true;
                 return d.registry()->setValue(u"PLNAME", QStringLiteral("Bench")) &&
                        d.registry()->setValue(u"CALCMETH", 1);

@@ -8,7 +8,7 @@
 #include "core/generator/GenerationRun.h"
 #include "core/generator/LocaleValues.h"
 #include "core/settings/ShopSettings.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,7 +93,7 @@ int runGenerateCommand(const QString& programDir, const QStringList& args)
     if (!infoFile.isEmpty())
         infoFile = QFileInfo(infoFile).absoluteFilePath();
 
-    DataModule data{Paths(programDir)};
+    PriceListStore data{Paths(programDir)};
     GenerateMessages messages;
     ListOperations ops(data, messages);
     QString error;

@@ -4,7 +4,7 @@
 #include "core/base/UserMessages.h"
 #include "cli/Cli.h"
 #include "cli/DumpCommand.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 
 #include <QCoreApplication>
 
@@ -81,7 +81,7 @@ public:
     explicit Session(const QString& programDir) : m_data(Paths(programDir)), m_ops(m_data, m_messages) {}
 
     bool start(QString* error) { return m_data.openRegistry(error); }
-    DataModule& data() { return m_data; }
+    PriceListStore& data() { return m_data; }
     ListOperations& ops() { return m_ops; }
     ConsoleMessages& messages() { return m_messages; }
 
@@ -98,7 +98,7 @@ public:
     }
 
 private:
-    DataModule m_data;
+    PriceListStore m_data;
     ConsoleMessages m_messages;
     ListOperations m_ops;
 };
@@ -130,7 +130,7 @@ int newList(Session& s, const QStringList& args)
     const QString name = options.positional.first();
     QString dialogError;
     const auto result = s.ops().newList(
-        [&](DataModule& data, bool* startEmpty) {
+        [&](PriceListStore& data, bool* startEmpty) {
             *startEmpty = options.flags.contains(QStringLiteral("--empty"));
             Table& reg = *data.registry();
             if (!reg.setValue(u"PLNAME", name) || !reg.setValue(u"CALCMETH", method) ||
@@ -198,7 +198,7 @@ int backup(Session& s, const QStringList& args)
 
 }  // namespace
 
-int withOpenList(DataModule& data, ListOperations& ops, const QString& list, int method,
+int withOpenList(PriceListStore& data, ListOperations& ops, const QString& list, int method,
                  const std::function<int()>& body)
 {
     QString error;

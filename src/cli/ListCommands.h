@@ -13,7 +13,7 @@ int runListCommand(const QString& programDir, const QString& command, const QStr
 }  // namespace zt::cli
 
 namespace zt {
-class DataModule;
+class PriceListStore;
 class ListOperations;
 }  // namespace zt
 
@@ -22,7 +22,7 @@ namespace zt::cli {
 // Selects LIST in the open registry and opens it as the manager's Product Details does,
 // running body while it is open; an older list is upgraded with `method` (1 or 2), and
 // without one the command fails naming --option-method. Returns body's status, or 1.
-int withOpenList(DataModule& data, ListOperations& ops, const QString& list, int method,
+int withOpenList(PriceListStore& data, ListOperations& ops, const QString& list, int method,
                  const std::function<int()>& body);
 
 }  // namespace zt::cli

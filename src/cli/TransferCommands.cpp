@@ -6,7 +6,7 @@
 #include "core/transfer/ProductTransfer.h"
 #include "cli/Cli.h"
 #include "cli/ListCommands.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -106,7 +106,7 @@ bool optionMethod(const Arguments& a, int* method, QString* error)
     return false;
 }
 
-int exportCommand(DataModule& data, ListOperations& ops, const QStringList& args)
+int exportCommand(PriceListStore& data, ListOperations& ops, const QStringList& args)
 {
     Arguments a;
     QString error;
@@ -135,7 +135,7 @@ int exportCommand(DataModule& data, ListOperations& ops, const QStringList& args
     });
 }
 
-int importCommand(DataModule& data, ListOperations& ops, const QStringList& args)
+int importCommand(PriceListStore& data, ListOperations& ops, const QStringList& args)
 {
     Arguments a;
     QString error;
@@ -179,7 +179,7 @@ bool isTransferCommand(const QString& command)
 
 int runTransferCommand(const QString& programDir, const QString& command, const QStringList& args)
 {
-    DataModule data{Paths(programDir)};
+    PriceListStore data{Paths(programDir)};
     TransferMessages messages;
     ListOperations ops(data, messages);
     QString error;

@@ -13,7 +13,7 @@
 #include "gui/manager/PriceListManagerWindow.h"
 #include "gui/widgets/ProgressDialog.h"
 #include "gui/manager/OptionSetUpgradeDialog.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +30,7 @@ int startupFailure(const QString& text)
 }
 
 // --open: the list straight into one of its windows, as the manager opens it.
-int openListWindow(zt::DataModule& data, zt::QtUserMessages& messages, const QString& list, const QString& window)
+int openListWindow(zt::PriceListStore& data, zt::QtUserMessages& messages, const QString& list, const QString& window)
 {
     QString error;
     if (!data.selectList(list, &error))
@@ -97,7 +97,7 @@ int main(int argc, char* argv[])
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     QString error;
-    std::unique_ptr<zt::DataModule> data = zt::openProgramFolder(paths, &error);
+    std::unique_ptr<zt::PriceListStore> data = zt::openProgramFolder(paths, &error);
     splash.reset();
     if (!data)
         return startupFailure(error);

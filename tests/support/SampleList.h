@@ -4,7 +4,7 @@
 // templates and its tables open, for the tests of the catalogue tools (core and windows).
 #include "core/pricelist/ListOperations.h"
 #include "core/pricelist/Paths.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 #include "support/RecordedMessages.h"
@@ -24,13 +24,13 @@ public:
     {
         if (!Paths::layOut(m_dir.path(), QStringLiteral(ZT_BUILD_DIR), &m_error))
             return false;
-        m_data = std::make_unique<DataModule>(Paths(m_dir.path()));
+        m_data = std::make_unique<PriceListStore>(Paths(m_dir.path()));
         if (!m_data->openRegistry(&m_error))
             return false;
         RecordedMessages messages;
         ListOperations ops(*m_data, messages);
         const auto result = ops.newList(
-            [&](DataModule& d, bool* startEmpty) {
+            [&](PriceListStore& d, bool* startEmpty) {
                 *startEmpty = false;
                 return d.registry()->setValue(u"PLNAME", QStringLiteral("Sample")) &&
                        d.registry()->setValue(u"CALCMETH", method) && d.registry()->setValue(u"TAXOPTION", taxOption);
@@ -45,7 +45,7 @@ public:
     }
 
     const QString& error() const { return m_error; }
-    DataModule& data() { return *m_data; }
+    PriceListStore& data() { return *m_data; }
     Table& registry() { return *m_data->registry(); }
     Table& products() { return *m_data->table(ListSchema::PriceLst); }
     Table& categories() { return *m_data->table(ListSchema::CatPics); }
@@ -119,7 +119,7 @@ private:
     }
 
     TempFolder m_dir;
-    std::unique_ptr<DataModule> m_data;
+    std::unique_ptr<PriceListStore> m_data;
     QString m_error;
 };
 

@@ -2,11 +2,11 @@
 
 // A program folder laid out from the build tree with two lists of the same calculation
 // method: "Sample" (the sample catalogue) and "Empty". Each test opens one of them at a time
-// as the catalogue window does and exports or imports through the data module.
+// as the catalogue window does and exports or imports through the price-list store.
 #include "core/pricelist/ListOperations.h"
 #include "core/pricelist/Paths.h"
 #include "core/transfer/ProductTransfer.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 #include "support/RecordedMessages.h"
@@ -26,12 +26,12 @@ protected:
     {
         QString error;
         ASSERT_TRUE(Paths::layOut(dir.path(), QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
-        data = std::make_unique<DataModule>(Paths(dir.path()));
+        data = std::make_unique<PriceListStore>(Paths(dir.path()));
         ASSERT_TRUE(data->openRegistry(&error)) << error.toStdString();
         ops = std::make_unique<ListOperations>(*data, messages);
         for (const bool empty : {false, true}) {
             const auto result = ops->newList(
-                [&](DataModule& d, bool* startEmpty) {
+                [&](PriceListStore& d, bool* startEmpty) {
                     *startEmpty = empty;
                     return d.registry()->setValue(u"PLNAME",
                                                   empty ? QStringLiteral("Empty") : QStringLiteral("Sample")) &&
@@ -103,7 +103,7 @@ protected:
 
     TempFolder dir;
     RecordedMessages messages;
-    std::unique_ptr<DataModule> data;
+    std::unique_ptr<PriceListStore> data;
     std::unique_ptr<ListOperations> ops;
 };
 

@@ -14,7 +14,7 @@ ProgramFolder::ProgramFolder()
 {
     if (!Paths::layOut(m_dir.path(), QStringLiteral(ZT_BUILD_DIR), &m_error))
         return;
-    auto data = std::make_unique<DataModule>(Paths(m_dir.path()));
+    auto data = std::make_unique<PriceListStore>(Paths(m_dir.path()));
     if (data->openRegistry(&m_error))
         m_data = std::move(data);
 }

@@ -2,10 +2,10 @@
 
 // Shared pieces of the desktop program's tests: a QApplication for the whole run (headless,
 // fixed C locale), recorded message boxes with scripted answers, a laid-out program folder
-// with its data module, and a way to act on the next modal dialog.
+// with its price-list store, and a way to act on the next modal dialog.
 #include "core/pricelist/Paths.h"
 #include "core/base/UserMessages.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
 #include "support/UiTestApplication.h"
@@ -33,11 +33,11 @@ public:
     QString path() const { return m_dir.path(); }
     Paths paths() const { return Paths(m_dir.path()); }
     QString native(const QString& relative) const { return paths().native(relative); }
-    DataModule& data() { return *m_data; }
+    PriceListStore& data() { return *m_data; }
 
 private:
     TempFolder m_dir;
-    std::unique_ptr<DataModule> m_data;
+    std::unique_ptr<PriceListStore> m_data;
     QString m_error;
 };
 

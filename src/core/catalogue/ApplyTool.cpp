@@ -1,6 +1,6 @@
 #include "core/catalogue/ApplyTool.h"
 
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 
@@ -81,7 +81,7 @@ QLocale groupingLocale()
 
 // Runs one bulk change: every product row of the scope gets field set to newValue(row)
 // (nothing is written for a row where newValue is invalid). All or nothing.
-Result updateProducts(DataModule& data, Scope scope, const QString& field,
+Result updateProducts(PriceListStore& data, Scope scope, const QString& field,
                       const std::function<QVariant(const Table&)>& newValue, QString* error)
 {
     auto fail = [&](const QString& message) {
@@ -307,7 +307,7 @@ QVariant boundValue(int item, const Table& registry, int listIndex)
     }
 }
 
-Result apply(DataModule& data, int item, const QVariant& value, Scope scope, QString* error)
+Result apply(PriceListStore& data, int item, const QVariant& value, Scope scope, QString* error)
 {
     auto fail = [&](const QString& message) {
         if (error)
@@ -341,7 +341,7 @@ Result apply(DataModule& data, int item, const QVariant& value, Scope scope, QSt
         error);
 }
 
-Result convertShortDescriptions(DataModule& data, bool toUpper, Scope scope, QString* error)
+Result convertShortDescriptions(PriceListStore& data, bool toUpper, Scope scope, QString* error)
 {
     return updateProducts(
         data, scope, QStringLiteral("PRODUCT"),

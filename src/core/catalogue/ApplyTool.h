@@ -8,14 +8,14 @@
 
 namespace zt {
 
-class DataModule;
+class PriceListStore;
 class Table;
 
 // The two bulk tools of the Default and Apply Values page: the apply tool, which sets one
 // product field to a default or apply-to value of the list's registry row, and the case
 // conversion of the short descriptions. Both work on the products of a scope (the current
 // product, the products of the current category, every product), taken from the cursors of
-// the data module's category and product tables, by direct table access.
+// the store's category and product tables, by direct table access.
 //
 // A run is all or nothing: every new value is checked against its field before the first row
 // is written, and a row that cannot be written puts the rows already written back.
@@ -79,11 +79,11 @@ enum class Result {
 // Sets the item's product field to value for the products of the scope. The mark-up items
 // store value times the base of the list's calculation method (the buy price, or the buy
 // price with tax under method 2 with product-based tax rates).
-Result apply(DataModule& data, int item, const QVariant& value, Scope scope, QString* error);
+Result apply(PriceListStore& data, int item, const QVariant& value, Scope scope, QString* error);
 
 // Converts the short description (PRODUCT) of the products of the scope to upper case or
 // lower case.
-Result convertShortDescriptions(DataModule& data, bool toUpper, Scope scope, QString* error);
+Result convertShortDescriptions(PriceListStore& data, bool toUpper, Scope scope, QString* error);
 
 // Upper or lower case of a short description, character by character; a character whose
 // other case the table code pages cannot hold (µ, ÿ) stays as it is.

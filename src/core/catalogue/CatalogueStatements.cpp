@@ -1,6 +1,6 @@
 #include "core/catalogue/CatalogueStatements.h"
 
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 
@@ -12,7 +12,7 @@ namespace zt::CatalogueStatements {
 
 namespace {
 
-std::unique_ptr<Table> openOwnCursor(DataModule& data, int column, QString* error)
+std::unique_ptr<Table> openOwnCursor(PriceListStore& data, int column, QString* error)
 {
     return Table::open(data.listPath(ListSchema::fileName(ListSchema::ListNameSet, column)), error,
                        Table::Access::ReadOnly);
@@ -25,7 +25,7 @@ void setError(QString* error, const QString& message)
 }
 
 // Runs test on every row of a table of the list until it returns true.
-template <typename Test> std::optional<bool> anyRow(DataModule& data, int column, QString* error, Test test)
+template <typename Test> std::optional<bool> anyRow(PriceListStore& data, int column, QString* error, Test test)
 {
     auto table = openOwnCursor(data, column, error);
     if (!table)
@@ -47,12 +47,12 @@ template <typename Test> std::optional<bool> anyRow(DataModule& data, int column
 
 } // namespace
 
-std::optional<bool> productCodeExists(DataModule& data, const QString& code, QString* error)
+std::optional<bool> productCodeExists(PriceListStore& data, const QString& code, QString* error)
 {
     return anyRow(data, ListSchema::PriceLst, error, [&](const Table& t) { return t.text(u"CODE") == code; });
 }
 
-std::optional<bool> categoryNameTaken(DataModule& data, const QString& name, std::optional<qint64> exceptCatId,
+std::optional<bool> categoryNameTaken(PriceListStore& data, const QString& name, std::optional<qint64> exceptCatId,
                                       QString* error)
 {
     return anyRow(data, ListSchema::CatPics, error, [&](const Table& t) {
@@ -60,7 +60,7 @@ std::optional<bool> categoryNameTaken(DataModule& data, const QString& name, std
     });
 }
 
-std::optional<bool> optionSetInUse(DataModule& data, qint64 optId, QString* error)
+std::optional<bool> optionSetInUse(PriceListStore& data, qint64 optId, QString* error)
 {
     Table* products = data.table(ListSchema::PriceLst);
     if (!products) {
@@ -81,7 +81,7 @@ std::optional<bool> optionSetInUse(DataModule& data, qint64 optId, QString* erro
     return false;
 }
 
-std::optional<QString> optionSetTitle(DataModule& data, qint64 optId, QString* error)
+std::optional<QString> optionSetTitle(PriceListStore& data, qint64 optId, QString* error)
 {
     QString title;
     const auto found = anyRow(data, ListSchema::SelOpts, error, [&](const Table& t) {
@@ -95,7 +95,7 @@ std::optional<QString> optionSetTitle(DataModule& data, qint64 optId, QString* e
     return title;
 }
 
-qint64 takeNewIdentifier(DataModule& data, const QString& counter, int column, const QString& keyField, QString* error)
+qint64 takeNewIdentifier(PriceListStore& data, const QString& counter, int column, const QString& keyField, QString* error)
 {
     auto table = openOwnCursor(data, column, error);
     if (!table)
@@ -115,7 +115,7 @@ qint64 takeNewIdentifier(DataModule& data, const QString& counter, int column, c
     }
 }
 
-bool deleteShownProducts(DataModule& data, QString* error)
+bool deleteShownProducts(PriceListStore& data, QString* error)
 {
     Table* products = data.table(ListSchema::PriceLst);
     if (!products) {
@@ -132,7 +132,7 @@ bool deleteShownProducts(DataModule& data, QString* error)
     return true;
 }
 
-bool deleteOptionSet(DataModule& data, qint64 optId, QString* error)
+bool deleteOptionSet(PriceListStore& data, qint64 optId, QString* error)
 {
     Table* sets = data.table(ListSchema::SelOpts);
     if (!sets) {

@@ -6,40 +6,40 @@
 
 namespace zt {
 
-class DataModule;
+class PriceListStore;
 
 // The catalogue window's and editors' look-ups and bulk deletions on the open list, done as
 // direct table operations. Look-ups read the list's files through a cursor of their own, so
-// they see every row of the list whatever the range and state of the data module's tables;
-// deletions go through the data module's tables so that their cursors stay right.
+// they see every row of the list whatever the range and state of the store's tables;
+// deletions go through the store's tables so that their cursors stay right.
 // Failures return nullopt or false with the table engine's message in *error.
 namespace CatalogueStatements {
 
 // Whether a product of the whole list has exactly this code.
-std::optional<bool> productCodeExists(DataModule& data, const QString& code, QString* error);
+std::optional<bool> productCodeExists(PriceListStore& data, const QString& code, QString* error);
 
 // Whether another category has exactly this name: every category but the one with CATID
 // exceptCatId (none excepted when it is empty, as for a new row).
-std::optional<bool> categoryNameTaken(DataModule& data, const QString& name, std::optional<qint64> exceptCatId,
+std::optional<bool> categoryNameTaken(PriceListStore& data, const QString& name, std::optional<qint64> exceptCatId,
                                       QString* error);
 
 // Whether any product of the whole list refers to this option set in one of its four slots.
-std::optional<bool> optionSetInUse(DataModule& data, qint64 optId, QString* error);
+std::optional<bool> optionSetInUse(PriceListStore& data, qint64 optId, QString* error);
 
 // The display title of the option set with this OPTID; nullopt when there is none.
-std::optional<QString> optionSetTitle(DataModule& data, qint64 optId, QString* error);
+std::optional<QString> optionSetTitle(PriceListStore& data, qint64 optId, QString* error);
 
 // Takes the next identifier from a registry counter ("NEXTCATID", "NEXTOPTID") for a new
 // row of the table `column` whose key field is keyField. An identifier that a row of the
 // table already holds (a list made from the sample tables starts its counters at 0) is
 // passed over, so a new row never shares its key. -1 with *error on failure.
-qint64 takeNewIdentifier(DataModule& data, const QString& counter, int column, const QString& keyField, QString* error);
+qint64 takeNewIdentifier(PriceListStore& data, const QString& counter, int column, const QString& keyField, QString* error);
 
 // Deletes every product the product table shows (the products of the current category).
-bool deleteShownProducts(DataModule& data, QString* error);
+bool deleteShownProducts(PriceListStore& data, QString* error);
 
 // Deletes every option set with this OPTID.
-bool deleteOptionSet(DataModule& data, qint64 optId, QString* error);
+bool deleteOptionSet(PriceListStore& data, qint64 optId, QString* error);
 
 } // namespace CatalogueStatements
 } // namespace zt

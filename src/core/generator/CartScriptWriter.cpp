@@ -4,7 +4,7 @@
 #include "core/generator/EmitHelpers.h"
 #include "core/generator/GenerationContext.h"
 #include "core/settings/ShopSettings.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
 #include <algorithm>

@@ -4,12 +4,12 @@
 #include "core/generator/PageWriters.h"
 #include "core/generator/PricePagePlan.h"
 #include "core/generator/ProductGrid.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
 namespace zt {
 
-std::vector<PlannedCategory> collectCategories(DataModule& data, ReadFailure* end)
+std::vector<PlannedCategory> collectCategories(PriceListStore& data, ReadFailure* end)
 {
     std::vector<PlannedCategory> list;
     Table* categories = data.table(ListSchema::CatPics);
@@ -74,7 +74,7 @@ void readPages(Table& products, ProductGrid& reader, ProductRows& rows, const st
     plan.flush();
 }
 
-void readCategoryPages(DataModule& data, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan)
+void readCategoryPages(PriceListStore& data, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan)
 {
     Table* products = data.table(ListSchema::PriceLst);
     if (!products || !data.table(ListSchema::CatPics))

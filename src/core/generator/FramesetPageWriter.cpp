@@ -5,7 +5,7 @@
 #include "core/generator/GenerationContext.h"
 #include "core/generator/PageWriters.h"
 #include "core/settings/ShopSettings.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
 #include <initializer_list>

@@ -6,7 +6,7 @@
 #include "core/generator/FileWriteQueue.h"
 #include "core/generator/PageBytes.h"
 #include "core/settings/ShopSettings.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
 #include <QDir>
@@ -54,7 +54,7 @@ QList<QByteArray> textLines(const QByteArray& bytes)
 
 } // namespace
 
-GenerationContext::GenerationContext(DataModule& data, ShopSettings& settings, const LocaleValues& locale,
+GenerationContext::GenerationContext(PriceListStore& data, ShopSettings& settings, const LocaleValues& locale,
                                      UserMessages& messages)
     : m_data(data), m_settings(settings), m_locale(locale), m_messages(messages)
 {

@@ -16,7 +16,7 @@
 
 namespace zt {
 
-class DataModule;
+class PriceListStore;
 class FileWriteQueue;
 class ShopSettings;
 class Table;
@@ -29,12 +29,12 @@ class UserMessages;
 // at once (the error is kept here, see fail() and errorString()) and the run ends and reports it.
 class GenerationContext {
 public:
-    GenerationContext(DataModule& data, ShopSettings& settings, const LocaleValues& locale, UserMessages& messages);
+    GenerationContext(PriceListStore& data, ShopSettings& settings, const LocaleValues& locale, UserMessages& messages);
     ~GenerationContext();
     GenerationContext(const GenerationContext&) = delete;
     GenerationContext& operator=(const GenerationContext&) = delete;
 
-    DataModule& data() { return m_data; }
+    PriceListStore& data() { return m_data; }
     ShopSettings& settings() { return m_settings; }
     const ShopSettings& settings() const { return m_settings; }
     const LocaleValues& locale() const { return m_locale; }
@@ -130,7 +130,7 @@ private:
     mutable QHash<QString, QString> m_folders;
     QHash<QString, QHash<QString, QStringList>> m_folderFiles;
 
-    DataModule& m_data;
+    PriceListStore& m_data;
     ShopSettings& m_settings;
     const LocaleValues& m_locale;
     UserMessages& m_messages;

@@ -8,7 +8,7 @@
 #include "core/generator/ProductGrid.h"
 #include "core/settings/ShopSettings.h"
 #include "core/base/CodePage.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
 #include <QDir>
@@ -18,7 +18,7 @@
 
 namespace zt {
 
-GenerationRun::GenerationRun(DataModule& data, ShopSettings& settings, const LocaleValues& locale,
+GenerationRun::GenerationRun(PriceListStore& data, ShopSettings& settings, const LocaleValues& locale,
                              UserMessages& messages)
     : m_data(data), m_settings(settings), m_locale(locale), m_messages(messages)
 {

@@ -8,7 +8,7 @@
 
 namespace zt {
 
-class DataModule;
+class PriceListStore;
 class GenerationContext;
 class PriceReading;
 class ShopSettings;
@@ -27,7 +27,7 @@ struct LocaleValues;
 // Shop/Click (set to the mail address when empty). They are stored only when the caller saves the settings.
 class GenerationRun {
 public:
-    GenerationRun(DataModule& data, ShopSettings& settings, const LocaleValues& locale, UserMessages& messages);
+    GenerationRun(PriceListStore& data, ShopSettings& settings, const LocaleValues& locale, UserMessages& messages);
 
     // Runs every step; true after a complete run, false when an error ended it.
     bool run();
@@ -51,7 +51,7 @@ private:
     bool writeFiles(GenerationContext& ctx);
     bool writePricePages(GenerationContext& ctx, bool reseller, PriceReading& reading);
 
-    DataModule& m_data;
+    PriceListStore& m_data;
     ShopSettings& m_settings;
     const LocaleValues& m_locale;
     UserMessages& m_messages;

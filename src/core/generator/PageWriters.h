@@ -7,7 +7,7 @@
 
 namespace zt {
 
-class DataModule;
+class PriceListStore;
 class GenerationContext;
 class PricePagePlan;
 class ProductGrid;
@@ -41,11 +41,11 @@ bool writeSpecialsPage(GenerationContext& ctx, ShopSide side);
 // The two halves of the price pages, which a run may do on two threads at once: reading the tables into the plan
 // and the rows (they touch no output), and writing the pages from them (they touch no table). The reading grid and
 // the writing grids are made ready (ProductGrid::prepare) before either starts.
-void readCategoryPages(DataModule& data, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan);
+void readCategoryPages(PriceListStore& data, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan);
 // The same in parts, so that threads can read at once, each through a product table of its own (ordered by CATID):
 // the rows of the category table with the parts of both sides, and then their pages, each reader taking the next
 // page not yet taken from next until none is left.
-std::vector<PlannedCategory> collectCategories(DataModule& data, ReadFailure* end);
+std::vector<PlannedCategory> collectCategories(PriceListStore& data, ReadFailure* end);
 void readPages(Table& products, ProductGrid& reader, ProductRows& rows, const std::vector<PlannedCategory>& list,
                std::atomic<int>& next, PricePagePlan& plan);
 void readSpecials(Table& specials, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan);

@@ -3,12 +3,12 @@
 #include "core/generator/GenerationContext.h"
 #include "core/generator/PageWriters.h"
 #include "core/generator/ProductRows.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
 namespace zt {
 
-PriceReading::PriceReading(DataModule& data, GenerationContext& ctx)
+PriceReading::PriceReading(PriceListStore& data, GenerationContext& ctx)
     : m_data(data), m_ctx(ctx), m_secondReader(ctx, ShopSide::Retail)
 {
     ProductRows* rows = ctx.productRows();

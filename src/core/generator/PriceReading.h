@@ -10,7 +10,7 @@
 
 namespace zt {
 
-class DataModule;
+class PriceListStore;
 class GenerationContext;
 class Table;
 
@@ -23,7 +23,7 @@ class Table;
 // ProductRows (rows of different slots).
 class PriceReading {
 public:
-    PriceReading(DataModule& data, GenerationContext& ctx);
+    PriceReading(PriceListStore& data, GenerationContext& ctx);
     ~PriceReading();
     PriceReading(const PriceReading&) = delete;
     PriceReading& operator=(const PriceReading&) = delete;
@@ -35,7 +35,7 @@ public:
 private:
     void stop();
 
-    DataModule& m_data;
+    PriceListStore& m_data;
     GenerationContext& m_ctx;
     PricePagePlan m_plan;
     bool m_pagesReady = false; // the product table is ordered and the categories known

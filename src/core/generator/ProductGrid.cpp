@@ -5,7 +5,7 @@
 #include "core/generator/PageBytes.h"
 #include "core/settings/ShopSettings.h"
 #include "core/base/CodePage.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/PriceCalc.h"
 #include "core/tables/Table.h"
 

@@ -5,7 +5,7 @@
 #include "core/generator/PricePagePlan.h"
 #include "core/generator/ProductGrid.h"
 #include "core/settings/ShopSettings.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
 namespace zt {
@@ -14,7 +14,7 @@ void scanSpecials(Table& specials, SpecialsScan& scan)
 {
     const int retail = specials.fieldIndex(u"NSPEC");
     const int reseller = specials.fieldIndex(u"RSPEC");
-    for (bool row = DataModule::firstSpecial(specials); row; row = DataModule::nextSpecial(specials)) {
+    for (bool row = PriceListStore::firstSpecial(specials); row; row = PriceListStore::nextSpecial(specials)) {
         scan.found.push_back({specials.slot(), specials.logical(retail), specials.logical(reseller)});
         scan.tableRows.push_back(specials.row());
     }

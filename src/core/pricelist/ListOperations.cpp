@@ -2,7 +2,7 @@
 
 #include "core/pricelist/Paths.h"
 #include "core/base/UserMessages.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListUpgrade.h"
 
 #include <QDir>
@@ -47,7 +47,7 @@ void makeFolder(const QString& path)
 
 }  // namespace
 
-ListOperations::ListOperations(DataModule& data, UserMessages& messages) : m_data(data), m_messages(messages) {}
+ListOperations::ListOperations(PriceListStore& data, UserMessages& messages) : m_data(data), m_messages(messages) {}
 
 QString ListOperations::nextListFolder()
 {
@@ -82,7 +82,7 @@ ListOperations::Result ListOperations::newList(const DetailsDialog& dialog, QStr
     const QString folder = nextListFolder();
     m_data.setCalcFieldsPaused(true);
     struct Unpause {
-        DataModule& data;
+        PriceListStore& data;
         ~Unpause() { data.setCalcFieldsPaused(false); }
     } unpause{m_data};
 
@@ -133,7 +133,7 @@ bool ListOperations::fillFromTemplates(bool empty, QString* error)
 {
     const NameSet set = empty ? EmptyTemplateSet : SampleTemplateSet;
     const QString list = m_data.listPath();
-    if (!DataModule::copyTableFiles(m_data.paths().native(RelPath::DbDir), list, set, false, error))
+    if (!PriceListStore::copyTableFiles(m_data.paths().native(RelPath::DbDir), list, set, false, error))
         return false;
     const QList<int> renamed = empty ? QList<int>{PriceLst, CatPics, SelOpts, NDMeth, NPDet, NPMeth, RDMeth, RPDet,
                                                   RPMeth, NShip, RShip}
@@ -211,7 +211,7 @@ bool ListOperations::backUpPriceList(bool confirmed)
         m_messages.message(notCompleted);
         return false;
     }
-    if (!DataModule::copyTableFiles(m_data.listPath(), scratch, ListNameSet, false, &message)) {
+    if (!PriceListStore::copyTableFiles(m_data.listPath(), scratch, ListNameSet, false, &message)) {
         m_messages.message(notCompleted);
         return false;
     }

@@ -6,7 +6,7 @@
 
 namespace zt {
 
-class DataModule;
+class PriceListStore;
 class Progress;
 class UserMessages;
 
@@ -15,15 +15,15 @@ class UserMessages;
 // dialogs as callbacks.
 class ListOperations {
 public:
-    ListOperations(DataModule& data, UserMessages& messages);
+    ListOperations(PriceListStore& data, UserMessages& messages);
 
     enum class Result { Done, Cancelled, Failed, Unsupported };
 
     // The general details dialog of New: it sees the appended registry row with the initial
-    // values (and the tax-region template open in the data module), may set PLNAME,
+    // values (and the tax-region template open in the price-list store), may set PLNAME,
     // CALCMETH and TAXOPTION, and returns true when accepted; *startEmpty gives its
     // "Start with an Empty Price-List" choice.
-    using DetailsDialog = std::function<bool(DataModule&, bool* startEmpty)>;
+    using DetailsDialog = std::function<bool(PriceListStore&, bool* startEmpty)>;
     // Creates a list: a registry row, the list folder with its sub-folders and tables
     // from the templates. Cancelled leaves no row and no folder.
     Result newList(const DetailsDialog& dialog, QString* error);
@@ -49,7 +49,7 @@ public:
 private:
     bool fillFromTemplates(bool empty, QString* error);
 
-    DataModule& m_data;
+    PriceListStore& m_data;
     UserMessages& m_messages;
 };
 

@@ -1,6 +1,6 @@
 #include "core/pricelist/ListUpgrade.h"
 
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/OldShippingTable.h"
 #include "core/base/Progress.h"
 
@@ -35,7 +35,7 @@ QStringList plainFiles(const QString& folder)
 bool copyPlainFiles(const QString& from, const QString& to, QString* error)
 {
     for (const QString& name : plainFiles(from)) {
-        if (!DataModule::copyDataFile(QDir(from).filePath(name), QDir(to).filePath(name), error))
+        if (!PriceListStore::copyDataFile(QDir(from).filePath(name), QDir(to).filePath(name), error))
             return false;
     }
     return true;
@@ -71,7 +71,7 @@ void removeTableFiles(const QString& list, const QString& stemName, const QStrin
 
 class Upgrade {
 public:
-    Upgrade(DataModule& data, int method, Progress& progress)
+    Upgrade(PriceListStore& data, int method, Progress& progress)
         : m_data(data), m_method(method), m_progress(progress), m_list(data.listPath())
     {
     }
@@ -111,7 +111,7 @@ private:
     bool copyTemplates()
     {
         QString message;
-        if (!DataModule::copyTableFiles(m_data.paths().native(RelPath::DbDir), m_list, EmptyTemplateSet, true,
+        if (!PriceListStore::copyTableFiles(m_data.paths().native(RelPath::DbDir), m_list, EmptyTemplateSet, true,
                                         &message))
             return fail(message);
         return rename(EmptyTemplateSet, SelOpts);
@@ -197,7 +197,7 @@ private:
         for (oldProds->first(); !oldProds->atEnd(); oldProds->next()) {
             if (!newProds->append())
                 return fail(newProds->errorString());
-            const qint64 catId = DataModule::findCategoryId(*cats, oldProds->text(u"CATEGORY"));
+            const qint64 catId = PriceListStore::findCategoryId(*cats, oldProds->text(u"CATEGORY"));
             if (!newProds->setValue(u"CATID", static_cast<double>(catId)))
                 return fail(newProds->errorString());
             for (const char* name : same) {
@@ -280,7 +280,7 @@ private:
         return true;
     }
 
-    DataModule& m_data;
+    PriceListStore& m_data;
     int m_method;
     Progress& m_progress;
     QString m_list;
@@ -289,7 +289,7 @@ private:
 
 }  // namespace
 
-bool upgradeListToV2(DataModule& data, int method, Progress* progress, QString* error)
+bool upgradeListToV2(PriceListStore& data, int method, Progress* progress, QString* error)
 {
     auto fail = [error](const QString& message) {
         if (error)

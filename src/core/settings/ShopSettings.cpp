@@ -1,7 +1,7 @@
 #include "core/settings/ShopSettings.h"
 
 #include "core/base/IniFile.h"
-#include "core/settings/SettingsCatalogue.h"
+#include "core/settings/ShopSettingKeys.h"
 
 #include <QFileInfo>
 
@@ -13,7 +13,7 @@ namespace {
 
 const SettingDef& def(int entry)
 {
-    return SettingsCatalogue::entries()[size_t(entry)];
+    return ShopSettingKeys::entries()[size_t(entry)];
 }
 
 // Removes leading and trailing blanks and control characters, as the program always has for its texts.
@@ -90,7 +90,7 @@ qint64 indexInList(const SettingDef& d, qint32 value)
 
 QString lineKey(int line)
 {
-    return QLatin1String(SettingsCatalogue::kLineKeyPrefix) + QString::number(line);
+    return QLatin1String(ShopSettingKeys::kLineKeyPrefix) + QString::number(line);
 }
 
 bool failWith(QString* error, const QString& message)
@@ -104,7 +104,7 @@ bool failWith(QString* error, const QString& message)
 
 ShopSettings::ShopSettings()
 {
-    const auto& entries = SettingsCatalogue::entries();
+    const auto& entries = ShopSettingKeys::entries();
     m_values.resize(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         m_values[i].text = entries[i].defaultText;
@@ -114,7 +114,7 @@ ShopSettings::ShopSettings()
 
 int ShopSettings::entryFor(QStringView key, ShopSide side, SettingKind kind) const
 {
-    const int entry = SettingsCatalogue::find(key, side);
+    const int entry = ShopSettingKeys::find(key, side);
     const bool known = entry >= 0 && def(entry).kind == kind;
     Q_ASSERT_X(known, "ShopSettings", "unknown or ambiguous setting, or a setting of another kind");
     return known ? entry : -1;
@@ -166,7 +166,7 @@ QStringList ShopSettings::lines(QStringView section, ShopSide side) const
 QStringList ShopSettings::displayOrder() const
 {
     QStringList order;
-    for (int e : SettingsCatalogue::displayOrderEntries())
+    for (int e : ShopSettingKeys::displayOrderEntries())
         order.append(trimBlanks(m_values[size_t(e)].text));
     return order;
 }
@@ -208,7 +208,7 @@ void ShopSettings::setLines(QStringView section, const QStringList& lines, ShopS
 
 void ShopSettings::setDisplayOrder(const QStringList& order)
 {
-    const std::vector<int> entries = SettingsCatalogue::displayOrderEntries();
+    const std::vector<int> entries = ShopSettingKeys::displayOrderEntries();
     for (size_t i = 0; i < entries.size(); ++i)
         m_values[size_t(entries[i])].text = i < size_t(order.size()) ? order.at(qsizetype(i)) : QString();
 }
@@ -218,7 +218,7 @@ bool ShopSettings::save(const QString& path, QString* error) const
     IniFile ini;
     if (!ini.load(path))
         return failWith(error, ini.errorString());
-    const auto& entries = SettingsCatalogue::entries();
+    const auto& entries = ShopSettingKeys::entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         const SettingDef& d = entries[i];
         const Value& v = m_values[i];
@@ -254,9 +254,9 @@ bool ShopSettings::load(const QString& path, QString* error)
     if (!ini.load(path))
         return failWith(error, ini.errorString());
 
-    const QString marker = QLatin1String(SettingsCatalogue::kMissingLineMarker);
+    const QString marker = QLatin1String(ShopSettingKeys::kMissingLineMarker);
     std::vector<Value> values = m_values;
-    const auto& entries = SettingsCatalogue::entries();
+    const auto& entries = ShopSettingKeys::entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         const SettingDef& d = entries[i];
         Value& v = values[i];

@@ -11,7 +11,7 @@
 namespace zt {
 
 // Every setting of the generated shop, one per key of the information file ("Default.If2" and other .If2 files).
-// The keys, their kinds, defaults and written order come from SettingsCatalogue.
+// The keys, their kinds, defaults and written order come from ShopSettingKeys.
 class ShopSettings {
 public:
     ShopSettings(); // every setting at its default

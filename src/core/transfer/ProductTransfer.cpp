@@ -1,7 +1,7 @@
 #include "core/transfer/ProductTransfer.h"
 
 #include "core/base/CodePage.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/PriceCalc.h"
 #include "core/base/Progress.h"
 #include "core/tables/Table.h"
@@ -145,7 +145,7 @@ QString qtyTypeText(qint64 value)
     return name.isEmpty() ? QString::number(value) : name;
 }
 
-std::unique_ptr<Table> openReadOnly(DataModule& data, int column, QString* error)
+std::unique_ptr<Table> openReadOnly(PriceListStore& data, int column, QString* error)
 {
     auto table = Table::open(data.listPath(fileName(ListNameSet, column)), error, Table::Access::ReadOnly);
     return table;
@@ -299,7 +299,7 @@ QString safeCopyFolderName()
 
 // ---------------------------------------------------------------- export
 
-bool exportProducts(DataModule& data, const ExportOptions& options, Progress* progress, QByteArray* out, int* count,
+bool exportProducts(PriceListStore& data, const ExportOptions& options, Progress* progress, QByteArray* out, int* count,
                     QString* error)
 {
     QString message;
@@ -411,7 +411,7 @@ bool exportProducts(DataModule& data, const ExportOptions& options, Progress* pr
     return true;
 }
 
-bool exportProductsToFile(DataModule& data, const QString& path, const ExportOptions& options, Progress* progress,
+bool exportProductsToFile(PriceListStore& data, const QString& path, const ExportOptions& options, Progress* progress,
                           int* count, QString* error)
 {
     QByteArray bytes;
@@ -611,7 +611,7 @@ struct Existing {
 
 } // namespace
 
-bool planImport(DataModule& data, const QByteArray& bytes, const Csv::ReadOptions& options, Progress* progress,
+bool planImport(PriceListStore& data, const QByteArray& bytes, const Csv::ReadOptions& options, Progress* progress,
                 ImportPlan* plan, QString* error)
 {
     ImportPlan result;
@@ -911,7 +911,7 @@ bool planImport(DataModule& data, const QByteArray& bytes, const Csv::ReadOption
     return true;
 }
 
-bool planImportFile(DataModule& data, const QString& path, const Csv::ReadOptions& options, Progress* progress,
+bool planImportFile(PriceListStore& data, const QString& path, const Csv::ReadOptions& options, Progress* progress,
                     ImportPlan* plan, QString* error)
 {
     QFile file(path);
@@ -1022,7 +1022,7 @@ public:
 
     // Undoes every noted write, in one pass over each table. Returns false with *error
     // when a write of the undo fails.
-    bool undo(DataModule& data, QString* error)
+    bool undo(PriceListStore& data, QString* error)
     {
         bool ok = true;
         for (int column : {PriceLst, SelOpts, CatPics}) {
@@ -1090,7 +1090,7 @@ private:
 
 } // namespace
 
-bool applyImport(DataModule& data, const ImportPlan& plan, Progress* progress, QString* error)
+bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progress, QString* error)
 {
     if (!plan.canImport())
         return failWith(
@@ -1119,7 +1119,7 @@ bool applyImport(DataModule& data, const ImportPlan& plan, Progress* progress, Q
     for (int column : {PriceLst, CatPics, SelOpts}) {
         for (const QString& file : Table::tableFiles(data.listPath(fileName(ListNameSet, column)))) {
             QString message;
-            if (!DataModule::copyDataFile(file, QDir(safe).filePath(QFileInfo(file).fileName()), &message)) {
+            if (!PriceListStore::copyDataFile(file, QDir(safe).filePath(QFileInfo(file).fileName()), &message)) {
                 QDir(safe).removeRecursively();
                 return failWith(error, message);
             }

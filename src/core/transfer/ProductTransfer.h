@@ -10,7 +10,7 @@
 
 namespace zt {
 
-class DataModule;
+class PriceListStore;
 class Progress;
 
 // Products and categories of the open list to and from spreadsheet files: one row per
@@ -72,10 +72,10 @@ struct ExportOptions {
 
 // The products of the open list as a file's bytes: categories in the list's order, the
 // products of each in the catalogue window's order. *count gets the number of products.
-bool exportProducts(DataModule& data, const ExportOptions& options, Progress* progress, QByteArray* out, int* count,
+bool exportProducts(PriceListStore& data, const ExportOptions& options, Progress* progress, QByteArray* out, int* count,
                     QString* error);
 // The same into a file, which is replaced only when it is complete.
-bool exportProductsToFile(DataModule& data, const QString& path, const ExportOptions& options, Progress* progress,
+bool exportProductsToFile(PriceListStore& data, const QString& path, const ExportOptions& options, Progress* progress,
                           int* count, QString* error);
 
 // A product's stored values, as they will be written.
@@ -128,9 +128,9 @@ struct ImportPlan {
 // Reads and checks a file against the open list; writes nothing. Fails (with *error) only
 // when the file as a whole cannot be used: unreadable, not text in the encoding, no header
 // with a "Code" column. Refused rows are part of the plan.
-bool planImport(DataModule& data, const QByteArray& bytes, const Csv::ReadOptions& options, Progress* progress,
+bool planImport(PriceListStore& data, const QByteArray& bytes, const Csv::ReadOptions& options, Progress* progress,
                 ImportPlan* plan, QString* error);
-bool planImportFile(DataModule& data, const QString& path, const Csv::ReadOptions& options, Progress* progress,
+bool planImportFile(PriceListStore& data, const QString& path, const Csv::ReadOptions& options, Progress* progress,
                     ImportPlan* plan, QString* error);
 
 // The folder of the list, below its own folder, that holds the copy of the catalogue tables
@@ -143,7 +143,7 @@ QString safeCopyFolderName();
 // rows given their old values) and the copy removed. Only when undoing fails too does the
 // copy stay, and *error says so. A copy left by an import that never finished is not
 // overwritten: the import refuses to start until it has been dealt with.
-bool applyImport(DataModule& data, const ImportPlan& plan, Progress* progress, QString* error);
+bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progress, QString* error);
 
 } // namespace ProductTransfer
 } // namespace zt

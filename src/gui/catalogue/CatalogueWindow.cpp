@@ -12,7 +12,7 @@
 #include "gui/catalogue/TitleBanner.h"
 #include "gui/catalogue/TransferDialogs.h"
 #include "core/base/ShopSide.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 
@@ -80,7 +80,7 @@ QWidget* pageToolbar(const QList<QWidget*>& buttons, QWidget* parent)
 
 } // namespace
 
-CatalogueWindow::CatalogueWindow(zt::DataModule& data, zt::UserMessages& messages, QWidget* parent)
+CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent)
     : QDialog(parent, Qt::Window), m_data(data), m_messages(messages)
 {
     setObjectName(QStringLiteral("frmWebMain"));
@@ -734,7 +734,7 @@ void CatalogueWindow::spdExitClick()
 
 namespace zt {
 
-void runCatalogueWindow(DataModule& data, UserMessages& messages, QWidget* parent)
+void runCatalogueWindow(PriceListStore& data, UserMessages& messages, QWidget* parent)
 {
     CatalogueWindow window(data, messages, parent);
     window.exec();

@@ -12,7 +12,7 @@ class QTextEdit;
 class QToolButton;
 
 namespace zt {
-class DataModule;
+class PriceListStore;
 class DefaultsPage;
 class Table;
 class TableModel;
@@ -27,7 +27,7 @@ class UserMessages;
 class CatalogueWindow : public QDialog {
     Q_OBJECT
 public:
-    CatalogueWindow(zt::DataModule& data, zt::UserMessages& messages, QWidget* parent = nullptr);
+    CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent = nullptr);
     ~CatalogueWindow() override;
 
     enum Page { DefApValuesPage = 0, CatDetailsPage, ProductsPage, SelOptsPage };
@@ -86,7 +86,7 @@ private:
     void runShipping(bool retail);
     QToolButton* toolButton(const char* name, const QString& caption, const QString& hint, QWidget* parent);
 
-    zt::DataModule& m_data;
+    zt::PriceListStore& m_data;
     zt::UserMessages& m_messages;
     QTabWidget* m_pgMain;
     zt::DefaultsPage* m_defaults;
@@ -105,12 +105,12 @@ private:
 
 namespace zt {
 
-class DataModule;
+class PriceListStore;
 class UserMessages;
 
 // The catalogue window of the list that is open in `data` (the manager's Product Details, or
 // --open on the command line), run modally; returns when the user closes it. The caller then
 // closes and packs the list.
-void runCatalogueWindow(DataModule& data, UserMessages& messages, QWidget* parent);
+void runCatalogueWindow(PriceListStore& data, UserMessages& messages, QWidget* parent);
 
 } // namespace zt

@@ -4,7 +4,7 @@
 #include "core/catalogue/CatalogueStatements.h"
 #include "gui/catalogue/RowBinder.h"
 #include "gui/catalogue/ThumbnailPicker.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 
@@ -31,7 +31,7 @@ QPushButton* pickerButton(const char* name, QWidget* parent)
 
 } // namespace
 
-CategoryEditor::CategoryEditor(zt::DataModule& data, zt::UserMessages& messages, QWidget* parent)
+CategoryEditor::CategoryEditor(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_data(data), m_row(*data.table(zt::ListSchema::CatPics)), m_messages(messages)
 {

@@ -8,7 +8,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace zt {
-class DataModule;
+class PriceListStore;
 class RowBinder;
 class Table;
 class UserMessages;
@@ -20,7 +20,7 @@ class UserMessages;
 class CategoryEditor : public QDialog {
     Q_OBJECT
 public:
-    CategoryEditor(zt::DataModule& data, zt::UserMessages& messages, QWidget* parent = nullptr);
+    CategoryEditor(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent = nullptr);
 
     QLineEdit* dbCatName() const { return m_dbCatName; }
     QLineEdit* dbtxtPic() const { return m_dbtxtPic; }
@@ -46,7 +46,7 @@ protected:
 private:
     void putPickedName(QLineEdit* box, const QString& name);
 
-    zt::DataModule& m_data;
+    zt::PriceListStore& m_data;
     zt::Table& m_row;
     zt::UserMessages& m_messages;
     zt::RowBinder* m_binder;

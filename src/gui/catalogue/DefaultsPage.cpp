@@ -6,7 +6,7 @@
 #include "gui/catalogue/ApplyValuesDialog.h"
 #include "gui/catalogue/DefaultRatesDialog.h"
 #include "gui/catalogue/WeightUnitsDialog.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
 #include <QCheckBox>
@@ -58,7 +58,7 @@ QCheckBox* readOnlyCheck(QWidget* parent, const char* name, const QString& capti
 
 } // namespace
 
-DefaultsPage::DefaultsPage(DataModule& data, UserMessages& messages, QWidget* parent)
+DefaultsPage::DefaultsPage(PriceListStore& data, UserMessages& messages, QWidget* parent)
     : QWidget(parent), m_data(data), m_messages(messages)
 {
     setObjectName(QStringLiteral("DefaultsPage"));

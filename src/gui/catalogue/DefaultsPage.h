@@ -12,7 +12,7 @@ class RegistryDialog;
 
 namespace zt {
 
-class DataModule;
+class PriceListStore;
 class UserMessages;
 
 // The catalogue window's first page, "Default && Apply Values": the page control
@@ -20,11 +20,11 @@ class UserMessages;
 // "International Settings". It shows the open list's registry row read-only, runs the
 // dialogs that change it (the row is put into edit state, then posted when the dialog is
 // accepted and cancelled otherwise) and the two bulk tools over the products. The current
-// product and category are the cursors of the data module's product and category tables.
+// product and category are the cursors of the store's product and category tables.
 class DefaultsPage : public QWidget {
     Q_OBJECT
 public:
-    DefaultsPage(DataModule& data, UserMessages& messages, QWidget* parent = nullptr);
+    DefaultsPage(PriceListStore& data, UserMessages& messages, QWidget* parent = nullptr);
     ~DefaultsPage() override;
 
     // PageControl3.
@@ -70,7 +70,7 @@ private:
     QLabel* addValue(QWidget* group, const QString& caption, const char* name);
     void runRegistryDialog(RegistryDialog& dialog);
 
-    DataModule& m_data;
+    PriceListStore& m_data;
     UserMessages& m_messages;
     QTabWidget* m_subPages = nullptr;
 

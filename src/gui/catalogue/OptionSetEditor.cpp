@@ -4,7 +4,7 @@
 #include "gui/widgets/HelpPane.h"
 #include "gui/catalogue/RowBinder.h"
 #include "gui/catalogue/TitleBanner.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
 
 #include <QGridLayout>
@@ -20,7 +20,7 @@ namespace {
 constexpr int kTopic = 4; // "selopts.rtf"
 }
 
-OptionSetEditor::OptionSetEditor(zt::DataModule& data, zt::UserMessages& messages, QWidget* parent)
+OptionSetEditor::OptionSetEditor(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_messages(messages)
 {
     setObjectName(QStringLiteral("frmAddModSelOpts"));

@@ -9,7 +9,7 @@ class QPushButton;
 class QTextEdit;
 
 namespace zt {
-class DataModule;
+class PriceListStore;
 class RowBinder;
 class UserMessages;
 } // namespace zt
@@ -20,7 +20,7 @@ class UserMessages;
 class OptionSetEditor : public QDialog {
     Q_OBJECT
 public:
-    OptionSetEditor(zt::DataModule& data, zt::UserMessages& messages, QWidget* parent = nullptr);
+    OptionSetEditor(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent = nullptr);
 
     QLineEdit* dbDispTitle() const { return m_dbDispTitle; }
     QPlainTextEdit* dbmemOptions() const { return m_dbmemOptions; }

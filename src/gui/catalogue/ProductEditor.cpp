@@ -5,7 +5,7 @@
 #include "core/catalogue/CatalogueStatements.h"
 #include "gui/catalogue/RowBinder.h"
 #include "gui/catalogue/ThumbnailPicker.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceCalc.h"
 #include "core/tables/Table.h"
@@ -95,7 +95,7 @@ int itemIndex(double stored, int count)
 
 } // namespace
 
-ProductEditor::ProductEditor(zt::DataModule& data, zt::UserMessages& messages, QWidget* parent)
+ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent)
     : QDialog(parent), m_data(data), m_messages(messages)
 {
     setObjectName(QStringLiteral("frmProdDetails"));

@@ -16,7 +16,7 @@ class QTableView;
 class QWidget;
 
 namespace zt {
-class DataModule;
+class PriceListStore;
 class RowBinder;
 class Table;
 class TableModel;
@@ -35,7 +35,7 @@ class ProductEditor : public QDialog {
 public:
     enum class Mode { Add, Edit };
 
-    ProductEditor(zt::DataModule& data, zt::UserMessages& messages, QWidget* parent = nullptr);
+    ProductEditor(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent = nullptr);
     ~ProductEditor() override;
 
     void setMode(Mode mode) { m_mode = mode; }
@@ -105,7 +105,7 @@ private:
     bool writeProductRow(QString* error);
     void addOptionEntry(qint64 id, const QString& title, bool newLine);
 
-    zt::DataModule& m_data;
+    zt::PriceListStore& m_data;
     zt::UserMessages& m_messages;
     Mode m_mode = Mode::Add;
     zt::RowBinder* m_productBinder;

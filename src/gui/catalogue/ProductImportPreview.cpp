@@ -14,7 +14,7 @@
 
 namespace zt {
 
-ProductImportPreview::ProductImportPreview(DataModule& data, const QString& path, QWidget* parent)
+ProductImportPreview::ProductImportPreview(PriceListStore& data, const QString& path, QWidget* parent)
     : QDialog(parent), m_data(data), m_path(path)
 {
     setObjectName(QStringLiteral("ProductImportPreview"));

@@ -11,7 +11,7 @@ class QTableWidget;
 
 namespace zt {
 
-class DataModule;
+class PriceListStore;
 
 // The preview of a product import: what the file would add, update and leave alone, and
 // every refused row with its line, column and reason. The delimiter and encoding are found
@@ -20,7 +20,7 @@ class DataModule;
 class ProductImportPreview : public QDialog {
     Q_OBJECT
 public:
-    ProductImportPreview(DataModule& data, const QString& path, QWidget* parent = nullptr);
+    ProductImportPreview(PriceListStore& data, const QString& path, QWidget* parent = nullptr);
 
     // Reads and checks the file with the chosen delimiter and encoding, showing progress for
     // long files. False when the file cannot be used at all; error() then says why.
@@ -37,7 +37,7 @@ public:
 private:
     void display(bool ok);
 
-    DataModule& m_data;
+    PriceListStore& m_data;
     QString m_path;
     ProductTransfer::ImportPlan m_plan;
     QString m_error;

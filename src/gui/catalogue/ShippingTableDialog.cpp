@@ -5,7 +5,7 @@
 #include "gui/widgets/TableModel.h"
 #include "core/catalogue/ShippingSetup.h"
 #include "gui/catalogue/ShippingRangeEditor.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 
@@ -45,7 +45,7 @@ QGroupBox* radioGroup(const QString& title, const QString& name, const QStringLi
 
 } // namespace
 
-ShippingTableDialog::ShippingTableDialog(zt::DataModule& data, zt::UserMessages& messages, zt::ShopSide side,
+ShippingTableDialog::ShippingTableDialog(zt::PriceListStore& data, zt::UserMessages& messages, zt::ShopSide side,
                                      QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_data(data), m_messages(messages), m_side(side)

@@ -13,7 +13,7 @@ class QTableView;
 class QTextEdit;
 
 namespace zt {
-class DataModule;
+class PriceListStore;
 class Table;
 class TableModel;
 class UserMessages;
@@ -29,7 +29,7 @@ class UserMessages;
 class ShippingTableDialog : public QDialog {
     Q_OBJECT
 public:
-    ShippingTableDialog(zt::DataModule& data, zt::UserMessages& messages, zt::ShopSide side, QWidget* parent = nullptr);
+    ShippingTableDialog(zt::PriceListStore& data, zt::UserMessages& messages, zt::ShopSide side, QWidget* parent = nullptr);
     ~ShippingTableDialog() override;
 
     int exec() override;
@@ -67,7 +67,7 @@ private:
     // Sets the option controls from the stored RNSHIPOPT; false with m_openingError.
     bool showOptions();
 
-    zt::DataModule& m_data;
+    zt::PriceListStore& m_data;
     zt::UserMessages& m_messages;
     zt::ShopSide m_side;
     QString m_openingError;

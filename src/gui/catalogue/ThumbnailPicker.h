@@ -12,7 +12,7 @@ class Paths;
 // The image open dialog of the product editor and of the tools that set a product's
 // thumbnail: title "Image File to Use", GIF and JPEG files. It starts in the open list's
 // "image files" folder; `currentListDir` is that list's folder relative to the program folder
-// ("Price Lists\List 1\", DataModule::currentListDir()). Returns the chosen file's bare name
+// ("Price Lists\List 1\", PriceListStore::currentListDir()). Returns the chosen file's bare name
 // (no folder; the file is not copied anywhere), or an empty text when the user cancels.
 QString pickThumbnail(const Paths& paths, const QString& currentListDir, QWidget* parent);
 

@@ -4,7 +4,7 @@
 #include "gui/widgets/ProgressDialog.h"
 #include "core/transfer/ProductTransfer.h"
 #include "gui/catalogue/ProductImportPreview.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,7 +30,7 @@ QString& lastFolder()
 const QString kFilter = QStringLiteral("Spreadsheet text files (*.csv *.txt);;All files (*)");
 
 // The current category's name (the catalogue window's), or empty when there is none.
-QString currentCategory(DataModule& data)
+QString currentCategory(PriceListStore& data)
 {
     Table* cats = data.table(ListSchema::CatPics);
     return cats && cats->slot() >= 0 ? cats->text(u"CATEGORY") : QString();
@@ -38,7 +38,7 @@ QString currentCategory(DataModule& data)
 
 } // namespace
 
-void exportProductsDialog(DataModule& data, UserMessages& messages, QWidget* parent)
+void exportProductsDialog(PriceListStore& data, UserMessages& messages, QWidget* parent)
 {
     const QString category = currentCategory(data);
 
@@ -98,7 +98,7 @@ void exportProductsDialog(DataModule& data, UserMessages& messages, QWidget* par
     messages.information(QStringLiteral("Exported %1 products to %2").arg(count).arg(QDir::toNativeSeparators(path)));
 }
 
-void importProductsDialog(DataModule& data, UserMessages& messages, QWidget* parent)
+void importProductsDialog(PriceListStore& data, UserMessages& messages, QWidget* parent)
 {
     const QString path =
         QFileDialog::getOpenFileName(parent, QStringLiteral("Import Products from"), lastFolder(), kFilter);

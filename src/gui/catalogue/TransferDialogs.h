@@ -4,7 +4,7 @@ class QWidget;
 
 namespace zt {
 
-class DataModule;
+class PriceListStore;
 class UserMessages;
 
 // The Products page's Import and Export buttons. Both work on the list that is open in
@@ -16,7 +16,7 @@ class UserMessages;
 // preview (products added, updated, left alone, every refused row and why) and imports
 // only when the user goes on; then all rows go in or none do. Afterwards the caller
 // reloads its grids: categories and option sets may have been added.
-void exportProductsDialog(DataModule& data, UserMessages& messages, QWidget* parent);
-void importProductsDialog(DataModule& data, UserMessages& messages, QWidget* parent);
+void exportProductsDialog(PriceListStore& data, UserMessages& messages, QWidget* parent);
+void importProductsDialog(PriceListStore& data, UserMessages& messages, QWidget* parent);
 
 } // namespace zt

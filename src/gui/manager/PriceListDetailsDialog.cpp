@@ -4,7 +4,7 @@
 #include "gui/widgets/HelpPane.h"
 #include "gui/widgets/TableModel.h"
 #include "gui/manager/TaxRegionDialog.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 
@@ -50,7 +50,7 @@ QGroupBox* radioGroup(const QString& title, const char* const* items, int count,
 
 } // namespace
 
-PriceListDetailsDialog::PriceListDetailsDialog(zt::DataModule& data, zt::UserMessages& messages, QWidget* parent)
+PriceListDetailsDialog::PriceListDetailsDialog(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(data), m_messages(messages)
 {
     setObjectName(QStringLiteral("frmGenDetails"));

@@ -13,7 +13,7 @@ class QTableView;
 class QTextEdit;
 
 namespace zt {
-class DataModule;
+class PriceListStore;
 class Table;
 class TableModel;
 class UserMessages;
@@ -26,7 +26,7 @@ class UserMessages;
 class PriceListDetailsDialog : public QDialog {
     Q_OBJECT
 public:
-    PriceListDetailsDialog(zt::DataModule& data, zt::UserMessages& messages, QWidget* parent = nullptr);
+    PriceListDetailsDialog(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent = nullptr);
     ~PriceListDetailsDialog() override;
 
     // "Start with an Empty Price-List": read by New, disabled by Modify.
@@ -74,7 +74,7 @@ private:
     void runRegionEditor(bool useEnabled);
     void reloadRegions();
 
-    zt::DataModule& m_data;
+    zt::PriceListStore& m_data;
     zt::UserMessages& m_messages;
     zt::TableModel* m_regionModel;
 

@@ -11,7 +11,7 @@
 #include "gui/manager/PriceListDetailsDialog.h"
 #include "gui/widgets/ProgressDialog.h"
 #include "gui/manager/OptionSetUpgradeDialog.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
 #include <QAction>
@@ -37,7 +37,7 @@ QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle*
 
 } // namespace
 
-PriceListManagerWindow::PriceListManagerWindow(zt::DataModule& data, zt::UserMessages& messages, QWidget* parent)
+PriceListManagerWindow::PriceListManagerWindow(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint),
       m_data(data), m_messages(messages), m_ops(data, messages)
 {
@@ -308,7 +308,7 @@ void PriceListManagerWindow::spdNewClick()
 {
     QString error;
     const auto result = m_ops.newList(
-        [this](zt::DataModule& data, bool* startEmpty) {
+        [this](zt::PriceListStore& data, bool* startEmpty) {
             PriceListDetailsDialog dialog(data, m_messages, this);
             const bool accepted = dialog.exec() == QDialog::Accepted;
             *startEmpty = dialog.startEmpty();

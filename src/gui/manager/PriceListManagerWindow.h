@@ -13,7 +13,7 @@ class QToolButton;
 class ProgressDialog;
 
 namespace zt {
-class DataModule;
+class PriceListStore;
 class TableModel;
 class UserMessages;
 } // namespace zt
@@ -27,7 +27,7 @@ public:
     // Which window opening a list shows.
     enum ListWindowKind { ProductDetails = 0, ShopGeneration = 1 };
 
-    PriceListManagerWindow(zt::DataModule& data, zt::UserMessages& messages, QWidget* parent = nullptr);
+    PriceListManagerWindow(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent = nullptr);
     ~PriceListManagerWindow() override;
 
     // The window shown while a list is open (modal; the list's tables are open meanwhile).
@@ -70,7 +70,7 @@ private:
     void openPriceList(ListWindowKind kind);
     void endProgram();
 
-    zt::DataModule& m_data;
+    zt::PriceListStore& m_data;
     zt::UserMessages& m_messages;
     zt::ListOperations m_ops;
     zt::TableModel* m_model;

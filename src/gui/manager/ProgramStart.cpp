@@ -1,7 +1,7 @@
 #include "gui/manager/ProgramStart.h"
 
 #include "core/pricelist/Paths.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
 #include <QDir>
@@ -17,7 +17,7 @@ bool isNewProgramFolder(const QString& dir)
     return info.isDir() && QDir(dir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-std::unique_ptr<DataModule> openProgramFolder(const Paths& paths, QString* error)
+std::unique_ptr<PriceListStore> openProgramFolder(const Paths& paths, QString* error)
 {
     auto fail = [error](const QString& message) {
         if (error)
@@ -46,7 +46,7 @@ std::unique_ptr<DataModule> openProgramFolder(const Paths& paths, QString* error
                                  QDir::toNativeSeparators(QDir::cleanPath(paths.programDir()))));
     }
 
-    auto data = std::make_unique<DataModule>(paths);
+    auto data = std::make_unique<PriceListStore>(paths);
     QString message;
     if (!data->openRegistry(&message))
         return fail(QStringLiteral("The price-list registry cannot be opened:\n\n%1").arg(message));

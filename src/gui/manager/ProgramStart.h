@@ -6,13 +6,13 @@
 
 namespace zt {
 
-class DataModule;
+class PriceListStore;
 class Paths;
 
-// Opens the program folder's data module for the desktop program: the registry must exist
+// Opens the program folder's price-list store for the desktop program: the registry must exist
 // and the folders the program writes to must be writable. On failure returns nullptr and a
 // message naming the file; nothing has been changed then.
-std::unique_ptr<DataModule> openProgramFolder(const Paths& paths, QString* error);
+std::unique_ptr<PriceListStore> openProgramFolder(const Paths& paths, QString* error);
 
 // True when --program-dir names a folder that should be laid out from the installed files:
 // one that does not exist yet or is empty.

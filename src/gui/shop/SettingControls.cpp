@@ -1,6 +1,6 @@
 #include "gui/shop/SettingControls.h"
 
-#include "core/settings/SettingsCatalogue.h"
+#include "core/settings/ShopSettingKeys.h"
 #include "core/settings/ShopSettings.h"
 #include "gui/shop/ColourDisplay.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 const SettingDef& def(int entry)
 {
-    return SettingsCatalogue::entries()[size_t(entry)];
+    return ShopSettingKeys::entries()[size_t(entry)];
 }
 
 void selectInGroup(QButtonGroup* group, int id)
@@ -53,8 +53,8 @@ void setLines(QPlainTextEdit* box, const QStringList& lines)
 
 SettingControls::Binding& SettingControls::binding(int entry)
 {
-    if (m_bindings.size() < SettingsCatalogue::entries().size())
-        m_bindings.resize(SettingsCatalogue::entries().size());
+    if (m_bindings.size() < ShopSettingKeys::entries().size())
+        m_bindings.resize(ShopSettingKeys::entries().size());
     Q_ASSERT(entry >= 0 && size_t(entry) < m_bindings.size());
     Q_ASSERT_X(m_bindings[size_t(entry)].kind == Kind::None, "SettingControls", "a setting bound twice");
     return m_bindings[size_t(entry)];
@@ -133,7 +133,7 @@ void SettingControls::bindCaptionColour(int entry, QWidget* box, CaptionRole rol
 void SettingControls::bindDisplayOrder(QListWidget* list)
 {
     m_displayOrder = list;
-    for (int entry : SettingsCatalogue::displayOrderEntries()) {
+    for (int entry : ShopSettingKeys::displayOrderEntries()) {
         Binding& b = binding(entry);
         b.kind = Kind::DisplayOrder;
         b.widget = list;
@@ -234,7 +234,7 @@ void SettingControls::setColour(int entry, quint32 colour)
 
 void SettingControls::store(ShopSettings& settings) const
 {
-    const auto& entries = SettingsCatalogue::entries();
+    const auto& entries = ShopSettingKeys::entries();
     QStringList order;
     for (size_t i = 0; i < entries.size(); ++i) {
         const SettingDef& d = entries[i];
@@ -261,7 +261,7 @@ void SettingControls::store(ShopSettings& settings) const
 void SettingControls::show(const ShopSettings& settings)
 {
     m_quiet = true;
-    const auto& entries = SettingsCatalogue::entries();
+    const auto& entries = ShopSettingKeys::entries();
     const QStringList order = settings.displayOrder();
     for (size_t i = 0; i < entries.size(); ++i) {
         const SettingDef& d = entries[i];

@@ -5,7 +5,7 @@
 #include "core/generator/GenerationRun.h"
 #include "core/generator/LocaleValues.h"
 #include "core/settings/ShopSettings.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 
@@ -153,7 +153,7 @@ QStringList expectedShopFiles(const ShopSettings& settings, int categories)
     return files;
 }
 
-bool generateShop(DataModule& data, ShopSettings& settings, UserMessages& messages, QWidget* parent, QString* frontPage)
+bool generateShop(PriceListStore& data, ShopSettings& settings, UserMessages& messages, QWidget* parent, QString* frontPage)
 {
     const LocaleValues locale = LocaleValues::fromLocale(QLocale::system());
     Table* categories = data.table(ListSchema::CatPics);

@@ -9,7 +9,7 @@ class QProgressBar;
 
 namespace zt {
 
-class DataModule;
+class PriceListStore;
 class ShopSettings;
 class UserMessages;
 
@@ -42,7 +42,7 @@ private:
 //
 // The run may change Shop/RDir and Shop/Click in `settings`. Returns true after a complete run; *frontPage then
 // holds the native path of the front page written.
-bool generateShop(DataModule& data, ShopSettings& settings, UserMessages& messages, QWidget* parent,
+bool generateShop(PriceListStore& data, ShopSettings& settings, UserMessages& messages, QWidget* parent,
                   QString* frontPage);
 
 // The files a run writes, in order, as paths relative to the upload folder ("shop.html", "tradeacc/rnav.html"),

@@ -4,14 +4,14 @@
 #include "core/base/UserMessages.h"
 #include "gui/widgets/HelpPane.h"
 #include "gui/widgets/ShellOpen.h"
-#include "core/settings/SettingsCatalogue.h"
+#include "core/settings/ShopSettingKeys.h"
 #include "core/settings/ShopSettings.h"
 #include "gui/shop/CheckoutTableGrid.h"
 #include "gui/shop/ShopGeneration.h"
 #include "gui/shop/StyleSamples.h"
 #include "gui/shop/ColourSetDialog.h"
 #include "gui/shop/ThreeWayQuestion.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 
@@ -48,7 +48,7 @@
 using zt::ColourBox;
 using zt::SettingControls;
 using zt::SettingKind;
-using zt::SettingsCatalogue;
+using zt::ShopSettingKeys;
 using zt::ShopSide;
 
 namespace {
@@ -151,7 +151,7 @@ struct ShopGenerationWindow::Form {
     int entryOf(const QString& key) const
     {
         const QString name = key.contains(QLatin1Char('/')) ? key : section + QLatin1Char('/') + key;
-        const int e = SettingsCatalogue::find(sided(name, side), side);
+        const int e = ShopSettingKeys::find(sided(name, side), side);
         Q_ASSERT_X(e >= 0, "ShopGenerationWindow", qPrintable(QStringLiteral("unknown setting ") + name));
         return e;
     }
@@ -219,7 +219,7 @@ struct ShopGenerationWindow::Form {
         box->setObjectName(name);
         box->setTabChangesFocus(true);
         box->setFixedHeight(box->fontMetrics().lineSpacing() * lines + 12);
-        const int e = SettingsCatalogue::find(sided(linesSection, side), side);
+        const int e = ShopSettingKeys::find(sided(linesSection, side), side);
         Q_ASSERT(e >= 0);
         w->m_controls.bindLines(e, box);
         grid->addWidget(label(text, box), row, 1, Qt::AlignRight | Qt::AlignTop);
@@ -253,7 +253,7 @@ struct ShopGenerationWindow::Form {
         box->setObjectName(name);
         auto* layout = new QGridLayout(box);
         layout->setContentsMargins(0, 0, 0, 0);
-        const QStringList items = SettingsCatalogue::entries()[size_t(e)].indexItems;
+        const QStringList items = ShopSettingKeys::entries()[size_t(e)].indexItems;
         for (int i = 0; i < items.size(); ++i) {
             auto* button = new QRadioButton(items.at(i), box);
             button->setObjectName(name + QString::number(i));
@@ -445,7 +445,7 @@ QString fullName(const QString& section, const QString& key)
 
 // ---- creation ------------------------------------------------------------------------------------------------------
 
-ShopGenerationWindow::ShopGenerationWindow(zt::DataModule& data, zt::UserMessages& messages, zt::ThreeWayQuestion& questions,
+ShopGenerationWindow::ShopGenerationWindow(zt::PriceListStore& data, zt::UserMessages& messages, zt::ThreeWayQuestion& questions,
                          QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint),
@@ -509,7 +509,7 @@ ShopGenerationWindow::~ShopGenerationWindow() = default;
 
 int ShopGenerationWindow::entry(const QString& name, ShopSide side) const
 {
-    return SettingsCatalogue::find(sided(name, side), side);
+    return ShopSettingKeys::find(sided(name, side), side);
 }
 
 QWidget* ShopGenerationWindow::colourSetPanel(Form& form, int set, bool withCopyChecks)
@@ -629,7 +629,7 @@ void ShopGenerationWindow::buildCopyItems(Form& form, int checkout, int set)
             continue;
         }
         const int e = entry(first, side);
-        switch (SettingsCatalogue::entries()[size_t(e)].kind) {
+        switch (ShopSettingKeys::entries()[size_t(e)].kind) {
         case SettingKind::Index: form.combo(label, def.keys.first()); break;
         case SettingKind::Lines: {
             QPlainTextEdit* memo = form.memo(label, first, QStringLiteral("memCOut%1OInfo").arg(zt::sideLetter(side)));
@@ -638,7 +638,7 @@ void ShopGenerationWindow::buildCopyItems(Form& form, int checkout, int set)
         }
         default:
             if (def.keys.size() > 1 &&
-                SettingsCatalogue::entries()[size_t(entry(fullName(form.section, def.keys.at(1)), side))].kind ==
+                ShopSettingKeys::entries()[size_t(entry(fullName(form.section, def.keys.at(1)), side))].kind ==
                     SettingKind::Text) {
                 QList<QWidget*> boxes;
                 for (const QString& key : def.keys)
@@ -1095,7 +1095,7 @@ void ShopGenerationWindow::buildAlternativePage()
     group->setObjectName(QStringLiteral("radNavFrameStyle"));
     auto* samples = new QGridLayout;
     const int e = entry(QStringLiteral("CAlternative/NavFrameStyle"));
-    const QStringList items = SettingsCatalogue::entries()[size_t(e)].indexItems;
+    const QStringList items = ShopSettingKeys::entries()[size_t(e)].indexItems;
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items.at(i), nav);
         button->setObjectName(QStringLiteral("radNavFrameStyle%1").arg(i));
@@ -1152,7 +1152,7 @@ QWidget* ShopGenerationWindow::buildButtonRow()
 // key without the suffix; the bare caption and value colours of the order confirmation are text colours.
 void ShopGenerationWindow::bindCaptionColours()
 {
-    const auto& entries = SettingsCatalogue::entries();
+    const auto& entries = ShopSettingKeys::entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         const zt::SettingDef& d = entries[i];
         if (d.kind != SettingKind::Colour || m_controls.isBound(int(i)))
@@ -1160,8 +1160,8 @@ void ShopGenerationWindow::bindCaptionColours()
         QString base = d.key;
         SettingControls::CaptionRole role = SettingControls::CaptionRole::Text;
         QWidget* box = nullptr;
-        if (SettingsCatalogue::lookup(d.section) && SettingsCatalogue::lookup(d.section)->kind == SettingKind::Lines) {
-            box = m_controls.control(SettingsCatalogue::find(d.section));
+        if (ShopSettingKeys::lookup(d.section) && ShopSettingKeys::lookup(d.section)->kind == SettingKind::Lines) {
+            box = m_controls.control(ShopSettingKeys::find(d.section));
         } else {
             if (base.endsWith(QLatin1String("Txt"))) {
                 base.chop(3);
@@ -1172,7 +1172,7 @@ void ShopGenerationWindow::bindCaptionColours()
             const QString name = d.section + QLatin1Char('/') + base;
             box = m_displayBoxes.value(name.toLower());
             if (!box)
-                box = m_controls.control(SettingsCatalogue::find(name));
+                box = m_controls.control(ShopSettingKeys::find(name));
         }
         Q_ASSERT_X(box, "ShopGenerationWindow", qPrintable(QStringLiteral("no box for ") + d.name()));
         if (box)
@@ -1708,7 +1708,7 @@ void ShopGenerationWindow::copyAcceptClick(bool checkout)
 
 namespace zt {
 
-void runShopWindow(DataModule& data, UserMessages& messages, QWidget* parent)
+void runShopWindow(PriceListStore& data, UserMessages& messages, QWidget* parent)
 {
     QtThreeWayQuestion questions(parent);
     ShopGenerationWindow window(data, messages, questions, parent);

@@ -29,7 +29,7 @@ class QTextEdit;
 
 namespace zt {
 class CheckoutTableGrid;
-class DataModule;
+class PriceListStore;
 class ShopSettings;
 class ThreeWayQuestion;
 class UserMessages;
@@ -63,7 +63,7 @@ public:
 
     // FormCreate: loads the list's "Default.If2" when it exists, sets the caption, applies the field rules and
     // fills the help panes. questions answers the Yes/No/Cancel copy questions.
-    ShopGenerationWindow(zt::DataModule& data, zt::UserMessages& messages, zt::ThreeWayQuestion& questions,
+    ShopGenerationWindow(zt::PriceListStore& data, zt::UserMessages& messages, zt::ThreeWayQuestion& questions,
                 QWidget* parent = nullptr);
     ~ShopGenerationWindow() override;
 
@@ -151,7 +151,7 @@ private:
     int setOfDependent(const QWidget* box) const;
     void paintScriptBox(QWidget* box, bool enabled, bool normalBackground);
 
-    zt::DataModule& m_data;
+    zt::PriceListStore& m_data;
     zt::UserMessages& m_messages;
     zt::ThreeWayQuestion& m_questions;
     zt::SettingControls m_controls;
@@ -194,12 +194,12 @@ private:
 
 namespace zt {
 
-class DataModule;
+class PriceListStore;
 class UserMessages;
 
 // The shop generation window of the list that is open in `data` (the manager's Shop Generation
 // Details, or --open on the command line), run modally; returns when the user closes it. The
 // caller then closes and packs the list.
-void runShopWindow(DataModule& data, UserMessages& messages, QWidget* parent);
+void runShopWindow(PriceListStore& data, UserMessages& messages, QWidget* parent);
 
 } // namespace zt

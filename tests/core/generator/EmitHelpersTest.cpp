@@ -6,7 +6,7 @@
 #include "core/generator/LocaleValues.h"
 #include "core/settings/ShopSettings.h"
 #include "core/base/CodePage.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +123,7 @@ TEST(GenerationPrices, DisplayAndScriptPricesFollowTheLocale)
         {"de_DE", -0.004, "0,00 \u20ac", "0.00"},
         {"en_US", 999.995, "$1,000.00", "1000.00"},
     };
-    DataModule data{Paths()};
+    PriceListStore data{Paths()};
     ShopSettings settings;
     NoMessages messages;
     for (const PriceCase& c : cases) {
@@ -137,7 +137,7 @@ TEST(GenerationPrices, DisplayAndScriptPricesFollowTheLocale)
 
 TEST(GenerationPrices, PageBytesOfADisplayPriceAreItsText)
 {
-    DataModule data{Paths()};
+    PriceListStore data{Paths()};
     ShopSettings settings;
     NoMessages messages;
     for (const char* name : {"en_AU", "de_DE", "fr_FR", "de_CH", "ja_JP", "en_IN", "ar_EG", "nl_NL"}) {
@@ -177,7 +177,7 @@ TEST(GenerationPrices, LocaleValuesOfTwoRegions)
 
 TEST(GenerationPrices, ACommaSeparatorBecomesAPointForScripts)
 {
-    DataModule data{Paths()};
+    PriceListStore data{Paths()};
     ShopSettings settings;
     NoMessages messages;
     const LocaleValues de = LocaleValues::fromLocale(QLocale(QStringLiteral("de_DE")));

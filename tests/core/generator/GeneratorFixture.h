@@ -9,7 +9,7 @@
 #include "core/generator/LocaleValues.h"
 #include "core/settings/ShopSettings.h"
 #include "core/base/CodePage.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
@@ -31,7 +31,7 @@ protected:
     {
         QString error;
         ASSERT_TRUE(Paths::layOut(dir.path(), QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
-        data = std::make_unique<DataModule>(Paths(dir.path()));
+        data = std::make_unique<PriceListStore>(Paths(dir.path()));
         ASSERT_TRUE(data->openRegistry(&error)) << error.toStdString();
         ops = std::make_unique<ListOperations>(*data, messages);
         locale = LocaleValues::fromLocale(QLocale(QStringLiteral("en_AU")));
@@ -42,7 +42,7 @@ protected:
     {
         QString error;
         const auto result = ops->newList(
-            [&](DataModule& d, bool* startEmpty) {
+            [&](PriceListStore& d, bool* startEmpty) {
                 *startEmpty = empty;
                 return d.registry()->setValue(u"PLNAME", QStringLiteral("Shop")) &&
                        d.registry()->setValue(u"CALCMETH", 1);
@@ -120,7 +120,7 @@ protected:
     }
 
     TempFolder dir;
-    std::unique_ptr<DataModule> data;
+    std::unique_ptr<PriceListStore> data;
     std::unique_ptr<ListOperations> ops;
     RecordedMessages messages;
     ShopSettings settings;

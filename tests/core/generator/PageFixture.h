@@ -8,7 +8,7 @@
 #include "core/generator/GenerationContext.h"
 #include "core/generator/LocaleValues.h"
 #include "core/settings/ShopSettings.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
@@ -30,11 +30,11 @@ protected:
     {
         QString error;
         ASSERT_TRUE(Paths::layOut(dir.path(), QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
-        data = std::make_unique<DataModule>(Paths(dir.path()));
+        data = std::make_unique<PriceListStore>(Paths(dir.path()));
         ASSERT_TRUE(data->openRegistry(&error)) << error.toStdString();
         ListOperations ops(*data, messages);
         ASSERT_EQ(ops.newList(
-                      [](DataModule& d, bool* startEmpty) {
+                      [](PriceListStore& d, bool* startEmpty) {
                           *startEmpty = true;
                           return d.registry()->setValue(u"PLNAME", QStringLiteral("Pages")) &&
                                  d.registry()->setValue(u"CALCMETH", 1);
@@ -121,7 +121,7 @@ protected:
     RecordedMessages messages;
     ShopSettings settings;
     LocaleValues locale; // "$" before the amount, "." and ",", two decimals
-    std::unique_ptr<DataModule> data;
+    std::unique_ptr<PriceListStore> data;
     std::unique_ptr<GenerationContext> ctx;
 };
 

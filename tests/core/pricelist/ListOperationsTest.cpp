@@ -3,7 +3,7 @@
 #include "core/pricelist/ListOperations.h"
 #include "core/pricelist/Paths.h"
 #include "core/base/UserMessages.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListUpgrade.h"
 #include "support/OldListBuilder.h"
 #include "support/RecordedMessages.h"
@@ -33,7 +33,7 @@ protected:
     void start()
     {
         ops.reset();
-        data = std::make_unique<DataModule>(Paths(dir.path()));
+        data = std::make_unique<PriceListStore>(Paths(dir.path()));
         QString error;
         ASSERT_TRUE(data->openRegistry(&error)) << error.toStdString();
         ops = std::make_unique<ListOperations>(*data, messages);
@@ -44,7 +44,7 @@ protected:
     {
         QString error;
         const auto result = ops->newList(
-            [&](DataModule& d, bool* startEmpty) {
+            [&](PriceListStore& d, bool* startEmpty) {
                 *startEmpty = empty;
                 return d.registry()->setValue(u"PLNAME", name) && d.registry()->setValue(u"CALCMETH", method);
             },
@@ -69,7 +69,7 @@ protected:
 
     TempFolder dir;
     RecordedMessages messages;
-    std::unique_ptr<DataModule> data;
+    std::unique_ptr<PriceListStore> data;
     std::unique_ptr<ListOperations> ops;
 };
 
@@ -80,7 +80,7 @@ TEST_F(ListsTest, NewNumbersFoldersAndCancelLeavesNothing)
 
     // Cancelled: no row, no folder.
     QString error;
-    EXPECT_EQ(ops->newList([](DataModule&, bool*) { return false; }, &error), ListOperations::Result::Cancelled);
+    EXPECT_EQ(ops->newList([](PriceListStore&, bool*) { return false; }, &error), ListOperations::Result::Cancelled);
     EXPECT_EQ(data->registry()->rowCount(), 2);
     EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("Price Lists\\List 2"))));
 
@@ -222,9 +222,9 @@ TEST_F(ListsTest, CountersAndLookups)
         ASSERT_TRUE(opts->append() && opts->setValue(u"OPTID", id) &&
                     opts->setValue(u"DISPTITLE", QString::fromLatin1(title)) && opts->post());
     }
-    EXPECT_EQ(DataModule::findOptionSetId(*opts, QStringLiteral("Men's Sizes")), 4);
-    EXPECT_EQ(DataModule::findOptionSetId(*opts, QStringLiteral("men's sizes")), -1);
-    EXPECT_EQ(DataModule::findOptionSetId(*opts, QStringLiteral("Colour")), 7);
+    EXPECT_EQ(PriceListStore::findOptionSetId(*opts, QStringLiteral("Men's Sizes")), 4);
+    EXPECT_EQ(PriceListStore::findOptionSetId(*opts, QStringLiteral("men's sizes")), -1);
+    EXPECT_EQ(PriceListStore::findOptionSetId(*opts, QStringLiteral("Colour")), 7);
 }
 
 TEST_F(ListsTest, StartUpImportsTheOlderVersionsLists)

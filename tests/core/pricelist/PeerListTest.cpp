@@ -2,7 +2,7 @@
 // and shows its prices.
 #include "core/pricelist/ListOperations.h"
 #include "core/base/UserMessages.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -97,7 +97,7 @@ TEST(PeerList, TablesWrittenByOtherToolsOpenAsAList)
         writeDb(list, list + fileName(ListNameSet, column), column,
                 {QStringLiteral("5\t0\t1\t2\t3\t4\t5\t6"), QStringLiteral("-1\t1\t2\t3\t4\t5\t6\t7")});
 
-    DataModule data(paths);
+    PriceListStore data(paths);
     ASSERT_TRUE(data.openRegistry(&error)) << error.toStdString();
     Table& reg = *data.registry();
     ASSERT_TRUE(reg.append() && reg.setValue(u"PLNAME", QStringLiteral("Peer")) &&
@@ -117,9 +117,9 @@ TEST(PeerList, TablesWrittenByOtherToolsOpenAsAList)
                                               EXPECT_EQ(data.table(NShip)->text(u"CalcRange"), "1 to 5");
                                               auto specials = data.openSpecials(&error);
                                               ASSERT_TRUE(specials);
-                                              EXPECT_TRUE(DataModule::firstSpecial(*specials));
+                                              EXPECT_TRUE(PriceListStore::firstSpecial(*specials));
                                               EXPECT_EQ(specials->text(u"CODE"), "W1");
-                                              EXPECT_FALSE(DataModule::nextSpecial(*specials));
+                                              EXPECT_FALSE(PriceListStore::nextSpecial(*specials));
                                           },
                                           &error);
     EXPECT_EQ(result, ListOperations::Result::Done) << error.toStdString();

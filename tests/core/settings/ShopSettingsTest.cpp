@@ -1,7 +1,7 @@
 // Shop settings: the key catalogue, the typed accessors and the information file (SaveInfoFile, LoadInfoFile).
 #include "core/settings/ShopSettings.h"
 #include "core/base/IniFile.h"
-#include "core/settings/SettingsCatalogue.h"
+#include "core/settings/ShopSettingKeys.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -14,7 +14,7 @@
 using zt::IniFile;
 using zt::SettingDef;
 using zt::SettingKind;
-using zt::SettingsCatalogue;
+using zt::ShopSettingKeys;
 using zt::ShopSettings;
 using zt::ShopSide;
 using zt::test::readFile;
@@ -49,7 +49,7 @@ QString installedTemplate()
 std::map<std::string, std::string> allValues(const ShopSettings& s)
 {
     std::map<std::string, std::string> values;
-    for (const SettingDef& d : SettingsCatalogue::entries()) {
+    for (const SettingDef& d : ShopSettingKeys::entries()) {
         const QString name = d.name();
         QString v;
         switch (d.kind) {
@@ -76,7 +76,7 @@ void expectSameValues(const std::map<std::string, std::string>& actual,
 // Sets every setting to a value other than its default.
 void setEverythingAway(ShopSettings& s)
 {
-    for (const SettingDef& d : SettingsCatalogue::entries()) {
+    for (const SettingDef& d : ShopSettingKeys::entries()) {
         const QString name = d.name();
         switch (d.kind) {
         case SettingKind::Text: s.setText(name, q("changed ") + d.key); break;
@@ -90,7 +90,7 @@ void setEverythingAway(ShopSettings& s)
 
 // ---- the catalogue
 
-TEST(SettingsCatalogue, NamedKeysPerSection)
+TEST(ShopSettingKeys, NamedKeysPerSection)
 {
     const struct {
         const char* section;
@@ -106,25 +106,25 @@ TEST(SettingsCatalogue, NamedKeysPerSection)
     for (const auto& c : cases) {
         expectedSections.append(q(c.section));
         int keys = 0;
-        for (int e : SettingsCatalogue::sectionEntries(q(c.section))) {
-            if (SettingsCatalogue::entries()[size_t(e)].kind != SettingKind::Lines)
+        for (int e : ShopSettingKeys::sectionEntries(q(c.section))) {
+            if (ShopSettingKeys::entries()[size_t(e)].kind != SettingKind::Lines)
                 ++keys;
         }
         EXPECT_EQ(keys, c.keys) << c.section;
     }
-    EXPECT_EQ(SettingsCatalogue::sections(), expectedSections);
+    EXPECT_EQ(ShopSettingKeys::sections(), expectedSections);
 }
 
-TEST(SettingsCatalogue, NoKeyTwiceInASection)
+TEST(ShopSettingKeys, NoKeyTwiceInASection)
 {
     std::map<std::string, int> seen;
-    for (const SettingDef& d : SettingsCatalogue::entries())
+    for (const SettingDef& d : ShopSettingKeys::entries())
         EXPECT_EQ(++seen[str(d.name().toLower())], 1) << str(d.name());
 }
 
-TEST(SettingsCatalogue, WrittenOrderStartsWithTheVersionAndPlacesLinesAfterTheirKey)
+TEST(ShopSettingKeys, WrittenOrderStartsWithTheVersionAndPlacesLinesAfterTheirKey)
 {
-    const auto& entries = SettingsCatalogue::entries();
+    const auto& entries = ShopSettingKeys::entries();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(str(entries.front().name()), "File Info/V");
     EXPECT_EQ(str(entries.front().defaultText), "v2.0");
@@ -148,7 +148,7 @@ TEST(SettingsCatalogue, WrittenOrderStartsWithTheVersionAndPlacesLinesAfterTheir
         {"CRtn RComp", "CRtn/RPDValues", "CRtn RComp/RCompMsgTxt"},
     };
     for (const auto& c : cases) {
-        const int e = SettingsCatalogue::find(q(c.lines));
+        const int e = ShopSettingKeys::find(q(c.lines));
         ASSERT_GT(e, 0) << c.lines;
         EXPECT_EQ(entries[size_t(e)].kind, SettingKind::Lines);
         EXPECT_EQ(str(entries[size_t(e) - 1].name()), c.before) << c.lines;
@@ -161,7 +161,7 @@ TEST(SettingsCatalogue, WrittenOrderStartsWithTheVersionAndPlacesLinesAfterTheir
     }
 
     // Within a side's block, reseller keys follow the retail ones and mirror them.
-    const auto frame = SettingsCatalogue::sectionEntries(u"Frame");
+    const auto frame = ShopSettingKeys::sectionEntries(u"Frame");
     ASSERT_EQ(frame.size(), 48u);
     for (size_t i = 0; i < 24; ++i) {
         const SettingDef& n = entries[size_t(frame[i])];
@@ -174,7 +174,7 @@ TEST(SettingsCatalogue, WrittenOrderStartsWithTheVersionAndPlacesLinesAfterTheir
     EXPECT_EQ(str(entries[size_t(frame[23])].key), "NView");
 }
 
-TEST(SettingsCatalogue, LookupByNameWithoutRegardToCase)
+TEST(ShopSettingKeys, LookupByNameWithoutRegardToCase)
 {
     const struct {
         const char* name;
@@ -201,7 +201,7 @@ TEST(SettingsCatalogue, LookupByNameWithoutRegardToCase)
         {"", ShopSide::Retail, nullptr},
     };
     for (const auto& c : cases) {
-        const SettingDef* d = SettingsCatalogue::lookup(q(c.name), c.side);
+        const SettingDef* d = ShopSettingKeys::lookup(q(c.name), c.side);
         if (c.found) {
             ASSERT_NE(d, nullptr) << c.name;
             EXPECT_EQ(str(d->name()), c.found) << c.name;
@@ -209,32 +209,32 @@ TEST(SettingsCatalogue, LookupByNameWithoutRegardToCase)
             EXPECT_EQ(d, nullptr) << c.name;
         }
     }
-    EXPECT_TRUE(SettingsCatalogue::isAmbiguous(u"{S}Title"));
-    EXPECT_FALSE(SettingsCatalogue::isAmbiguous(u"PTitle"));
-    EXPECT_TRUE(SettingsCatalogue::isAmbiguous(u"{S}BGImage", ShopSide::Reseller));
-    EXPECT_FALSE(SettingsCatalogue::isAmbiguous(u"NMaxCart"));
+    EXPECT_TRUE(ShopSettingKeys::isAmbiguous(u"{S}Title"));
+    EXPECT_FALSE(ShopSettingKeys::isAmbiguous(u"PTitle"));
+    EXPECT_TRUE(ShopSettingKeys::isAmbiguous(u"{S}BGImage", ShopSide::Reseller));
+    EXPECT_FALSE(ShopSettingKeys::isAmbiguous(u"NMaxCart"));
 }
 
-TEST(SettingsCatalogue, IndexItems)
+TEST(ShopSettingKeys, IndexItems)
 {
-    EXPECT_EQ(SettingsCatalogue::indexItems(u"Shop/LogoPos"), QStringList({"Top", "Left", "Right", "Bottom"}));
-    EXPECT_EQ(SettingsCatalogue::indexItems(u"File"), QStringList({"index", "default", "shop"}));
-    EXPECT_EQ(SettingsCatalogue::indexItems(u"CGI/ScriptName"),
+    EXPECT_EQ(ShopSettingKeys::indexItems(u"Shop/LogoPos"), QStringList({"Top", "Left", "Right", "Bottom"}));
+    EXPECT_EQ(ShopSettingKeys::indexItems(u"File"), QStringList({"index", "default", "shop"}));
+    EXPECT_EQ(ShopSettingKeys::indexItems(u"CGI/ScriptName"),
               QStringList({"User Defined (CGI-FREE)", "ztvmail.pl", "ztvmail.cgi", "Formemail.pl (Telstra BigPond)",
                            "ztvfile.pl"}));
-    EXPECT_EQ(SettingsCatalogue::indexItems(u"OpenMailLine"), QStringList({"-t Option Set", "-t Option NOT Set"}));
+    EXPECT_EQ(ShopSettingKeys::indexItems(u"OpenMailLine"), QStringList({"-t Option Set", "-t Option NOT Set"}));
     EXPECT_EQ(
-        SettingsCatalogue::indexItems(u"ShowBothCatPics"),
+        ShopSettingKeys::indexItems(u"ShowBothCatPics"),
         QStringList({"Left of the Title", "Right of the Title", "Above the Title", "Below the Title", "Image Only"}));
-    EXPECT_EQ(SettingsCatalogue::indexItems(u"CatDispType"), QStringList({"Standard", "Alternative 1"}));
-    EXPECT_EQ(SettingsCatalogue::indexItems(u"NavFrameStyle"), QStringList({"1", "2", "3", "4", "5", "6"}));
-    const QStringList cart = SettingsCatalogue::indexItems(u"{S}MaxCart", ShopSide::Reseller);
+    EXPECT_EQ(ShopSettingKeys::indexItems(u"CatDispType"), QStringList({"Standard", "Alternative 1"}));
+    EXPECT_EQ(ShopSettingKeys::indexItems(u"NavFrameStyle"), QStringList({"1", "2", "3", "4", "5", "6"}));
+    const QStringList cart = ShopSettingKeys::indexItems(u"{S}MaxCart", ShopSide::Reseller);
     ASSERT_EQ(cart.size(), 20);
     EXPECT_EQ(str(cart.front()), "5");
     EXPECT_EQ(str(cart.at(2)), "15");
     EXPECT_EQ(str(cart.back()), "100");
-    EXPECT_TRUE(SettingsCatalogue::indexItems(u"Shop/PTitle").isEmpty());
-    EXPECT_EQ(SettingsCatalogue::lookup(u"SHRate")->maxLength, 7);
+    EXPECT_TRUE(ShopSettingKeys::indexItems(u"Shop/PTitle").isEmpty());
+    EXPECT_EQ(ShopSettingKeys::lookup(u"SHRate")->maxLength, 7);
 }
 
 // ---- defaults and accessors
@@ -370,7 +370,7 @@ TEST(ShopSettingsFile, SaveWritesEveryKeyInOrderWithTheValueKinds)
     // Every catalogue key is in the file, in the written order.
     const IniFile ini = iniAt(path);
     QStringList sectionOrder;
-    for (const SettingDef& d : SettingsCatalogue::entries()) {
+    for (const SettingDef& d : ShopSettingKeys::entries()) {
         if (d.kind != SettingKind::Lines) {
             EXPECT_TRUE(ini.hasKey(d.section, d.key)) << str(d.name());
         }
@@ -381,8 +381,8 @@ TEST(ShopSettingsFile, SaveWritesEveryKeyInOrderWithTheValueKinds)
     EXPECT_EQ(ini.keys(u"Shop About"), QStringList({"L0", "L1", "L2", "AboutTxt"}));
     EXPECT_EQ(ini.keys(u"Shop Meta"), QStringList());
     QStringList frameKeys;
-    for (int e : SettingsCatalogue::sectionEntries(u"Frame"))
-        frameKeys.append(SettingsCatalogue::entries()[size_t(e)].key);
+    for (int e : ShopSettingKeys::sectionEntries(u"Frame"))
+        frameKeys.append(ShopSettingKeys::entries()[size_t(e)].key);
     EXPECT_EQ(ini.keys(u"Frame"), frameKeys);
 }
 
@@ -568,7 +568,7 @@ TEST(ShopSettingsFile, IndexOutsideItsList)
         {"NavFrameStyle", "6", 5}, {"NavFrameStyle", "99", 5}, {"NavFrameStyle", "-1", -1}, {"CatDispType", "2", -1},
     };
     for (const auto& c : cases) {
-        const SettingDef* d = SettingsCatalogue::lookup(q(c.key));
+        const SettingDef* d = ShopSettingKeys::lookup(q(c.key));
         ASSERT_NE(d, nullptr) << c.key;
         writeFile(path, ("[" + d->section + "]\r\n" + d->key + "=").toLatin1() + c.value + "\r\n");
         ShopSettings s;
@@ -646,22 +646,22 @@ TEST(ShopSettingsFile, InstalledTemplateHoldsExactlyTheCatalogueKeys)
 {
     const IniFile ini = iniAt(installedTemplate());
     for (const QString& section : ini.sections()) {
-        const std::vector<int> entries = SettingsCatalogue::sectionEntries(section);
+        const std::vector<int> entries = ShopSettingKeys::sectionEntries(section);
         ASSERT_FALSE(entries.empty()) << "unknown section " << str(section);
         bool hasLines = false;
         for (int e : entries)
-            hasLines = hasLines || SettingsCatalogue::entries()[size_t(e)].kind == SettingKind::Lines;
+            hasLines = hasLines || ShopSettingKeys::entries()[size_t(e)].kind == SettingKind::Lines;
         for (const QString& key : ini.keys(section)) {
             const bool lineKey = hasLines && key.size() > 1 && key.startsWith(QLatin1Char('L')) &&
                                  key.mid(1).toInt() >= 0 && QString::number(key.mid(1).toInt()) == key.mid(1);
             if (lineKey)
                 continue;
-            const SettingDef* d = SettingsCatalogue::lookup(section + QLatin1Char('/') + key);
+            const SettingDef* d = ShopSettingKeys::lookup(section + QLatin1Char('/') + key);
             ASSERT_NE(d, nullptr) << "unknown key " << str(section) << "/" << str(key);
             EXPECT_EQ(str(d->key), str(key)) << "spelt differently";
         }
     }
-    for (const SettingDef& d : SettingsCatalogue::entries()) {
+    for (const SettingDef& d : ShopSettingKeys::entries()) {
         if (d.kind != SettingKind::Lines) {
             EXPECT_TRUE(ini.hasKey(d.section, d.key)) << "missing " << str(d.name());
         }

@@ -1,4 +1,4 @@
-// Products to and from spreadsheet files through the data module, on real lists.
+// Products to and from spreadsheet files through the price-list store, on real lists.
 #include "support/TransferFixture.h"
 
 #include "core/pricelist/PriceCalc.h"
@@ -142,8 +142,8 @@ TEST_F(ProductTransferTest, UpdatesByCodeAndCreatesWhatIsMissing)
         EXPECT_EQ(products().integer(u"CATID"), newCat);
         EXPECT_EQ(products().integer(u"OPTID1"), -1);
         EXPECT_EQ(products().integer(u"OPTID2"), newOpt);
-        EXPECT_EQ(DataModule::findCategoryId(categories(), QStringLiteral("Socks")), newCat);
-        EXPECT_EQ(DataModule::findOptionSetId(optionSets(), QStringLiteral("Sock Size:")), newOpt);
+        EXPECT_EQ(PriceListStore::findCategoryId(categories(), QStringLiteral("Socks")), newCat);
+        EXPECT_EQ(PriceListStore::findOptionSetId(optionSets(), QStringLiteral("Sock Size:")), newOpt);
         // The list's defaults fill what the file does not give (the tax rate, the shipping
         // class); the 50 % mark-up is on buy price plus that tax.
         const double tax = data->registry()->number(u"DEFTAX");

@@ -23,11 +23,11 @@ void OpenList::makeList(int calcMethod, int taxOption, bool empty)
     dir = std::make_unique<TempFolder>();
     QString error;
     ASSERT_TRUE(Paths::layOut(dir->path(), QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
-    data = std::make_unique<DataModule>(Paths(dir->path()));
+    data = std::make_unique<PriceListStore>(Paths(dir->path()));
     ASSERT_TRUE(data->openRegistry(&error)) << error.toStdString();
     ListOperations ops(*data, messages);
     const auto result = ops.newList(
-        [&](DataModule& d, bool* startEmpty) {
+        [&](PriceListStore& d, bool* startEmpty) {
             *startEmpty = empty;
             return d.registry()->setValue(u"PLNAME", QStringLiteral("Shop")) &&
                    d.registry()->setValue(u"CALCMETH", calcMethod) && d.registry()->setValue(u"TAXOPTION", taxOption);

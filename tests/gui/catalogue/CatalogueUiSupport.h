@@ -6,7 +6,7 @@
 // the next modal dialog.
 #include "core/pricelist/ListOperations.h"
 #include "core/pricelist/Paths.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 #include "support/RecordedMessages.h"
@@ -50,7 +50,7 @@ protected:
     void reopen();
 
     std::unique_ptr<TempFolder> dir;
-    std::unique_ptr<DataModule> data;
+    std::unique_ptr<PriceListStore> data;
     RecordedMessages messages;
 };
 

@@ -2,7 +2,7 @@
 // page's background, caption colour menus, the colour set copy dialog and the refresh after loading a file.
 #include "ShopWindowFixture.h"
 
-#include "core/settings/SettingsCatalogue.h"
+#include "core/settings/ShopSettingKeys.h"
 #include "gui/shop/ColourDisplay.h"
 #include "gui/shop/ColourSetDialog.h"
 

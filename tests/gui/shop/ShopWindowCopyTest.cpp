@@ -2,7 +2,7 @@
 // section copy buttons.
 #include "ShopWindowFixture.h"
 
-#include "core/settings/SettingsCatalogue.h"
+#include "core/settings/ShopSettingKeys.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -28,7 +28,7 @@ QPushButton* button(ShopGenerationWindow& w, const char* name)
 // Every setting of one side made different from the other side's, so that a copy shows.
 void makeSidesDiffer(ShopGenerationWindow& w, ShopSide side)
 {
-    const auto& entries = SettingsCatalogue::entries();
+    const auto& entries = ShopSettingKeys::entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         const SettingDef& d = entries[i];
         if (!d.sided || d.side != side || !w.controls().isBound(int(i)))
@@ -42,7 +42,7 @@ void makeSidesDiffer(ShopGenerationWindow& w, ShopSide side)
             twin.replace(QStringLiteral("/%1").arg(sideLetter(side)),
                          QStringLiteral("/%1").arg(
                              sideLetter(side == ShopSide::Retail ? ShopSide::Reseller : ShopSide::Retail)));
-            v.number = (w.controls().value(SettingsCatalogue::find(twin)).number + 1) % d.indexItems.size();
+            v.number = (w.controls().value(ShopSettingKeys::find(twin)).number + 1) % d.indexItems.size();
             break;
         }
         case SettingKind::Flag: v.number = !v.number; break;
@@ -61,7 +61,7 @@ bool same(const SettingControls::Value& a, const SettingControls::Value& b)
 QStringList copiedToReseller(ShopGenerationWindow& w)
 {
     QStringList names;
-    for (const SettingDef& d : SettingsCatalogue::entries()) {
+    for (const SettingDef& d : ShopSettingKeys::entries()) {
         if (!d.sided || d.side != ShopSide::Reseller)
             continue;
         QString retailName = d.name();
@@ -73,8 +73,8 @@ QStringList copiedToReseller(ShopGenerationWindow& w)
             retailName[slash + 1] = u'N';
         if (d.section.contains(u' ') && d.kind != SettingKind::Lines)
             retailName.replace(QStringLiteral(" R"), QStringLiteral(" N"));
-        const int r = SettingsCatalogue::find(retailName);
-        const int s = SettingsCatalogue::find(d.name());
+        const int r = ShopSettingKeys::find(retailName);
+        const int s = ShopSettingKeys::find(d.name());
         if (r >= 0 && same(w.controls().value(r), w.controls().value(s)))
             names << d.name();
     }
@@ -293,6 +293,6 @@ TEST_F(ShopWindowTest, ResellerSectionButtonsAskWithRetailAndCopyTheOtherWay)
                                          "question3: Apply Grid Text Colors to Retail Page?"}));
     const ShopSettings s = window->settings();
     EXPECT_EQ(s.text(u"Spec/NHProd"), s.text(u"Spec/RHProd"));
-    EXPECT_EQ(s.text(u"Spec/NHProd"), QStringLiteral("RHProd %1").arg(SettingsCatalogue::find(u"Spec/RHProd")));
+    EXPECT_EQ(s.text(u"Spec/NHProd"), QStringLiteral("RHProd %1").arg(ShopSettingKeys::find(u"Spec/RHProd")));
     EXPECT_EQ(s.colour(u"CRtn/NDetTotalTxt"), s.colour(u"CRtn/RDetTotalTxt"));
 }

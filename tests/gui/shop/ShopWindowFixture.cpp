@@ -19,11 +19,11 @@ void ShopWindowTest::SetUp()
 {
     QString error;
     ASSERT_TRUE(Paths::layOut(dir.path(), QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
-    data = std::make_unique<DataModule>(Paths(dir.path()));
+    data = std::make_unique<PriceListStore>(Paths(dir.path()));
     ASSERT_TRUE(data->openRegistry(&error)) << error.toStdString();
     ListOperations ops(*data, messages);
     ASSERT_EQ(ops.newList(
-                  [](DataModule& d, bool* startEmpty) {
+                  [](PriceListStore& d, bool* startEmpty) {
                       *startEmpty = false;
                       return d.registry()->setValue(u"PLNAME", QStringLiteral("Shop")) &&
                              d.registry()->setValue(u"CALCMETH", 1);

@@ -8,7 +8,7 @@
 #include "core/settings/ShopSettings.h"
 #include "gui/shop/ShopGenerationWindow.h"
 #include "gui/shop/ThreeWayQuestion.h"
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
 #include "support/UiTestApplication.h"
@@ -57,7 +57,7 @@ protected:
     void setTaxOption(int option);
 
     TempFolder dir;
-    std::unique_ptr<DataModule> data;
+    std::unique_ptr<PriceListStore> data;
     RecordedMessages messages;
     RecordedQuestions questions{messages};
 };

@@ -2,7 +2,7 @@
 // rate and reseller folder checks, the column order list and the file pickers.
 #include "ShopWindowFixture.h"
 
-#include "core/settings/SettingsCatalogue.h"
+#include "core/settings/ShopSettingKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>

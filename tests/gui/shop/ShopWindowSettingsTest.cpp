@@ -3,7 +3,7 @@
 #include "ShopWindowFixture.h"
 
 #include "core/base/IniFile.h"
-#include "core/settings/SettingsCatalogue.h"
+#include "core/settings/ShopSettingKeys.h"
 #include "gui/shop/ColourDisplay.h"
 #include "core/pricelist/ListSchema.h"
 
@@ -29,7 +29,7 @@ namespace {
 
 const SettingDef& def(int entry)
 {
-    return SettingsCatalogue::entries()[size_t(entry)];
+    return ShopSettingKeys::entries()[size_t(entry)];
 }
 
 // A value for each setting that differs from its default and from every other setting's value.
@@ -41,8 +41,8 @@ SettingControls::Value distinctValue(int entry)
     case SettingKind::Text:
         if (d.role == SettingDef::Role::DisplayOrder) {
             v.text =
-                SettingsCatalogue::entries()[size_t(
-                                                 SettingsCatalogue::displayOrderEntries()[size_t(5 - d.displayColumn)])]
+                ShopSettingKeys::entries()[size_t(
+                                                 ShopSettingKeys::displayOrderEntries()[size_t(5 - d.displayColumn)])]
                     .defaultText; // the columns reversed
         } else if (d.maxLength > 0) {
             v.text = QString::number(entry % 100) + QStringLiteral(".25");
@@ -109,7 +109,7 @@ TEST_F(ShopWindowTest, EverySettingHasOneControlAndTheNamedControlsAreThere)
 {
     auto window = newWindow();
     QSet<QWidget*> holders;
-    for (size_t i = 0; i < SettingsCatalogue::entries().size(); ++i) {
+    for (size_t i = 0; i < ShopSettingKeys::entries().size(); ++i) {
         const SettingDef& d = def(int(i));
         if (d.role == SettingDef::Role::Version) {
             EXPECT_FALSE(window->controls().isBound(int(i)));
@@ -222,7 +222,7 @@ TEST_F(ShopWindowTest, CreationLoadsTheListDefaultsSetsTheCaptionAndFillsTheHelp
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Zantrove 2001 v2.0 - HTML PriceList Generation"));
     EXPECT_EQ(child<QLineEdit>(window.get(), QStringLiteral("txtShopPTitle"))->text(),
               QStringLiteral("From Default.If2"));
-    EXPECT_EQ(window->controls().group(SettingsCatalogue::find(u"NavFrameStyle"))->checkedId(), 4);
+    EXPECT_EQ(window->controls().group(ShopSettingKeys::find(u"NavFrameStyle"))->checkedId(), 4);
     const auto* script = child<QTextEdit>(window.get(), QStringLiteral("memCGIHelp"));
     const auto* other = child<QTextEdit>(window.get(), QStringLiteral("memOtherHelp"));
     ASSERT_TRUE(script && other);
@@ -246,7 +246,7 @@ TEST_F(ShopWindowTest, WithoutADefaultFileEveryControlShowsItsSettingsDefault)
     ASSERT_TRUE(QFile::remove(listFile(QStringLiteral("Default.If2"))));
     auto window = newWindow();
     const ShopSettings defaults;
-    const auto& entries = SettingsCatalogue::entries();
+    const auto& entries = ShopSettingKeys::entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         const SettingDef& d = entries[i];
         if (!window->controls().isBound(int(i)))
@@ -266,7 +266,7 @@ TEST_F(ShopWindowTest, WithoutADefaultFileEveryControlShowsItsSettingsDefault)
 TEST_F(ShopWindowTest, EverySettingSetInTheWindowComesBackAfterSaveAndOpenInANewWindow)
 {
     auto window = newWindow();
-    const auto& entries = SettingsCatalogue::entries();
+    const auto& entries = ShopSettingKeys::entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         if (window->controls().isBound(int(i)))
             setThroughControl(*window, int(i), distinctValue(int(i)));
@@ -305,7 +305,7 @@ TEST_F(ShopWindowTest, EverySettingSetInTheWindowComesBackAfterSaveAndOpenInANew
         }
     }
     EXPECT_EQ(file.readString(u"CGI", u"ScriptName"),
-              QString::number(distinctValue(SettingsCatalogue::find(u"ScriptName")).number));
+              QString::number(distinctValue(ShopSettingKeys::find(u"ScriptName")).number));
 }
 
 TEST_F(ShopWindowTest, CancellingSaveSaysSoAndCancellingOpenChangesNothing)
@@ -365,7 +365,7 @@ TEST_F(ShopWindowTest, AFileFromElsewhereOpensWithDefaultsAndSavingKeepsWhatThis
     EXPECT_EQ(s.index(u"Shop/File"), -1); // outside the list: nothing chosen
     EXPECT_EQ(child<QComboBox>(window.get(), QStringLiteral("cboShopFile"))->currentIndex(), -1);
     EXPECT_EQ(s.index(u"Shop/LogoPos"), 1); // not a number: the default
-    EXPECT_EQ(window->controls().group(SettingsCatalogue::find(u"Shop/LogoPos"))->checkedId(), 1);
+    EXPECT_EQ(window->controls().group(ShopSettingKeys::find(u"Shop/LogoPos"))->checkedId(), 1);
     EXPECT_TRUE(s.flag(u"Shop/ReqPW")); // not a number: the default
     EXPECT_EQ(s.colour(u"Shop/BGCol"), 16777215u);
     EXPECT_EQ(s.text(u"Shop/MetaDesc").size(), 2047); // read as far as the INI layer reads

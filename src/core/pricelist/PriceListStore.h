@@ -9,15 +9,15 @@
 
 namespace zt {
 
-// The program's one data module: the registry "Db-d\Sequences.Dbf", the thirteen tables
+// The price-list store: the registry "Db-d\Sequences.Dbf", the thirteen tables
 // of the open list, their calculated fields, and the store services the windows call.
 // Windows and commands reach the tables only through it.
-class DataModule {
+class PriceListStore {
 public:
-    explicit DataModule(const Paths& paths);
-    ~DataModule();
-    DataModule(const DataModule&) = delete;
-    DataModule& operator=(const DataModule&) = delete;
+    explicit PriceListStore(const Paths& paths);
+    ~PriceListStore();
+    PriceListStore(const PriceListStore&) = delete;
+    PriceListStore& operator=(const PriceListStore&) = delete;
 
     const Paths& paths() const { return m_paths; }
 

@@ -1,4 +1,4 @@
-#include "core/settings/SettingsCatalogue.h"
+#include "core/settings/ShopSettingKeys.h"
 
 #include <QHash>
 
@@ -244,8 +244,8 @@ quint32 familyColourDefault(const QString& key)
 {
     if (key.endsWith(QLatin1String("Txt")) || key.endsWith(QLatin1String("PDCaps")) ||
         key.endsWith(QLatin1String("PDValues")))
-        return SettingsCatalogue::kTextColourDefault;
-    return SettingsCatalogue::kColourDefault;
+        return ShopSettingKeys::kTextColourDefault;
+    return ShopSettingKeys::kColourDefault;
 }
 
 struct Catalogue {
@@ -351,12 +351,12 @@ QString SettingDef::name() const
     return kind == SettingKind::Lines ? section : section + QLatin1Char('/') + key;
 }
 
-const std::vector<SettingDef>& SettingsCatalogue::entries()
+const std::vector<SettingDef>& ShopSettingKeys::entries()
 {
     return catalogue().entries;
 }
 
-int SettingsCatalogue::find(QStringView name, ShopSide side)
+int ShopSettingKeys::find(QStringView name, ShopSide side)
 {
     const Catalogue& c = catalogue();
     const QString n = withSide(name, side);
@@ -367,29 +367,29 @@ int SettingsCatalogue::find(QStringView name, ShopSide side)
     return -1;
 }
 
-const SettingDef* SettingsCatalogue::lookup(QStringView name, ShopSide side)
+const SettingDef* ShopSettingKeys::lookup(QStringView name, ShopSide side)
 {
     const int i = find(name, side);
     return i < 0 ? nullptr : &catalogue().entries[size_t(i)];
 }
 
-bool SettingsCatalogue::isAmbiguous(QStringView bareKey, ShopSide side)
+bool ShopSettingKeys::isAmbiguous(QStringView bareKey, ShopSide side)
 {
     return catalogue().byBareKey.value(withSide(bareKey, side), -1) == -2;
 }
 
-QStringList SettingsCatalogue::indexItems(QStringView name, ShopSide side)
+QStringList ShopSettingKeys::indexItems(QStringView name, ShopSide side)
 {
     const SettingDef* def = lookup(name, side);
     return def ? def->indexItems : QStringList();
 }
 
-QStringList SettingsCatalogue::sections()
+QStringList ShopSettingKeys::sections()
 {
     return catalogue().sections;
 }
 
-std::vector<int> SettingsCatalogue::sectionEntries(QStringView section)
+std::vector<int> ShopSettingKeys::sectionEntries(QStringView section)
 {
     std::vector<int> result;
     const auto& entries = catalogue().entries;
@@ -400,7 +400,7 @@ std::vector<int> SettingsCatalogue::sectionEntries(QStringView section)
     return result;
 }
 
-std::vector<int> SettingsCatalogue::displayOrderEntries()
+std::vector<int> ShopSettingKeys::displayOrderEntries()
 {
     return catalogue().displayOrder;
 }

@@ -42,7 +42,7 @@ struct SettingDef {
 //
 // Names are matched without regard to case. A name is "Section/Key", a bare key that occurs in one section only,
 // or the name of a Lines section. "{S}" in a name stands for the side's letter ("Spec/{S}Title", "Spec {S}About").
-class SettingsCatalogue {
+class ShopSettingKeys {
 public:
     // Every setting, in written order. The lines of a Lines section come at their place in that order, followed by
     // the section's colour key; so a section's keys are not always contiguous.

@@ -1,4 +1,4 @@
-#include "core/pricelist/DataModule.h"
+#include "core/pricelist/PriceListStore.h"
 
 #include "core/base/NumberText.h"
 #include "core/pricelist/OldRegistryImport.h"
@@ -33,19 +33,19 @@ QVariant optional(const std::optional<double>& v)
 
 } // namespace
 
-DataModule::DataModule(const Paths& paths) : m_paths(paths), m_currentListDir(RelPath::DefaultListDir) {}
+PriceListStore::PriceListStore(const Paths& paths) : m_paths(paths), m_currentListDir(RelPath::DefaultListDir) {}
 
-DataModule::~DataModule()
+PriceListStore::~PriceListStore()
 {
     closeListTables();
 }
 
-void DataModule::setCurrentListDir(const QString& dir)
+void PriceListStore::setCurrentListDir(const QString& dir)
 {
     m_currentListDir = normalFolder(dir);
 }
 
-QStringList DataModule::listTableFiles() const
+QStringList PriceListStore::listTableFiles() const
 {
     QStringList files;
     for (int column = 0; column < kTableCount; ++column)
@@ -55,7 +55,7 @@ QStringList DataModule::listTableFiles() const
 
 // ---------------------------------------------------------------- registry
 
-bool DataModule::openRegistry(QString* error)
+bool PriceListStore::openRegistry(QString* error)
 {
     m_registry.reset();
     m_registry = Table::open(m_paths.native(RelPath::DbDir + RelPath::RegistryFile), error);
@@ -70,7 +70,7 @@ bool DataModule::openRegistry(QString* error)
     return true;
 }
 
-bool DataModule::selectList(const QString& nameOrFolder, QString* error)
+bool PriceListStore::selectList(const QString& nameOrFolder, QString* error)
 {
     auto fail = [&](const QString& message) {
         if (error)
@@ -94,7 +94,7 @@ bool DataModule::selectList(const QString& nameOrFolder, QString* error)
     return fail(QStringLiteral("no price list is named \"%1\"").arg(nameOrFolder));
 }
 
-int DataModule::calcMethod() const
+int PriceListStore::calcMethod() const
 {
     // Read for every derived price: the field is looked up once per registry table.
     if (!m_registry)
@@ -106,17 +106,17 @@ int DataModule::calcMethod() const
     return static_cast<int>(m_registry->number(m_calcMethodField));
 }
 
-QString DataModule::registryText(const char* field) const
+QString PriceListStore::registryText(const char* field) const
 {
     return m_registry ? m_registry->text(QString::fromLatin1(field)) : QString();
 }
 
-double DataModule::registryNumber(const char* field) const
+double PriceListStore::registryNumber(const char* field) const
 {
     return m_registry ? m_registry->number(QString::fromLatin1(field)) : 0;
 }
 
-void DataModule::addRegistryFields(Table& registry)
+void PriceListStore::addRegistryFields(Table& registry)
 {
     auto text = [this](auto compute) {
         return [this, compute](const Table& t) -> QVariant {
@@ -144,7 +144,7 @@ void DataModule::addRegistryFields(Table& registry)
 
 // ---------------------------------------------------------------- calculated fields
 
-void DataModule::addProductFields(Table& products)
+void PriceListStore::addProductFields(Table& products)
 {
     // The derived prices of the current row, under the selected list's method. The stored
     // fields are looked up once: these values are read for every product of a generated shop.
@@ -178,7 +178,7 @@ void DataModule::addProductFields(Table& products)
     }
 }
 
-void DataModule::addPriceSheetFields(Table& sheet)
+void PriceListStore::addPriceSheetFields(Table& sheet)
 {
     auto compute = [this](const Table& t) {
         PriceCalc::SheetInput in;
@@ -215,7 +215,7 @@ void DataModule::addPriceSheetFields(Table& sheet)
     }
 }
 
-void DataModule::addRangeFields(Table& ranges, bool retail)
+void PriceListStore::addRangeFields(Table& ranges, bool retail)
 {
     ranges.addCalculatedField(QStringLiteral("CalcRange"), FieldKind::Text, [this, retail](const Table& t) {
         std::vector<double> all;
@@ -237,7 +237,7 @@ void DataModule::addRangeFields(Table& ranges, bool retail)
 
 // ---------------------------------------------------------------- list tables
 
-std::unique_ptr<Table> DataModule::openListTable(int column, QString* error, Table::Access access)
+std::unique_ptr<Table> PriceListStore::openListTable(int column, QString* error, Table::Access access)
 {
     auto table = Table::open(listPath(fileName(ListNameSet, column)), error, access);
     if (!table)
@@ -258,7 +258,7 @@ std::unique_ptr<Table> DataModule::openListTable(int column, QString* error, Tab
     return table;
 }
 
-bool DataModule::openListTables(QString* error)
+bool PriceListStore::openListTables(QString* error)
 {
     closeListTables();
     static const int order[] = {NPDet,      NPMeth, NDMeth, RPDet,   RPMeth,   RDMeth,
@@ -272,7 +272,7 @@ bool DataModule::openListTables(QString* error)
     return true;
 }
 
-bool DataModule::openPriceSheet(QString* error)
+bool PriceListStore::openPriceSheet(QString* error)
 {
     auto& sheet = m_tables[TmpPriceDetails];
     sheet.reset();
@@ -280,13 +280,13 @@ bool DataModule::openPriceSheet(QString* error)
     return sheet != nullptr;
 }
 
-void DataModule::closeListTables()
+void PriceListStore::closeListTables()
 {
     for (auto& table : m_tables)
         table.reset();
 }
 
-void DataModule::packListTables()
+void PriceListStore::packListTables()
 {
     for (int column : {CatPics, PriceLst, SelOpts}) {
         QString ignored;
@@ -297,7 +297,7 @@ void DataModule::packListTables()
     }
 }
 
-bool DataModule::openTaxRegionTemplate(QString* error)
+bool PriceListStore::openTaxRegionTemplate(QString* error)
 {
     auto& tax = m_tables[TaxRegions];
     tax.reset();
@@ -305,7 +305,7 @@ bool DataModule::openTaxRegionTemplate(QString* error)
     return tax != nullptr;
 }
 
-bool DataModule::openListTaxRegions(QString* error)
+bool PriceListStore::openListTaxRegions(QString* error)
 {
     auto& tax = m_tables[TaxRegions];
     tax.reset();
@@ -314,7 +314,7 @@ bool DataModule::openListTaxRegions(QString* error)
     return tax != nullptr;
 }
 
-void DataModule::followCurrentCategory()
+void PriceListStore::followCurrentCategory()
 {
     Table* cat = table(CatPics);
     Table* prod = table(PriceLst);
@@ -324,7 +324,7 @@ void DataModule::followCurrentCategory()
     prod->setRange(u"CATID", cat->slot() >= 0 ? cat->number(u"CATID") : -1e300);
 }
 
-std::unique_ptr<Table> DataModule::openSpecials(QString* error)
+std::unique_ptr<Table> PriceListStore::openSpecials(QString* error)
 {
     auto specials = Table::open(listPath(fileName(ListNameSet, PriceLst)), error, Table::Access::ReadOnly);
     if (specials)
@@ -332,12 +332,12 @@ std::unique_ptr<Table> DataModule::openSpecials(QString* error)
     return specials;
 }
 
-bool DataModule::firstSpecial(Table& specials)
+bool PriceListStore::firstSpecial(Table& specials)
 {
     return specials.first() && (isSpecial(specials) || nextSpecial(specials));
 }
 
-bool DataModule::nextSpecial(Table& specials)
+bool PriceListStore::nextSpecial(Table& specials)
 {
     const int retail = specials.fieldIndex(u"NSPEC");
     const int reseller = specials.fieldIndex(u"RSPEC");
@@ -348,14 +348,14 @@ bool DataModule::nextSpecial(Table& specials)
     return false;
 }
 
-bool DataModule::isSpecial(const Table& specials)
+bool PriceListStore::isSpecial(const Table& specials)
 {
     return specials.logical(u"NSPEC") || specials.logical(u"RSPEC");
 }
 
 // ---------------------------------------------------------------- store services
 
-bool DataModule::copyDataFile(const QString& source, const QString& target, QString* error)
+bool PriceListStore::copyDataFile(const QString& source, const QString& target, QString* error)
 {
     auto fail = [&](const QString& message) {
         if (error)
@@ -386,7 +386,7 @@ bool DataModule::copyDataFile(const QString& source, const QString& target, QStr
     return true;
 }
 
-bool DataModule::copyTableFiles(const QString& sourceDir, const QString& targetDir, NameSet set, bool firstSevenOnly,
+bool PriceListStore::copyTableFiles(const QString& sourceDir, const QString& targetDir, NameSet set, bool firstSevenOnly,
                                 QString* error)
 {
     const QDir target(targetDir);
@@ -409,7 +409,7 @@ bool DataModule::copyTableFiles(const QString& sourceDir, const QString& targetD
     return true;
 }
 
-bool DataModule::ensureDefaultInfoFile(QString* error)
+bool PriceListStore::ensureDefaultInfoFile(QString* error)
 {
     const QString info = listPath(RelPath::DefaultInfoFile);
     if (QFileInfo::exists(info))
@@ -417,7 +417,7 @@ bool DataModule::ensureDefaultInfoFile(QString* error)
     return copyDataFile(m_paths.native(RelPath::DbDir + RelPath::InfoTemplate), info, error);
 }
 
-bool DataModule::markListCurrentVersion(QString* error)
+bool PriceListStore::markListCurrentVersion(QString* error)
 {
     if (!m_registry->edit() || !m_registry->setValue(u"UGVERSION", QStringLiteral("2")) || !m_registry->post()) {
         if (error)
@@ -428,7 +428,7 @@ bool DataModule::markListCurrentVersion(QString* error)
     return true;
 }
 
-qint64 DataModule::nextSequenceValue(const QString& column, QString* error)
+qint64 PriceListStore::nextSequenceValue(const QString& column, QString* error)
 {
     Table& reg = *m_registry;
     const qint64 saved = reg.row();
@@ -456,7 +456,7 @@ qint64 DataModule::nextSequenceValue(const QString& column, QString* error)
     return value;
 }
 
-qint64 DataModule::findOptionSetId(Table& selOpts, const QString& title)
+qint64 PriceListStore::findOptionSetId(Table& selOpts, const QString& title)
 {
     const qint64 saved = selOpts.row();
     qint64 id = -1;
@@ -471,7 +471,7 @@ qint64 DataModule::findOptionSetId(Table& selOpts, const QString& title)
     return id;
 }
 
-qint64 DataModule::findCategoryId(Table& catPics, const QString& name)
+qint64 PriceListStore::findCategoryId(Table& catPics, const QString& name)
 {
     const qint64 saved = catPics.row();
     qint64 id = 0;
@@ -486,7 +486,7 @@ qint64 DataModule::findCategoryId(Table& catPics, const QString& name)
     return id;
 }
 
-qint64 DataModule::convertOptionSet(Table& oldRow, const QString& titleField, const QString& optionsField, int method,
+qint64 PriceListStore::convertOptionSet(Table& oldRow, const QString& titleField, const QString& optionsField, int method,
                                     Table& newSelOpts, QString* error)
 {
     // A blank title is the null of a dBASE character field: no option list in that slot.
