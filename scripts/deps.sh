@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build ccache pkg-config
+  g++ cmake ninja-build ccache pkg-config clang-format-14
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   pxlib-dev python3 python3-dbf python3-dbfread perl
