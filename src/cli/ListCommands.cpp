@@ -1,6 +1,7 @@
 #include "cli/ListCommands.h"
 
 #include "core/pricelist/ListOperations.h"
+#include "core/base/NumberText.h"
 #include "core/base/UserMessages.h"
 #include "cli/Cli.h"
 #include "cli/DumpCommand.h"
@@ -62,18 +63,7 @@ bool parseOptions(const QStringList& args, const QStringList& withValue, const Q
 // A figure rounded to 6 decimals in plain notation ("12.5", "0.333333", "0").
 QString sixDecimals(const QVariant& value)
 {
-    if (!value.isValid())
-        return QString();
-    QString text = QString::number(value.toDouble(), 'f', 6);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
+    return value.isValid() ? formatPlainNumber(value.toDouble(), 6) : QString();
 }
 
 class Session {

@@ -1,8 +1,7 @@
 #include "AssetBuilder.h"
 
-#include "Csv.h"
-
 #include "core/base/CodePage.h"
+#include "core/base/Csv.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 
@@ -49,6 +48,33 @@ bool readUtf8(const QString& path, QString* text, QString* error)
     }
     if (text->startsWith(QChar(0xFEFF)))
         text->remove(0, 1);
+    return true;
+}
+
+// Reads a comma-separated file of UTF-8 text (a byte-order mark is dropped, invalid UTF-8
+// refused). Empty lines are skipped; line breaks inside quoted cells are given as "\n".
+bool readCsv(const QString& path, Csv::Document* doc, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: cannot read: %2").arg(path, file.errorString());
+        return false;
+    }
+    Csv::ReadOptions options;
+    options.delimiter = QLatin1Char(',');
+    options.encoding = Csv::Encoding::Utf8;
+    options.skipEmptyLines = true;
+    QString message;
+    if (!Csv::read(file.readAll(), options, doc, &message)) {
+        *error = QStringLiteral("%1: %2").arg(path, message);
+        return false;
+    }
+    for (Csv::Record& record : doc->records) {
+        for (QString& cell : record.cells) {
+            cell.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            cell.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        }
+    }
     return true;
 }
 
@@ -177,19 +203,17 @@ bool AssetBuilder::makeTable(const QString& dbDir, int set, int column)
     const QString source =
         QDir(m_assets).filePath(kDbDir + QLatin1Char('/') + ListSchema::stem(nameSet, column) + QStringLiteral(".csv"));
 
-    QString text;
     QString error;
-    QList<CsvRecord> records;
-    if (!readUtf8(source, &text, &error))
+    Csv::Document doc;
+    if (!readCsv(source, &doc, &error))
         return fail(error);
-    if (!parseCsv(text, &records, &error))
-        return fail(QStringLiteral("%1: %2").arg(source, error));
-    if (records.isEmpty())
+    const std::vector<Csv::Record>& records = doc.records;
+    if (records.empty())
         return fail(QStringLiteral("%1: the header row of field names is missing").arg(source));
 
     // The header names every field of the table once, in any order and letter case.
     const FieldList fields = ListSchema::fields(column);
-    const QStringList& header = records.first().cells;
+    const QStringList& header = records.front().cells;
     QList<int> fieldOfCell;
     QSet<int> named;
     for (const QString& name : header) {
@@ -215,8 +239,8 @@ bool AssetBuilder::makeTable(const QString& dbDir, int set, int column)
     std::unique_ptr<Table> table = Table::open(target, &error, Table::Access::Exclusive);
     if (!table)
         return fail(error);
-    for (qsizetype r = 1; r < records.size(); ++r) {
-        const CsvRecord& record = records[r];
+    for (size_t r = 1; r < records.size(); ++r) {
+        const Csv::Record& record = records[r];
         const auto where = [&](const QString& field) {
             return QStringLiteral("%1 line %2, field %3").arg(source).arg(record.line).arg(field);
         };

@@ -162,6 +162,13 @@ bool read(const QByteArray& bytes, const ReadOptions& options, Document* out, QS
     int line = 1;
     qsizetype i = 0;
     while (i < n) {
+        if (options.skipEmptyLines && (s[i] == QLatin1Char('\r') || s[i] == QLatin1Char('\n'))) {
+            if (s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n'))
+                ++i;
+            ++i;
+            ++line;
+            continue;
+        }
         Record record;
         record.line = line;
         record.cells.reserve(doc.records.empty() ? 8 : doc.records.front().cells.size());

@@ -59,6 +59,8 @@ struct Document {
 struct ReadOptions {
     std::optional<QChar> delimiter;
     std::optional<Encoding> encoding;
+    // Lines with nothing on them give no record (else each gives a record of one empty cell).
+    bool skipEmptyLines = false;
 };
 
 // Reads a whole file's bytes. Fails (with *error naming the line) only on text that is not

@@ -1,5 +1,7 @@
 #include "core/tables/DbfFile.h"
 
+#include "core/tables/DbfValues.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <QtEndian>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -21,18 +22,14 @@
 namespace zt {
 namespace {
 
+using namespace DbfValues;
+
 constexpr int kMaxFields = 255;
 constexpr int kMaxRecordLength = 0xFFFF;
 constexpr int kMaxTextWidth = 254;
 constexpr int kMaxNumberWidth = 20;
-constexpr int kDateWidth = 8;
 constexpr int kLogicalWidth = 1;
 constexpr unsigned char kLanguage1252 = 0x03;
-
-// Powers of ten that a double holds exactly.
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kMaxExactDigits = 15; // any 15-digit integer is exact in a double
 
 QString versionName(unsigned char v)
 {
@@ -62,179 +59,6 @@ const CodePage* codePageForDriver(unsigned char driver)
     case 0x59: return CodePage::byNumber(1252);
     default: return nullptr;
     }
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\0';
-}
-
-// Length of the text without trailing blanks; wide text fields are mostly
-// padding, so eight blanks are skipped at a time.
-int trimmedLength(const char* p, int n)
-{
-    constexpr quint64 kBlanks = 0x2020202020202020ULL;
-    while (n >= 8) {
-        quint64 word;
-        std::memcpy(&word, p + n - 8, 8);
-        if (word != kBlanks)
-            break;
-        n -= 8;
-    }
-    while (n > 0 && isBlank(p[n - 1]))
-        --n;
-    return n;
-}
-
-bool isAscii(const char* p, int n)
-{
-    quint64 any = 0;
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, 8);
-        any |= word;
-    }
-    for (; i < n; ++i)
-        any |= static_cast<unsigned char>(p[i]);
-    return (any & 0x8080808080808080ULL) == 0;
-}
-
-// Parses a dBASE number: blanks around, an optional sign, digits with an
-// optional point (or an exponent, which F fields may carry). Ordinary values
-// take an exact path without calling into the library; the result equals strtod's.
-bool parseNumber(const char* p, int width, double* out)
-{
-    const char* end = p + width;
-    while (p < end && isBlank(*p))
-        ++p;
-    while (end > p && isBlank(end[-1]))
-        --end;
-    if (p == end)
-        return false;
-    bool negative = false;
-    if (*p == '-' || *p == '+') {
-        negative = *p == '-';
-        ++p;
-    }
-    if (p == end || !((*p >= '0' && *p <= '9') || *p == '.'))
-        return false;
-
-    quint64 mantissa = 0;
-    int significant = 0;
-    int fraction = 0;
-    bool point = false;
-    bool digits = false;
-    bool simple = true;
-    for (const char* q = p; q < end; ++q) {
-        const char c = *q;
-        if (c >= '0' && c <= '9') {
-            digits = true;
-            if (mantissa != 0 || c != '0')
-                ++significant;
-            if (significant > kMaxExactDigits) {
-                simple = false;
-                break;
-            }
-            mantissa = mantissa * 10 + quint64(c - '0');
-            if (point)
-                ++fraction;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            simple = false;
-            break;
-        }
-    }
-    double value = 0;
-    if (simple && fraction < int(std::size(kExactPowers))) {
-        if (!digits)
-            return false;
-        // Both operands are exact, so the one division rounds correctly.
-        value = double(mantissa) / kExactPowers[fraction];
-    } else {
-        const auto r = std::from_chars(p, end, value, std::chars_format::general);
-        if (r.ec != std::errc() || r.ptr != end)
-            return false;
-    }
-    *out = negative ? -value : value;
-    return true;
-}
-
-int logicalOf(char c)
-{
-    switch (c) {
-    case 'T':
-    case 't':
-    case 'Y':
-    case 'y': return 1;
-    case 'F':
-    case 'f':
-    case 'N':
-    case 'n': return 0;
-    default: return -1;
-    }
-}
-
-QDate parseDate(const char* p, int width)
-{
-    if (width != kDateWidth)
-        return {};
-    int parts[3] = {0, 0, 0};
-    const int sizes[3] = {4, 2, 2};
-    for (int i = 0, at = 0; i < 3; ++i) {
-        for (int k = 0; k < sizes[i]; ++k, ++at) {
-            const char c = p[at];
-            if (c < '0' || c > '9')
-                return {};
-            parts[i] = parts[i] * 10 + (c - '0');
-        }
-    }
-    return QDate(parts[0], parts[1], parts[2]);
-}
-
-// Formats |value| with the given decimals, rounding half away from zero on
-// the shortest decimal form of the double (so 2.675 gives 2.68, as typed).
-bool formatNumber(double value, int decimals, QByteArray* out)
-{
-    if (!std::isfinite(value))
-        return false;
-    char buf[512];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
-    if (r.ec != std::errc())
-        return false;
-    const QByteArray text(buf, r.ptr - buf);
-    const qsizetype dot = text.indexOf('.');
-    QByteArray whole = dot < 0 ? text : text.left(dot);
-    QByteArray frac = dot < 0 ? QByteArray() : text.mid(dot + 1);
-    bool up = false;
-    if (frac.size() > decimals) {
-        up = frac[decimals] >= '5';
-        frac.truncate(decimals);
-    }
-    frac.append(QByteArray(decimals - frac.size(), '0'));
-    QByteArray digits = whole + frac;
-    if (up) {
-        qsizetype i = digits.size() - 1;
-        for (; i >= 0; --i) {
-            if (digits[i] == '9') {
-                digits[i] = '0';
-            } else {
-                digits[i] = char(digits[i] + 1);
-                break;
-            }
-        }
-        if (i < 0)
-            digits.prepend('1');
-    }
-    const bool zero = digits.count('0') == digits.size();
-    out->clear();
-    if (value < 0 && !zero)
-        out->append('-');
-    out->append(digits.left(digits.size() - decimals));
-    if (decimals > 0)
-        out->append('.').append(digits.right(decimals));
-    return true;
 }
 
 // The companion file of a table with this extension, found in any letter case; empty if none.
@@ -569,9 +393,7 @@ bool DbfFile::encode(QByteArray& raw, int field, const QVariant& value)
         bool ok = true;
         if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
             (type == QMetaType::ULongLong && value.toULongLong() <= quint64(std::numeric_limits<qint64>::max()))) {
-            text = QByteArray::number(value.toLongLong());
-            if (f.decimals > 0)
-                text.append('.').append(QByteArray(f.decimals, '0'));
+            text = formatInteger(value.toLongLong(), f.decimals);
         } else if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::ULongLong) {
             ok = formatNumber(value.toDouble(), f.decimals, &text);
         } else {
@@ -590,7 +412,7 @@ bool DbfFile::encode(QByteArray& raw, int field, const QVariant& value)
     case FieldKind::Logical:
         if (type != QMetaType::Bool)
             return wrongType("true or false");
-        text = value.toBool() ? "T" : "F";
+        text = QByteArray(1, logicalLetter(value.toBool()));
         break;
     case FieldKind::Date: {
         if (type != QMetaType::QDate)
@@ -602,7 +424,7 @@ bool DbfFile::encode(QByteArray& raw, int field, const QVariant& value)
         }
         if (d.year() < 1 || d.year() > 9999)
             return failField(field, QStringLiteral("the year %1 cannot be stored").arg(d.year()));
-        text = QByteArray::number(d.year() * 10000 + d.month() * 100 + d.day()).rightJustified(kDateWidth, '0');
+        text = formatDate(d);
         break;
     }
     case FieldKind::Memo: return failField(field, QStringLiteral("memo text is stored through write()"));

@@ -1,5 +1,7 @@
 #include "core/tables/ParadoxFile.h"
 
+#include "core/tables/ParadoxValues.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,8 @@
 
 namespace zt {
 namespace {
+
+using namespace ParadoxValues;
 
 // Table header; numbers in the header and in block headers are little-endian.
 constexpr int kOffRecordSize = 0x00;       // u16
@@ -81,12 +85,8 @@ constexpr int kMaxBlockKb = 32;
 constexpr int kWriteBlockKb = 4; // block size of created tables
 
 constexpr int kBlobRefSize = 10; // after the leader: u32 offset|index, u32 length, u16 modification number
-constexpr int kBcdSize = 17;
-constexpr int kBcdDigits = 32;
 constexpr int kMaxWidth = 255;
 
-constexpr qint64 kJulianDayZero = 1721425; // Julian day of the day before 1 January 1
-constexpr qint64 kMsPerDay = 86400000;
 constexpr int kNewCodePage = 1252;
 
 struct TypeInfo {
@@ -144,113 +144,6 @@ void putLe32(char* p, quint32 v)
 {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-bool allZero(const char* p, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (p[i] != 0)
-            return false;
-    return true;
-}
-
-// Integers are stored big-endian with the sign bit flipped, so that they sort as bytes.
-qint64 getInt(const char* p, int bytes)
-{
-    quint64 u = 0;
-    for (int i = 0; i < bytes; ++i)
-        u = u << 8 | static_cast<unsigned char>(p[i]);
-    const int bits = bytes * 8;
-    u ^= quint64(1) << (bits - 1);
-    if (u & (quint64(1) << (bits - 1)))
-        u |= ~quint64(0) << bits; // sign-extend
-    return static_cast<qint64>(u);
-}
-
-void putInt(char* p, int bytes, qint64 v)
-{
-    quint64 u = static_cast<quint64>(v) ^ (quint64(1) << (bytes * 8 - 1));
-    for (int i = bytes - 1; i >= 0; --i) {
-        p[i] = static_cast<char>(u & 0xFF);
-        u >>= 8;
-    }
-}
-
-// Doubles are stored big-endian; positive ones with the sign bit set, negative ones with all bits inverted.
-double getDouble(const char* p)
-{
-    quint64 u = 0;
-    for (int i = 0; i < 8; ++i)
-        u = u << 8 | static_cast<unsigned char>(p[i]);
-    if (u & (quint64(1) << 63))
-        u &= ~(quint64(1) << 63);
-    else
-        u = ~u;
-    return std::bit_cast<double>(u);
-}
-
-void putDouble(char* p, double v)
-{
-    quint64 u = std::bit_cast<quint64>(v);
-    if (v >= 0)
-        u |= quint64(1) << 63;
-    else
-        u = ~u;
-    for (int i = 7; i >= 0; --i) {
-        p[i] = static_cast<char>(u & 0xFF);
-        u >>= 8;
-    }
-}
-
-int bcdNibble(const char* p, int i)
-{
-    const auto b = static_cast<unsigned char>(p[i / 2]);
-    return i % 2 ? b & 0x0F : b >> 4;
-}
-
-// BCD: byte 0 holds the sign (0x80 positive) and the decimal places; nibbles
-// 2 to 33 hold 32 digits, the last `decimals` of them after the point;
-// negative numbers store every digit nibble inverted.
-double getBcd(const char* p)
-{
-    const auto head = static_cast<unsigned char>(p[0]);
-    const bool negative = !(head & 0x80);
-    const int decimals = qMin(int(head & 0x3F), kBcdDigits);
-    const int flip = negative ? 0x0F : 0;
-    QByteArray text;
-    if (negative)
-        text.append('-');
-    for (int i = 2; i < 2 + kBcdDigits; ++i) {
-        if (i == 2 + kBcdDigits - decimals)
-            text.append('.');
-        const int digit = bcdNibble(p, i) ^ flip;
-        text.append(static_cast<char>('0' + qMin(digit, 9)));
-    }
-    return text.toDouble();
-}
-
-bool putBcd(char* p, double v, int decimals)
-{
-    const QByteArray text = QByteArray::number(std::fabs(v), 'f', decimals);
-    const qsizetype point = text.indexOf('.');
-    QByteArray whole = point < 0 ? text : text.left(point);
-    const QByteArray fraction = point < 0 ? QByteArray() : text.mid(point + 1);
-    while (whole.size() > 1 && whole.startsWith('0'))
-        whole.remove(0, 1);
-    if (whole.size() > kBcdDigits - decimals)
-        return false;
-    const QByteArray digits = QByteArray(kBcdDigits - decimals - whole.size(), '0') + whole + fraction;
-    const bool negative = v < 0 && digits.count('0') != digits.size();
-    const int flip = negative ? 0x0F : 0;
-    std::memset(p, 0, kBcdSize);
-    p[0] = static_cast<char>((negative ? 0x40 : 0xC0) | decimals);
-    for (int i = 0; i < kBcdDigits; ++i) {
-        const int nibble = (digits.at(i) - '0') ^ flip;
-        const int at = 2 + i;
-        auto& b = reinterpret_cast<unsigned char&>(p[at / 2]);
-        b = at % 2 ? (b & 0xF0) | nibble : (b & 0x0F) | nibble << 4;
-    }
-    return true;
 }
 
 bool isIntegerType(const QVariant& v)
@@ -494,11 +387,11 @@ double ParadoxFile::number(const char* raw, int field) const
         return 0;
     switch (m_fields[field].type) {
     case 'N':
-    case '$': return getDouble(p);
-    case 'S': return double(getInt(p, 2));
+    case '$': return readDouble(p);
+    case 'S': return double(readInt(p, 2));
     case 'I':
-    case '+': return double(getInt(p, 4));
-    case '#': return getBcd(p);
+    case '+': return double(readInt(p, 4));
+    case '#': return readBcd(p);
     case 'L': return p[0] == char(0x80) ? 0 : 1;
     default: return 0;
     }
@@ -522,29 +415,23 @@ QVariant ParadoxFile::value(const char* raw, int field)
         return m_codePage->decode(p, length);
     }
     case 'N':
-    case '$': return getDouble(p);
-    case 'S': return int(getInt(p, 2));
+    case '$': return readDouble(p);
+    case 'S': return int(readInt(p, 2));
     case 'I':
-    case '+': return int(getInt(p, 4));
-    case 'L': return p[0] != char(0x80);
-    case '#': return getBcd(p);
+    case '+': return int(readInt(p, 4));
+    case 'L': return readLogical(p);
+    case '#': return readBcd(p);
     case 'D': {
-        const QDate date = QDate::fromJulianDay(getInt(p, 4) + kJulianDayZero);
+        const QDate date = readDate(p);
         return date.isValid() ? QVariant(date) : QVariant();
     }
     case 'T': {
-        const qint64 ms = getInt(p, 4);
-        if (ms < 0 || ms >= kMsPerDay)
-            return {};
-        return QTime::fromMSecsSinceStartOfDay(int(ms));
+        const QTime time = readTime(p);
+        return time.isValid() ? QVariant(time) : QVariant();
     }
     case '@': {
-        const double stamp = std::round(getDouble(p));
-        if (!std::isfinite(stamp) || stamp < 0 || stamp > 4e15) // beyond the year 100000
-            return {};
-        const auto ms = static_cast<qint64>(stamp);
-        const QDate date = QDate::fromJulianDay(ms / kMsPerDay + kJulianDayZero);
-        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms % kMsPerDay)), Qt::UTC);
+        const QDateTime stamp = readTimestamp(p);
+        return stamp.isValid() ? QVariant(stamp) : QVariant();
     }
     case 'Y': return QByteArray(p, size);
     default: break;
@@ -631,10 +518,10 @@ bool ParadoxFile::encode(QByteArray& raw, int field, const QVariant& value)
         if (!std::isfinite(v))
             return refuse(QStringLiteral("the number is not finite"));
         if (def.type == '#') {
-            if (!putBcd(buffer, v, def.decimals))
+            if (!writeBcd(buffer, v, def.decimals))
                 return refuse(QStringLiteral("%1 has more digits than the field holds").arg(v));
         } else {
-            putDouble(buffer, v);
+            writeDouble(buffer, v);
         }
         return store();
     }
@@ -661,13 +548,13 @@ bool ParadoxFile::encode(QByteArray& raw, int field, const QVariant& value)
         const qint64 limit = (qint64(1) << (bytes * 8 - 1)) - 1;
         if (v < -limit || v > limit)
             return refuse(QStringLiteral("%1 is out of the range %2 to %3").arg(v).arg(-limit).arg(limit));
-        putInt(buffer, bytes, v);
+        writeInt(buffer, bytes, v);
         return store();
     }
     case 'L':
         if (value.typeId() != QMetaType::Bool)
             return refuse(QStringLiteral("true or false expected, not %1").arg(typeName));
-        buffer[0] = static_cast<char>(value.toBool() ? 0x81 : 0x80);
+        writeLogical(buffer, value.toBool());
         return store();
     case 'D': {
         if (value.typeId() != QMetaType::QDate)
@@ -675,7 +562,7 @@ bool ParadoxFile::encode(QByteArray& raw, int field, const QVariant& value)
         const QDate date = value.toDate();
         if (!date.isValid() || date.year() < 1 || date.year() > 9999)
             return refuse(QStringLiteral("the date is outside the years 1 to 9999"));
-        putInt(buffer, 4, date.toJulianDay() - kJulianDayZero);
+        writeDate(buffer, date);
         return store();
     }
     case 'T': {
@@ -684,7 +571,7 @@ bool ParadoxFile::encode(QByteArray& raw, int field, const QVariant& value)
         const QTime time = value.toTime();
         if (!time.isValid())
             return refuse(QStringLiteral("the time is not valid"));
-        putInt(buffer, 4, time.msecsSinceStartOfDay());
+        writeTime(buffer, time);
         return store();
     }
     case '@': {
@@ -693,8 +580,7 @@ bool ParadoxFile::encode(QByteArray& raw, int field, const QVariant& value)
         const QDateTime stamp = value.toDateTime().toUTC();
         if (!stamp.isValid() || stamp.date().year() < 1 || stamp.date().year() > 9999)
             return refuse(QStringLiteral("the date is outside the years 1 to 9999"));
-        const qint64 days = stamp.date().toJulianDay() - kJulianDayZero;
-        putDouble(buffer, double(days * kMsPerDay + stamp.time().msecsSinceStartOfDay()));
+        writeTimestamp(buffer, stamp);
         return store();
     }
     case 'Y': {
@@ -791,8 +677,8 @@ QByteArray ParadoxFile::buildFile(const QByteArray& records, qint64 count) const
             continue;
         for (qint64 r = 0; r < count; ++r) {
             const char* p = records.constData() + r * m_recordSize + m_offsets[f];
-            if (!allZero(p, 4) && getInt(p, 4) > qint64(autoInc))
-                autoInc = quint32(getInt(p, 4));
+            if (!allZero(p, 4) && readInt(p, 4) > qint64(autoInc))
+                autoInc = quint32(readInt(p, 4));
         }
     }
     putLe32(h + kOffAutoInc, autoInc);

@@ -1,71 +1,22 @@
 #include "core/tables/Table.h"
 
-#include "core/tables/DbfFile.h"
 #include "core/base/NumberText.h"
-#include "core/tables/ParadoxFile.h"
+#include "core/tables/TableFiles.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QTime>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <optional>
 
 namespace zt {
 namespace {
-
-// Tables open in this process, by canonical path of the data file. Besides this,
-// each open takes a flock() on the data file so other processes see it too.
-struct LockEntry {
-    int shared = 0;
-    bool exclusive = false;
-};
-
-QMutex& lockMutex()
-{
-    static QMutex m;
-    return m;
-}
-
-QHash<QString, LockEntry>& lockTable()
-{
-    static QHash<QString, LockEntry> t;
-    return t;
-}
-
-bool isOpenHere(const QString& canonicalPath)
-{
-    QMutexLocker locker(&lockMutex());
-    return lockTable().contains(canonicalPath);
-}
-
-// The path with its last component matched without regard to case against the folder's entries.
-QString resolveLastComponent(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.exists())
-        return path;
-    const QDir dir = info.dir();
-    const QString name = info.fileName();
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    }
-    return path;
-}
 
 bool isNumericKind(FieldKind kind)
 {
@@ -73,172 +24,47 @@ bool isNumericKind(FieldKind kind)
            kind == FieldKind::Bcd || kind == FieldKind::Logical;
 }
 
-std::unique_ptr<TableFile> openBackend(const QString& path, bool writable, QString* error)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("dbf"))
-        return DbfFile::open(path, writable, error);
-    if (suffix == QLatin1String("db"))
-        return ParadoxFile::open(path, writable, error);
-    if (error)
-        *error = QStringLiteral("%1: not a table (expected a .dbf dBASE or .db Paradox file)").arg(path);
-    return nullptr;
-}
-
 } // namespace
 
-Table::Table(std::unique_ptr<TableFile> file, Access access, QString lockKey, int lockFd)
-    : m_file(std::move(file)), m_access(access), m_lockKey(std::move(lockKey)), m_lockFd(lockFd)
+Table::Table(std::unique_ptr<TableFile> file, Access access, TableLock lock)
+    : m_file(std::move(file)), m_access(access), m_lock(std::move(lock))
 {
 }
 
-Table::~Table()
-{
-    QMutexLocker locker(&lockMutex());
-    auto it = lockTable().find(m_lockKey);
-    if (it != lockTable().end()) {
-        if (m_access == Access::Exclusive)
-            it->exclusive = false;
-        else
-            --it->shared;
-        if (!it->exclusive && it->shared <= 0)
-            lockTable().erase(it);
-    }
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
-}
+Table::~Table() = default;
 
 std::unique_ptr<Table> Table::open(const QString& path, QString* error, Access access)
 {
-    const QString resolved = resolveLastComponent(path);
-    const QFileInfo info(resolved);
-    if (!info.isFile()) {
+    const QString resolved = TableFiles::resolve(path);
+    if (!QFileInfo(resolved).isFile()) {
         if (error)
             *error = QStringLiteral("%1: the table does not exist").arg(path);
         return nullptr;
     }
-    const QString key = info.canonicalFilePath();
-    const bool exclusive = access == Access::Exclusive;
-    {
-        QMutexLocker locker(&lockMutex());
-        auto it = lockTable().find(key);
-        if (it != lockTable().end() && (it->exclusive || (exclusive && it->shared > 0))) {
-            if (error)
-                *error = it->exclusive
-                             ? QStringLiteral("%1: the table is in exclusive use").arg(path)
-                             : QStringLiteral("%1: the table is in use and cannot be opened exclusively").arg(path);
-            return nullptr;
-        }
-    }
-    const int fd = ::open(QFile::encodeName(resolved).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0 && ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        ::close(fd);
-        if (error)
-            *error = exclusive ? QStringLiteral("%1: the table is in use by another program and cannot be opened "
-                                                "exclusively")
-                                     .arg(path)
-                               : QStringLiteral("%1: the table is in exclusive use by another program").arg(path);
+    std::optional<TableLock> lock = TableLock::acquire(path, resolved, access == Access::Exclusive, error);
+    if (!lock)
         return nullptr;
-    }
-    std::unique_ptr<TableFile> file = openBackend(resolved, access != Access::ReadOnly, error);
-    if (!file) {
-        if (fd >= 0)
-            ::close(fd);
+    std::unique_ptr<TableFile> file = TableFiles::open(resolved, access != Access::ReadOnly, error);
+    if (!file)
         return nullptr;
-    }
-    {
-        QMutexLocker locker(&lockMutex());
-        LockEntry& entry = lockTable()[key];
-        if (exclusive)
-            entry.exclusive = true;
-        else
-            ++entry.shared;
-    }
-    std::unique_ptr<Table> table(new Table(std::move(file), access, key, fd));
+    std::unique_ptr<Table> table(new Table(std::move(file), access, std::move(*lock)));
     table->first();
     return table;
 }
 
 bool Table::create(const QString& path, const FieldList& fields, QString* error)
 {
-    if (!tableFiles(path).isEmpty()) {
-        if (error)
-            *error = QStringLiteral("%1: a table of that name exists already").arg(path);
-        return false;
-    }
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("dbf"))
-        return DbfFile::create(path, fields, error);
-    if (suffix == QLatin1String("db"))
-        return ParadoxFile::create(path, fields, error);
-    if (error)
-        *error = QStringLiteral("%1: not a table name (expected a .dbf or .db extension)").arg(path);
-    return false;
+    return TableFiles::create(path, fields, error);
 }
 
 QStringList Table::tableFiles(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString stem = info.completeBaseName();
-    const QDir dir = info.dir();
-    QStringList files;
-    if (stem.isEmpty())
-        return files;
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& entry : entries) {
-        if (entry.size() > stem.size() + 1 && entry.at(stem.size()) == QLatin1Char('.') &&
-            QStringView(entry).left(stem.size()).compare(stem, Qt::CaseInsensitive) == 0 &&
-            !QStringView(entry).mid(stem.size() + 1).contains(QLatin1Char('.')))
-            files.append(dir.filePath(entry));
-    }
-    return files;
+    return TableFiles::list(path);
 }
 
 bool Table::rename(const QString& path, const QString& newPath, QString* error)
 {
-    auto failWith = [error](const QString& message) {
-        if (error)
-            *error = message;
-        return false;
-    };
-    const QStringList files = tableFiles(path);
-    if (files.isEmpty())
-        return failWith(QStringLiteral("%1: the table does not exist").arg(path));
-    for (const QString& file : files) {
-        if (isOpenHere(QFileInfo(file).canonicalFilePath()))
-            return failWith(QStringLiteral("%1: the table is open and cannot be renamed").arg(file));
-    }
-    const QFileInfo target(newPath);
-    const QDir targetDir = target.dir();
-    const QString newStem = target.completeBaseName();
-    if (newStem.isEmpty())
-        return failWith(QStringLiteral("%1: not a table name").arg(newPath));
-
-    QStringList sources;
-    for (const QString& file : files)
-        sources.append(QFileInfo(file).canonicalFilePath());
-    const QStringList existing = targetDir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    QList<QPair<QString, QString>> moves;
-    for (const QString& file : files) {
-        const QString name = QFileInfo(file).fileName();
-        const QString newName =
-            newStem + name.mid(name.indexOf(QLatin1Char('.'), QFileInfo(path).completeBaseName().size()));
-        for (const QString& entry : existing) {
-            const QString entryPath = QFileInfo(targetDir.filePath(entry)).canonicalFilePath();
-            if (entry.compare(newName, Qt::CaseInsensitive) == 0 && !sources.contains(entryPath))
-                return failWith(QStringLiteral("%1: cannot rename the table, %2 exists already")
-                                    .arg(path, targetDir.filePath(entry)));
-        }
-        moves.append({file, targetDir.filePath(newName)});
-    }
-    for (qsizetype i = 0; i < moves.size(); ++i) {
-        if (!QFile::rename(moves[i].first, moves[i].second)) {
-            for (qsizetype j = i - 1; j >= 0; --j)
-                QFile::rename(moves[j].second, moves[j].first);
-            return failWith(QStringLiteral("%1: cannot rename to %2").arg(moves[i].first, moves[i].second));
-        }
-    }
-    return true;
+    return TableFiles::rename(path, newPath, error);
 }
 
 namespace {

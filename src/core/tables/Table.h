@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/tables/TableFile.h"
+#include "core/tables/TableLock.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -23,9 +24,9 @@ class Table {
 public:
     enum class State { Browse, Edit, Insert };
     enum class Access {
-        Shared,     // read and write; others may open the table too, but not exclusively
-        Exclusive,  // read and write; no other open of the table while this one lasts
-        ReadOnly,   // read only; shares like Shared
+        Shared,    // read and write; others may open the table too, but not exclusively
+        Exclusive, // read and write; no other open of the table while this one lasts
+        ReadOnly,  // read only; shares like Shared
     };
 
     ~Table();
@@ -35,7 +36,8 @@ public:
     // Opens a table; the format follows from the extension (.dbf dBASE, .db Paradox,
     // in any letter case). The last path component is matched without regard to case.
     static std::unique_ptr<Table> open(const QString& path, QString* error, Access access = Access::Shared);
-    // Creates an empty table (dBASE III+ or Paradox, Windows-1252). Refuses to replace an existing table.
+    // The file-level operations of TableFiles, kept here for the callers of the cursor:
+    // creates an empty table (dBASE III+ or Paradox, Windows-1252). Refuses to replace an existing table.
     static bool create(const QString& path, const FieldList& fields, QString* error);
     // Every file of the table at path: the stem followed by a dot and any extension, in any letter case.
     static QStringList tableFiles(const QString& path);
@@ -125,7 +127,7 @@ public:
     bool pack();
 
 private:
-    Table(std::unique_ptr<TableFile> file, Access access, QString lockKey, int lockFd);
+    Table(std::unique_ptr<TableFile> file, Access access, TableLock lock);
 
     int checkedIndex(QStringView name) const;
     bool fail(const QString& message) const;
@@ -150,11 +152,10 @@ private:
     std::unique_ptr<TableFile> m_file;
     std::vector<Calculated> m_calculated;
     Access m_access;
-    QString m_lockKey;
-    int m_lockFd = -1;
+    TableLock m_lock;
     mutable QString m_error;
 
-    std::vector<int> m_keys;  // key field indexes; empty = file order
+    std::vector<int> m_keys; // key field indexes; empty = file order
     int m_rangeField = -1;
     QVariant m_rangeValue;
 
@@ -167,7 +168,7 @@ private:
     bool m_indexValid = false;
 
     qint64 m_slot = -1;
-    qint64 m_row = -1;  // -1: none or not yet known (file order, view not built)
+    qint64 m_row = -1; // -1: none or not yet known (file order, view not built)
     bool m_eof = true;
     bool m_bof = true;
 
@@ -177,4 +178,4 @@ private:
     QHash<int, QVariant> m_memos;
 };
 
-}  // namespace zt
+} // namespace zt

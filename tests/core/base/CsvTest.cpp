@@ -81,6 +81,23 @@ TEST(Csv, GivenOptionsWinAndBrokenFilesNameTheLine)
     EXPECT_EQ(error, "line 2: a quoted cell is not closed");
 }
 
+TEST(Csv, EmptyLinesAreRecordsUnlessSkipped)
+{
+    const QByteArray bytes = "a,b\n\r\n\"x\n\ny\",2\n\n";
+    Csv::Document doc;
+    QString error;
+    ASSERT_TRUE(Csv::read(bytes, {}, &doc, &error)) << error.toStdString();
+    ASSERT_EQ(doc.records.size(), 4u);
+    EXPECT_EQ(doc.records[1].cells, QStringList({""}));
+
+    Csv::ReadOptions options;
+    options.skipEmptyLines = true;
+    ASSERT_TRUE(Csv::read(bytes, options, &doc, &error)) << error.toStdString();
+    ASSERT_EQ(doc.records.size(), 2u);
+    EXPECT_EQ(doc.records[1].line, 3);
+    EXPECT_EQ(doc.records[1].cells, QStringList({"x\n\ny", "2"})) << "an empty line inside a quoted cell stays";
+}
+
 TEST(Csv, WritesQuotedWhereNeededWithCrLf)
 {
     const QStringList cells{"a,b", "say \"hi\"", "two\nlines", "plain", "semi;colon"};
