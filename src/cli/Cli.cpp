@@ -1,10 +1,11 @@
 #include "cli/Cli.h"
 
-#include "core/pricelist/Paths.h"
+#include "cli/CommandLine.h"
 #include "cli/DumpCommand.h"
 #include "cli/GenerateCommand.h"
 #include "cli/ListCommands.h"
 #include "cli/TransferCommands.h"
+#include "core/pricelist/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +39,7 @@ void printUsage()
                stderr);
 }
 
-}  // namespace
+} // namespace
 
 int fail(const QString& message)
 {
@@ -50,21 +51,22 @@ int fail(const QString& message)
 
 int run(const QStringList& arguments)
 {
-    QStringList args = arguments.mid(1);
-    QString programDir;
-    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
-        const QString option = args.takeFirst();
-        if (option == QLatin1String("--program-dir")) {
-            if (args.isEmpty())
-                return fail(QStringLiteral("--program-dir needs a folder"));
-            programDir = args.takeFirst();
-        } else if (option == QLatin1String("--help")) {
-            printUsage();
-            return 0;
-        } else {
-            return fail(QStringLiteral("unknown option \"%1\"").arg(option));
-        }
+    const QString programDirOption = QStringLiteral("program-dir");
+    const QString helpOption = QStringLiteral("help");
+    CommandLine line(QString(), {QCommandLineOption(programDirOption, QString(), QStringLiteral("DIR")),
+                                 QCommandLineOption(helpOption)});
+    line.stopOptionsAtFirstArgument();
+    if (!line.parse(arguments.mid(1), [&](const CommandLine& read) { return read.isSet(helpOption); })) {
+        if (line.missingValue() && line.faultOption() == QLatin1String("--program-dir"))
+            return fail(QStringLiteral("--program-dir needs a folder"));
+        return line.failError();
     }
+    if (line.stopped()) {
+        printUsage();
+        return 0;
+    }
+    QStringList args = line.arguments();
+    QString programDir = line.value(programDirOption);
     if (args.isEmpty()) {
         printUsage();
         return 1;
@@ -92,4 +94,4 @@ int run(const QStringList& arguments)
     return fail(QStringLiteral("unknown command \"%1\"").arg(command));
 }
 
-}  // namespace zt::cli
+} // namespace zt::cli

@@ -1,6 +1,7 @@
 #include "cli/DumpCommand.h"
 
 #include "cli/Cli.h"
+#include "cli/CommandLine.h"
 #include "core/tables/Table.h"
 
 #include <cstdio>
@@ -32,8 +33,8 @@ public:
     }
     bool flush()
     {
-        const bool ok = std::fwrite(m_buffer.constData(), 1, m_buffer.size(), stdout) ==
-                        static_cast<size_t>(m_buffer.size());
+        const bool ok =
+            std::fwrite(m_buffer.constData(), 1, m_buffer.size(), stdout) == static_cast<size_t>(m_buffer.size());
         m_buffer.clear();
         return ok && std::fflush(stdout) == 0;
     }
@@ -42,7 +43,7 @@ private:
     QByteArray m_buffer;
 };
 
-}  // namespace
+} // namespace
 
 QByteArray csvLine(const QStringList& cells)
 {
@@ -57,18 +58,17 @@ QByteArray csvLine(const QStringList& cells)
 
 int dump(const QStringList& args)
 {
-    bool fieldsOnly = false;
-    QString file;
-    for (const QString& arg : args) {
-        if (arg == QLatin1String("--fields"))
-            fieldsOnly = true;
-        else if (arg.startsWith(QLatin1String("--")) || !file.isEmpty())
-            return fail(QStringLiteral("usage: dump [--fields] FILE"));
-        else
-            file = arg;
-    }
-    if (file.isEmpty())
-        return fail(QStringLiteral("usage: dump [--fields] FILE"));
+    CommandLine line(QStringLiteral("usage: dump [--fields] FILE"), {QCommandLineOption(QStringLiteral("fields"))});
+    if (!line.parse(args))
+        return line.failUsage();
+    QStringList files = line.arguments();
+    // An empty word before the file is passed over.
+    while (!files.isEmpty() && files.first().isEmpty())
+        files.removeFirst();
+    if (files.size() != 1)
+        return line.failUsage();
+    const bool fieldsOnly = line.isSet(QStringLiteral("fields"));
+    const QString file = files.first();
 
     QString error;
     std::unique_ptr<Table> table = Table::open(file, &error, Table::Access::ReadOnly);
@@ -79,8 +79,8 @@ int dump(const QStringList& args)
     const FieldList& fields = table->fields();
     if (fieldsOnly) {
         for (const FieldDef& f : fields) {
-            out.line(csvLine({f.name, QString(QLatin1Char(f.type)), QString::number(f.width),
-                              QString::number(f.decimals)}));
+            out.line(
+                csvLine({f.name, QString(QLatin1Char(f.type)), QString::number(f.width), QString::number(f.decimals)}));
         }
         return out.flush() ? 0 : fail(QStringLiteral("cannot write the output"));
     }
@@ -105,4 +105,4 @@ int dump(const QStringList& args)
     return out.flush() ? 0 : fail(QStringLiteral("cannot write the output"));
 }
 
-}  // namespace zt::cli
+} // namespace zt::cli

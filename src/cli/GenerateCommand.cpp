@@ -4,6 +4,7 @@
 #include "core/pricelist/Paths.h"
 #include "core/base/UserMessages.h"
 #include "cli/Cli.h"
+#include "cli/CommandLine.h"
 #include "cli/ListCommands.h"
 #include "core/generator/GenerationRun.h"
 #include "core/generator/LocaleValues.h"
@@ -51,36 +52,35 @@ bool isGenerateCommand(const QString& command)
 
 int runGenerateCommand(const QString& programDir, const QStringList& args)
 {
-    QString list;
-    QString infoFile;
-    QString localeName;
-    int method = 0;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--info") || arg == QLatin1String("--locale") ||
-            arg == QLatin1String("--option-method")) {
-            if (i + 1 >= args.size())
-                return fail(QStringLiteral("%1 needs a value").arg(arg));
-            const QString value = args[++i];
-            if (arg == QLatin1String("--info")) {
-                infoFile = value;
-            } else if (arg == QLatin1String("--locale")) {
-                localeName = value;
-            } else {
-                method = value.toInt();
-                if (method != 1 && method != 2)
-                    return fail(QStringLiteral("--option-method must be 1 or 2"));
-            }
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return fail(QStringLiteral("unknown option \"%1\"").arg(arg));
-        } else if (list.isEmpty()) {
-            list = arg;
-        } else {
-            return fail(QString::fromLatin1(kUsage));
-        }
-    }
-    if (list.isEmpty())
-        return fail(QString::fromLatin1(kUsage));
+    const QString infoOption = QStringLiteral("info");
+    const QString localeOption = QStringLiteral("locale");
+    const QString methodOption = QStringLiteral("option-method");
+    CommandLine line(QString::fromLatin1(kUsage), {QCommandLineOption(infoOption, QString(), QStringLiteral("FILE")),
+                                                   QCommandLineOption(localeOption, QString(), QStringLiteral("NAME")),
+                                                   QCommandLineOption(methodOption, QString(), QStringLiteral("1|2"))});
+    // An empty word before the list is passed over; a second list or a wrong method is told at the word that
+    // brings it, before any later fault.
+    const auto lists = [](const CommandLine& read) {
+        QStringList words = read.arguments();
+        while (!words.isEmpty() && words.first().isEmpty())
+            words.removeFirst();
+        return words;
+    };
+    bool wrongMethod = false;
+    if (!line.parse(args, [&](const CommandLine& read) {
+            for (const QString& value : read.values(methodOption))
+                wrongMethod = wrongMethod || (value.toInt() != 1 && value.toInt() != 2);
+            return wrongMethod || lists(read).size() > 1;
+        }))
+        return line.failError();
+    if (wrongMethod)
+        return fail(QStringLiteral("--option-method must be 1 or 2"));
+    if (line.stopped() || lists(line).isEmpty())
+        return line.failUsage();
+    const QString list = lists(line).first();
+    QString infoFile = line.value(infoOption);
+    const QString localeName = line.value(localeOption);
+    const int method = line.isSet(methodOption) ? line.value(methodOption).toInt() : 0;
 
     LocaleValues locale = LocaleValues::fromLocale(QLocale::system());
     if (!localeName.isEmpty()) {

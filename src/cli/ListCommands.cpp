@@ -1,10 +1,11 @@
 #include "cli/ListCommands.h"
 
-#include "core/pricelist/ListOperations.h"
+#include "cli/Cli.h"
+#include "cli/CommandLine.h"
+#include "cli/DumpCommand.h"
 #include "core/base/NumberText.h"
 #include "core/base/UserMessages.h"
-#include "cli/Cli.h"
-#include "cli/DumpCommand.h"
+#include "core/pricelist/ListOperations.h"
 #include "core/pricelist/PriceListStore.h"
 
 #include <QCoreApplication>
@@ -30,35 +31,7 @@ private:
     QStringList m_errors;
 };
 
-// Options of the form --name VALUE or --flag, in any position; the rest are positional.
-struct Options {
-    QStringList positional;
-    QHash<QString, QString> values;
-    QStringList flags;
-};
-
-bool parseOptions(const QStringList& args, const QStringList& withValue, const QStringList& flags, Options* out,
-                  QString* error)
-{
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (!arg.startsWith(QLatin1String("--"))) {
-            out->positional.append(arg);
-        } else if (withValue.contains(arg)) {
-            if (i + 1 >= args.size()) {
-                *error = QStringLiteral("%1 needs a value").arg(arg);
-                return false;
-            }
-            out->values.insert(arg, args[++i]);
-        } else if (flags.contains(arg)) {
-            out->flags.append(arg);
-        } else {
-            *error = QStringLiteral("unknown option \"%1\"").arg(arg);
-            return false;
-        }
-    }
-    return true;
-}
+const QString kOptionMethod = QStringLiteral("option-method");
 
 // A figure rounded to 6 decimals in plain notation ("12.5", "0.333333", "0").
 QString sixDecimals(const QVariant& value)
@@ -76,11 +49,11 @@ public:
     ConsoleMessages& messages() { return m_messages; }
 
     // Opens LIST as the manager's Product Details does and runs body while it is open.
-    int withOpenList(const QString& list, const Options& options, const std::function<int()>& body)
+    int withOpenList(const QString& list, const CommandLine& line, const std::function<int()>& body)
     {
         int method = 0;
-        if (options.values.contains(QStringLiteral("--option-method"))) {
-            method = options.values.value(QStringLiteral("--option-method")).toInt();
+        if (line.isSet(kOptionMethod)) {
+            method = line.value(kOptionMethod).toInt();
             if (method != 1 && method != 2)
                 return fail(QStringLiteral("--option-method must be 1 or 2"));
         }
@@ -96,8 +69,9 @@ private:
 int lists(Session& s, const QStringList&)
 {
     Table& reg = *s.data().registry();
-    std::printf("%s\n", csvLine({QStringLiteral("Name"), QStringLiteral("PriceList Path"), QStringLiteral("Calc Method")})
-                            .constData());
+    std::printf(
+        "%s\n",
+        csvLine({QStringLiteral("Name"), QStringLiteral("PriceList Path"), QStringLiteral("Calc Method")}).constData());
     for (reg.first(); !reg.atEnd(); reg.next()) {
         std::printf("%s\n",
                     csvLine({reg.text(u"PLNAME"), reg.text(u"DBPATH"), reg.text(u"CalcCalcMethod")}).constData());
@@ -107,24 +81,30 @@ int lists(Session& s, const QStringList&)
 
 int newList(Session& s, const QStringList& args)
 {
-    Options options;
-    QString error;
-    if (!parseOptions(args, {QStringLiteral("--calc-method")}, {QStringLiteral("--empty"), QStringLiteral("--regional-tax")},
-                      &options, &error))
-        return fail(error);
-    if (options.positional.size() != 1)
-        return fail(QStringLiteral("usage: new NAME [--empty] [--calc-method 1|2|3] [--regional-tax]"));
-    const int method = options.values.value(QStringLiteral("--calc-method"), QStringLiteral("1")).toInt();
+    const QString calcMethodOption = QStringLiteral("calc-method");
+    const QString emptyOption = QStringLiteral("empty");
+    const QString regionalTaxOption = QStringLiteral("regional-tax");
+    CommandLine line(QStringLiteral("usage: new NAME [--empty] [--calc-method 1|2|3] [--regional-tax]"),
+                     {QCommandLineOption(calcMethodOption, QString(), QStringLiteral("1|2|3")),
+                      QCommandLineOption(emptyOption), QCommandLineOption(regionalTaxOption)});
+    if (!line.parse(args))
+        return line.failError();
+    if (line.arguments().size() != 1)
+        return line.failUsage();
+    const int method = line.isSet(calcMethodOption) ? line.value(calcMethodOption).toInt() : 1;
     if (method < 1 || method > 3)
         return fail(QStringLiteral("--calc-method must be 1, 2 or 3"));
-    const QString name = options.positional.first();
+    const QString name = line.arguments().first();
+    const bool empty = line.isSet(emptyOption);
+    const bool regionalTax = line.isSet(regionalTaxOption);
+    QString error;
     QString dialogError;
     const auto result = s.ops().newList(
         [&](PriceListStore& data, bool* startEmpty) {
-            *startEmpty = options.flags.contains(QStringLiteral("--empty"));
+            *startEmpty = empty;
             Table& reg = *data.registry();
             if (!reg.setValue(u"PLNAME", name) || !reg.setValue(u"CALCMETH", method) ||
-                !reg.setValue(u"TAXOPTION", options.flags.contains(QStringLiteral("--regional-tax")) ? 1 : 0)) {
+                !reg.setValue(u"TAXOPTION", regionalTax ? 1 : 0)) {
                 dialogError = reg.errorString();
                 return false;
             }
@@ -141,18 +121,18 @@ int newList(Session& s, const QStringList& args)
 
 int prices(Session& s, const QStringList& args)
 {
-    Options options;
-    QString error;
-    if (!parseOptions(args, {QStringLiteral("--option-method")}, {}, &options, &error))
-        return fail(error);
-    if (options.positional.size() != 1)
-        return fail(QStringLiteral("usage: prices LIST [--option-method 1|2]"));
-    return s.withOpenList(options.positional.first(), options, [&] {
+    CommandLine line(QStringLiteral("usage: prices LIST [--option-method 1|2]"),
+                     {QCommandLineOption(kOptionMethod, QString(), QStringLiteral("1|2"))});
+    if (!line.parse(args))
+        return line.failError();
+    if (line.arguments().size() != 1)
+        return line.failUsage();
+    return s.withOpenList(line.arguments().first(), line, [&] {
         Table& prod = *s.data().table(ListSchema::PriceLst);
-        prod.clearRange();  // the whole list, in category order
-        static const char* const columns[] = {"CODE",        "PRODUCT",    "CATID",      "RealTaxRate",
-                                              "ActualNMarkUpRate", "ActualRMarkUpRate", "NTaxAmount", "RTaxAmount",
-                                              "NPriceEx",    "RPriceEx",   "NPriceInc",  "RPriceInc"};
+        prod.clearRange(); // the whole list, in category order
+        static const char* const columns[] = {
+            "CODE",       "PRODUCT",    "CATID",    "RealTaxRate", "ActualNMarkUpRate", "ActualRMarkUpRate",
+            "NTaxAmount", "RTaxAmount", "NPriceEx", "RPriceEx",    "NPriceInc",         "RPriceInc"};
         QStringList cells;
         for (const char* c : columns)
             cells.append(QString::fromLatin1(c));
@@ -172,13 +152,13 @@ int prices(Session& s, const QStringList& args)
 
 int backup(Session& s, const QStringList& args)
 {
-    Options options;
+    CommandLine line(QStringLiteral("usage: backup LIST"));
+    if (!line.parse(args))
+        return line.failError();
+    if (line.arguments().size() != 1)
+        return line.failUsage();
     QString error;
-    if (!parseOptions(args, {}, {}, &options, &error))
-        return fail(error);
-    if (options.positional.size() != 1)
-        return fail(QStringLiteral("usage: backup LIST"));
-    if (!s.data().selectList(options.positional.first(), &error))
+    if (!s.data().selectList(line.arguments().first(), &error))
         return fail(error);
     if (!s.ops().backUpPriceList(true))
         return fail(s.messages().errors().isEmpty() ? QStringLiteral("Error - BackUp Not Completed")
@@ -186,7 +166,7 @@ int backup(Session& s, const QStringList& args)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int withOpenList(PriceListStore& data, ListOperations& ops, const QString& list, int method,
                  const std::function<int()>& body)
@@ -235,4 +215,4 @@ bool isListCommand(const QString& command)
            command == QLatin1String("backup");
 }
 
-}  // namespace zt::cli
+} // namespace zt::cli

@@ -1,12 +1,13 @@
 #include "cli/TransferCommands.h"
 
+#include "cli/Cli.h"
+#include "cli/CommandLine.h"
+#include "cli/ListCommands.h"
+#include "core/base/UserMessages.h"
 #include "core/pricelist/ListOperations.h"
 #include "core/pricelist/Paths.h"
-#include "core/base/UserMessages.h"
-#include "core/transfer/ProductTransfer.h"
-#include "cli/Cli.h"
-#include "cli/ListCommands.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/transfer/ProductTransfer.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -42,38 +43,28 @@ const char* const kExportUsage = "usage: export-products LIST FILE [--category N
 const char* const kImportUsage = "usage: import-products LIST FILE [--dry-run] [--delimiter comma|semicolon] "
                                  "[--encoding utf-8|windows-1252] [--option-method 1|2]";
 
-struct Arguments {
-    QStringList positional;
-    QHash<QString, QString> values;
-    bool dryRun = false;
-};
-
-bool parse(const QStringList& args, const QStringList& withValue, bool allowDryRun, Arguments* out, QString* error)
+CommandLine exportLine()
 {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (!arg.startsWith(QLatin1String("--"))) {
-            out->positional.append(arg);
-        } else if (withValue.contains(arg)) {
-            if (i + 1 >= args.size()) {
-                *error = QStringLiteral("%1 needs a value").arg(arg);
-                return false;
-            }
-            out->values.insert(arg, args[++i]);
-        } else if (allowDryRun && arg == QLatin1String("--dry-run")) {
-            out->dryRun = true;
-        } else {
-            *error = QStringLiteral("unknown option \"%1\"").arg(arg);
-            return false;
-        }
-    }
-    return true;
+    return CommandLine(QString::fromLatin1(kExportUsage),
+                       {QCommandLineOption(QStringLiteral("category"), QString(), QStringLiteral("NAME")),
+                        QCommandLineOption(QStringLiteral("delimiter"), QString(), QStringLiteral("comma|semicolon")),
+                        QCommandLineOption(QStringLiteral("encoding"), QString(), QStringLiteral("utf-8|windows-1252")),
+                        QCommandLineOption(QStringLiteral("option-method"), QString(), QStringLiteral("1|2"))});
+}
+
+CommandLine importLine()
+{
+    return CommandLine(QString::fromLatin1(kImportUsage),
+                       {QCommandLineOption(QStringLiteral("dry-run")),
+                        QCommandLineOption(QStringLiteral("delimiter"), QString(), QStringLiteral("comma|semicolon")),
+                        QCommandLineOption(QStringLiteral("encoding"), QString(), QStringLiteral("utf-8|windows-1252")),
+                        QCommandLineOption(QStringLiteral("option-method"), QString(), QStringLiteral("1|2"))});
 }
 
 // --delimiter and --encoding; absent values stay unset.
-bool formatOptions(const Arguments& a, Csv::ReadOptions* out, QString* error)
+bool formatOptions(const CommandLine& a, Csv::ReadOptions* out, QString* error)
 {
-    const QString delimiter = a.values.value(QStringLiteral("--delimiter")).toLower();
+    const QString delimiter = a.value(QStringLiteral("delimiter")).toLower();
     if (delimiter == QLatin1String("comma")) {
         out->delimiter = QLatin1Char(',');
     } else if (delimiter == QLatin1String("semicolon")) {
@@ -82,7 +73,7 @@ bool formatOptions(const Arguments& a, Csv::ReadOptions* out, QString* error)
         *error = QStringLiteral("--delimiter must be comma or semicolon");
         return false;
     }
-    const QString encoding = a.values.value(QStringLiteral("--encoding")).toLower();
+    const QString encoding = a.value(QStringLiteral("encoding")).toLower();
     if (encoding == QLatin1String("utf-8") || encoding == QLatin1String("utf8")) {
         out->encoding = Csv::Encoding::Utf8;
     } else if (encoding == QLatin1String("windows-1252") || encoding == QLatin1String("cp1252")) {
@@ -94,12 +85,12 @@ bool formatOptions(const Arguments& a, Csv::ReadOptions* out, QString* error)
     return true;
 }
 
-bool optionMethod(const Arguments& a, int* method, QString* error)
+bool optionMethod(const CommandLine& a, int* method, QString* error)
 {
     *method = 0;
-    if (!a.values.contains(QStringLiteral("--option-method")))
+    if (!a.isSet(QStringLiteral("option-method")))
         return true;
-    *method = a.values.value(QStringLiteral("--option-method")).toInt();
+    *method = a.value(QStringLiteral("option-method")).toInt();
     if (*method == 1 || *method == 2)
         return true;
     *error = QStringLiteral("--option-method must be 1 or 2");
@@ -108,24 +99,22 @@ bool optionMethod(const Arguments& a, int* method, QString* error)
 
 int exportCommand(PriceListStore& data, ListOperations& ops, const QStringList& args)
 {
-    Arguments a;
+    CommandLine a = exportLine();
+    if (!a.parse(args))
+        return a.failError();
     QString error;
     Csv::ReadOptions format;
     int method = 0;
-    if (!parse(args,
-               {QStringLiteral("--category"), QStringLiteral("--delimiter"), QStringLiteral("--encoding"),
-                QStringLiteral("--option-method")},
-               false, &a, &error) ||
-        !formatOptions(a, &format, &error) || !optionMethod(a, &method, &error))
+    if (!formatOptions(a, &format, &error) || !optionMethod(a, &method, &error))
         return fail(error);
-    if (a.positional.size() != 2)
-        return fail(QString::fromLatin1(kExportUsage));
+    if (a.arguments().size() != 2)
+        return a.failUsage();
     ProductTransfer::ExportOptions options;
     options.format.delimiter = format.delimiter.value_or(QLatin1Char(','));
     options.format.encoding = format.encoding.value_or(Csv::Encoding::Utf8);
-    options.category = a.values.value(QStringLiteral("--category"));
-    const QString path = QFileInfo(a.positional[1]).absoluteFilePath();
-    return withOpenList(data, ops, a.positional[0], method, [&] {
+    options.category = a.value(QStringLiteral("category"));
+    const QString path = QFileInfo(a.arguments()[1]).absoluteFilePath();
+    return withOpenList(data, ops, a.arguments()[0], method, [&] {
         int count = 0;
         QString message;
         if (!ProductTransfer::exportProductsToFile(data, path, options, nullptr, &count, &message))
@@ -137,18 +126,18 @@ int exportCommand(PriceListStore& data, ListOperations& ops, const QStringList& 
 
 int importCommand(PriceListStore& data, ListOperations& ops, const QStringList& args)
 {
-    Arguments a;
+    CommandLine a = importLine();
+    if (!a.parse(args))
+        return a.failError();
     QString error;
     Csv::ReadOptions format;
     int method = 0;
-    if (!parse(args, {QStringLiteral("--delimiter"), QStringLiteral("--encoding"), QStringLiteral("--option-method")},
-               true, &a, &error) ||
-        !formatOptions(a, &format, &error) || !optionMethod(a, &method, &error))
+    if (!formatOptions(a, &format, &error) || !optionMethod(a, &method, &error))
         return fail(error);
-    if (a.positional.size() != 2)
-        return fail(QString::fromLatin1(kImportUsage));
-    const QString path = QFileInfo(a.positional[1]).absoluteFilePath();
-    return withOpenList(data, ops, a.positional[0], method, [&] {
+    if (a.arguments().size() != 2)
+        return a.failUsage();
+    const QString path = QFileInfo(a.arguments()[1]).absoluteFilePath();
+    return withOpenList(data, ops, a.arguments()[0], method, [&] {
         ProductTransfer::ImportPlan plan;
         QString message;
         if (!ProductTransfer::planImportFile(data, path, format, nullptr, &plan, &message))
@@ -159,7 +148,7 @@ int importCommand(PriceListStore& data, ListOperations& ops, const QStringList& 
             printLine(QStringLiteral("  ") + line);
         if (!plan.canImport())
             return fail(QStringLiteral("%1 rows are refused; nothing was imported").arg(plan.refusedRows()));
-        if (a.dryRun) {
+        if (a.isSet(QStringLiteral("dry-run"))) {
             printLine(QStringLiteral("Dry run: nothing was written."));
             return 0;
         }

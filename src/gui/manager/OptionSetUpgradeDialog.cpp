@@ -14,24 +14,24 @@
 OptionSetUpgradeDialog::OptionSetUpgradeDialog(zt::UserMessages& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_messages(messages)
 {
-    setObjectName(QStringLiteral("frmUpgradeSelOpts"));
+    setObjectName(QStringLiteral("optionSetUpgradeDialog"));
     setWindowTitle(QStringLiteral("Selectable Options"));
 
     auto* intro = new QLabel(
         QStringLiteral("Select Which Method you Want to use for Creating the New Selectable Options Table"), this);
-    intro->setObjectName(QStringLiteral("lblSelect"));
+    intro->setObjectName(QStringLiteral("introLabel"));
     intro->setWordWrap(true);
     QFont bold = intro->font();
     bold.setBold(true);
     intro->setFont(bold);
 
-    m_radMethod1 = new QRadioButton(QStringLiteral("Method &1"), this);
-    m_radMethod1->setObjectName(QStringLiteral("radMethod1"));
-    m_radMethod2 = new QRadioButton(QStringLiteral("Method &2"), this);
-    m_radMethod2->setObjectName(QStringLiteral("radMethod2"));
+    m_method1Button = new QRadioButton(QStringLiteral("Method &1"), this);
+    m_method1Button->setObjectName(QStringLiteral("method1Button"));
+    m_method2Button = new QRadioButton(QStringLiteral("Method &2"), this);
+    m_method2Button->setObjectName(QStringLiteral("method2Button"));
     m_methods = new QButtonGroup(this);
-    m_methods->addButton(m_radMethod1, 1);
-    m_methods->addButton(m_radMethod2, 2);
+    m_methods->addButton(m_method1Button, 1);
+    m_methods->addButton(m_method2Button, 2);
 
     auto explanation = [this](const QString& text) {
         auto* label = new QLabel(text, this);
@@ -45,26 +45,26 @@ OptionSetUpgradeDialog::OptionSetUpgradeDialog(zt::UserMessages& messages, QWidg
     QLabel* text2 = explanation(
         QStringLiteral("This Method Assumes that ALL Option Sets are Different and creates a New Entry in the Table "
                        "for Each One"));
-    text1->setBuddy(m_radMethod1);
-    text2->setBuddy(m_radMethod2);
+    text1->setBuddy(m_method1Button);
+    text2->setBuddy(m_method2Button);
 
-    m_spdSelect = new QPushButton(QStringLiteral("&Select"), this);
-    m_spdSelect->setObjectName(QStringLiteral("spdSelect"));
-    m_spdSelect->setDefault(true);
-    connect(m_spdSelect, &QPushButton::clicked, this, &OptionSetUpgradeDialog::spdSelectClick);
+    m_selectButton = new QPushButton(QStringLiteral("&Select"), this);
+    m_selectButton->setObjectName(QStringLiteral("selectButton"));
+    m_selectButton->setDefault(true);
+    connect(m_selectButton, &QPushButton::clicked, this, &OptionSetUpgradeDialog::confirmMethod);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(14);
-    grid->addWidget(m_radMethod1, 0, 0, Qt::AlignTop);
+    grid->addWidget(m_method1Button, 0, 0, Qt::AlignTop);
     grid->addWidget(text1, 0, 1);
-    grid->addWidget(m_radMethod2, 1, 0, Qt::AlignTop);
+    grid->addWidget(m_method2Button, 1, 0, Qt::AlignTop);
     grid->addWidget(text2, 1, 1);
     grid->setColumnStretch(1, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_spdSelect);
+    buttons->addWidget(m_selectButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
@@ -75,7 +75,7 @@ OptionSetUpgradeDialog::OptionSetUpgradeDialog(zt::UserMessages& messages, QWidg
     setFixedSize(sizeHint());
 }
 
-void OptionSetUpgradeDialog::spdSelectClick()
+void OptionSetUpgradeDialog::confirmMethod()
 {
     const int chosen = m_methods->checkedId();
     if (chosen != 1 && chosen != 2) {

@@ -20,12 +20,12 @@ public:
     // 1 or 2 once chosen and confirmed, 0 before.
     int method() const { return m_method; }
 
-    QRadioButton* radMethod1() const { return m_radMethod1; }
-    QRadioButton* radMethod2() const { return m_radMethod2; }
-    QPushButton* spdSelect() const { return m_spdSelect; }
+    QRadioButton* method1Button() const { return m_method1Button; }
+    QRadioButton* method2Button() const { return m_method2Button; }
+    QPushButton* selectButton() const { return m_selectButton; }
 
 public slots:
-    void spdSelectClick();
+    void confirmMethod();
     // Escape does not leave the dialog.
     void reject() override;
 
@@ -34,10 +34,10 @@ protected:
 
 private:
     zt::UserMessages& m_messages;
-    QRadioButton* m_radMethod1;
-    QRadioButton* m_radMethod2;
+    QRadioButton* m_method1Button;
+    QRadioButton* m_method2Button;
     QButtonGroup* m_methods;
-    QPushButton* m_spdSelect;
+    QPushButton* m_selectButton;
     int m_method = 0;
 };
 

@@ -1,12 +1,12 @@
 #include "gui/manager/PriceListDetailsDialog.h"
 
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/pricelist/PriceListStore.h"
+#include "core/tables/Table.h"
+#include "gui/manager/TaxRegionDialog.h"
 #include "gui/widgets/HelpPane.h"
 #include "gui/widgets/TableModel.h"
-#include "gui/manager/TaxRegionDialog.h"
-#include "core/pricelist/PriceListStore.h"
-#include "core/pricelist/ListSchema.h"
-#include "core/tables/Table.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -53,59 +53,61 @@ QGroupBox* radioGroup(const QString& title, const char* const* items, int count,
 PriceListDetailsDialog::PriceListDetailsDialog(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(data), m_messages(messages)
 {
-    setObjectName(QStringLiteral("frmGenDetails"));
+    setObjectName(QStringLiteral("priceListDetailsDialog"));
     setWindowTitle(QStringLiteral("General Details for PriceList"));
     zt::Table& reg = *data.registry();
 
     // ---- upper group: the list's general details
-    auto* grpGeneral = new QGroupBox(QStringLiteral("General Details for Price-List"), this);
-    grpGeneral->setObjectName(QStringLiteral("grpGeneral"));
-    m_txtPLName = new QLineEdit(grpGeneral);
-    m_txtPLName->setObjectName(QStringLiteral("txtPLName"));
+    auto* generalBox = new QGroupBox(QStringLiteral("General Details for Price-List"), this);
+    generalBox->setObjectName(QStringLiteral("generalBox"));
+    m_nameEdit = new QLineEdit(generalBox);
+    m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
     const int nameField = reg.fieldIndex(u"PLNAME");
     if (nameField >= 0 && nameField < reg.fieldCount() && reg.fields().at(nameField).width > 0)
-        m_txtPLName->setMaxLength(reg.fields().at(nameField).width);
-    m_txtPLName->setText(reg.text(u"PLNAME"));
-    auto* lblName = new QLabel(QStringLiteral("Price-List &Name:"), grpGeneral);
-    lblName->setBuddy(m_txtPLName);
+        m_nameEdit->setMaxLength(reg.fields().at(nameField).width);
+    m_nameEdit->setText(reg.text(u"PLNAME"));
+    auto* nameLabel = new QLabel(QStringLiteral("Price-List &Name:"), generalBox);
+    nameLabel->setBuddy(m_nameEdit);
 
-    m_chkEmpty = new QCheckBox(QStringLiteral("Start with an Empty &Price-List"), grpGeneral);
-    m_chkEmpty->setObjectName(QStringLiteral("chkEmpty"));
+    m_startEmptyBox = new QCheckBox(QStringLiteral("Start with an Empty &Price-List"), generalBox);
+    m_startEmptyBox->setObjectName(QStringLiteral("startEmptyBox"));
 
-    m_btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    m_btnOk->setObjectName(QStringLiteral("SpeedButton1"));
-    m_btnOk->setToolTip(QStringLiteral("Accept Changes"));
-    m_btnOk->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_btnCancel->setObjectName(QStringLiteral("SpeedButton2"));
-    m_btnCancel->setToolTip(QStringLiteral("Cancel Changes"));
-    connect(m_btnOk, &QPushButton::clicked, this, &PriceListDetailsDialog::speedButton1Click);
-    connect(m_btnCancel, &QPushButton::clicked, this, &PriceListDetailsDialog::speedButton2Click);
+    m_okButton = new QPushButton(QStringLiteral("&Ok"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_okButton->setToolTip(QStringLiteral("Accept Changes"));
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_cancelButton->setToolTip(QStringLiteral("Cancel Changes"));
+    connect(m_okButton, &QPushButton::clicked, this, &PriceListDetailsDialog::saveDetails);
+    connect(m_cancelButton, &QPushButton::clicked, this, &PriceListDetailsDialog::cancelDetails);
 
-    m_radCalcMethod = new QButtonGroup(this);
-    m_radCalcMethod->setObjectName(QStringLiteral("radCalcMethod"));
-    QGroupBox* grpMethod = radioGroup(QStringLiteral("Calculation &Method"), kMethods, 3, m_radCalcMethod, grpGeneral);
-    grpMethod->setObjectName(QStringLiteral("grpCalcMethod"));
-    m_radTaxOpts = new QButtonGroup(this);
-    m_radTaxOpts->setObjectName(QStringLiteral("radTaxOpts"));
-    QGroupBox* grpTaxOpts = radioGroup(QStringLiteral("Tax &Rate Options"), kTaxOptions, 2, m_radTaxOpts, grpGeneral);
-    grpTaxOpts->setObjectName(QStringLiteral("grpTaxOpts"));
-    connect(m_radTaxOpts, &QButtonGroup::idClicked, this, &PriceListDetailsDialog::radTaxOptsClick);
+    m_calcMethodGroup = new QButtonGroup(this);
+    m_calcMethodGroup->setObjectName(QStringLiteral("calcMethodGroup"));
+    QGroupBox* methodBox =
+        radioGroup(QStringLiteral("Calculation &Method"), kMethods, 3, m_calcMethodGroup, generalBox);
+    methodBox->setObjectName(QStringLiteral("calcMethodBox"));
+    m_taxOptionGroup = new QButtonGroup(this);
+    m_taxOptionGroup->setObjectName(QStringLiteral("taxOptionGroup"));
+    QGroupBox* taxOptionBox =
+        radioGroup(QStringLiteral("Tax &Rate Options"), kTaxOptions, 2, m_taxOptionGroup, generalBox);
+    taxOptionBox->setObjectName(QStringLiteral("taxOptionBox"));
+    connect(m_taxOptionGroup, &QButtonGroup::idClicked, this, &PriceListDetailsDialog::updateTaxRegionBox);
 
     auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(lblName);
-    nameRow->addWidget(m_txtPLName, 1);
-    auto* generalLayout = new QGridLayout(grpGeneral);
+    nameRow->addWidget(nameLabel);
+    nameRow->addWidget(m_nameEdit, 1);
+    auto* generalLayout = new QGridLayout(generalBox);
     generalLayout->addLayout(nameRow, 0, 0, 1, 2);
-    generalLayout->addWidget(m_chkEmpty, 1, 0, 1, 2);
-    generalLayout->addWidget(grpMethod, 2, 0);
-    generalLayout->addWidget(grpTaxOpts, 2, 1);
+    generalLayout->addWidget(m_startEmptyBox, 1, 0, 1, 2);
+    generalLayout->addWidget(methodBox, 2, 0);
+    generalLayout->addWidget(taxOptionBox, 2, 1);
     generalLayout->setColumnStretch(0, 3);
     generalLayout->setColumnStretch(1, 2);
 
     // ---- lower left: the tax regions
-    m_grpTaxRegions = new QGroupBox(QStringLiteral("Tax Re&gions"), this);
-    m_grpTaxRegions->setObjectName(QStringLiteral("grpTaxRegions"));
+    m_taxRegionBox = new QGroupBox(QStringLiteral("Tax Re&gions"), this);
+    m_taxRegionBox->setObjectName(QStringLiteral("taxRegionBox"));
     m_regionModel = new zt::TableModel(
         {
             {QStringLiteral("Region"), QStringLiteral("Region")},
@@ -113,117 +115,118 @@ PriceListDetailsDialog::PriceListDetailsDialog(zt::PriceListStore& data, zt::Use
             {QStringLiteral("Use"), QStringLiteral("Use"), Qt::AlignCenter},
         },
         this);
-    m_grdTaxRegions = new QTableView(m_grpTaxRegions);
-    m_grdTaxRegions->setObjectName(QStringLiteral("grdTaxRegions"));
-    m_grdTaxRegions->setModel(m_regionModel);
-    m_grdTaxRegions->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grdTaxRegions->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grdTaxRegions->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grdTaxRegions->verticalHeader()->hide();
-    m_grdTaxRegions->verticalHeader()->setDefaultSectionSize(m_grdTaxRegions->fontMetrics().height() + 8);
-    m_grdTaxRegions->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_grdTaxRegions->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    m_grdTaxRegions->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    m_grdTaxRegions->horizontalHeader()->setHighlightSections(false);
-    m_grdTaxRegions->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grdTaxRegions, &QTableView::doubleClicked, this, &PriceListDetailsDialog::spdEditTaxRegionClick);
+    m_taxRegionGrid = new QTableView(m_taxRegionBox);
+    m_taxRegionGrid->setObjectName(QStringLiteral("taxRegionGrid"));
+    m_taxRegionGrid->setModel(m_regionModel);
+    m_taxRegionGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_taxRegionGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_taxRegionGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_taxRegionGrid->verticalHeader()->hide();
+    m_taxRegionGrid->verticalHeader()->setDefaultSectionSize(m_taxRegionGrid->fontMetrics().height() + 8);
+    m_taxRegionGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_taxRegionGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_taxRegionGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    m_taxRegionGrid->horizontalHeader()->setHighlightSections(false);
+    m_taxRegionGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_taxRegionGrid, &QTableView::doubleClicked, this, &PriceListDetailsDialog::editTaxRegion);
 
-    m_spdAdd = new QPushButton(QStringLiteral("&Add"), m_grpTaxRegions);
-    m_spdAdd->setObjectName(QStringLiteral("spdAddTaxRegion"));
-    m_spdAdd->setToolTip(QStringLiteral("Define New Tax Region"));
-    m_spdEdit = new QPushButton(QStringLiteral("&Edit"), m_grpTaxRegions);
-    m_spdEdit->setObjectName(QStringLiteral("spdEditTaxRegion"));
-    m_spdEdit->setToolTip(QStringLiteral("Edit Selected Tax Region"));
-    m_spdDelete = new QPushButton(QStringLiteral("&Delete"), m_grpTaxRegions);
-    m_spdDelete->setObjectName(QStringLiteral("spdDeleteTaxRegion"));
-    m_spdDelete->setToolTip(QStringLiteral("Delete Selected Tax Region"));
-    for (QPushButton* b : {m_spdAdd, m_spdEdit, m_spdDelete})
+    m_addRegionButton = new QPushButton(QStringLiteral("&Add"), m_taxRegionBox);
+    m_addRegionButton->setObjectName(QStringLiteral("addRegionButton"));
+    m_addRegionButton->setToolTip(QStringLiteral("Define New Tax Region"));
+    m_editRegionButton = new QPushButton(QStringLiteral("&Edit"), m_taxRegionBox);
+    m_editRegionButton->setObjectName(QStringLiteral("editRegionButton"));
+    m_editRegionButton->setToolTip(QStringLiteral("Edit Selected Tax Region"));
+    m_deleteRegionButton = new QPushButton(QStringLiteral("&Delete"), m_taxRegionBox);
+    m_deleteRegionButton->setObjectName(QStringLiteral("deleteRegionButton"));
+    m_deleteRegionButton->setToolTip(QStringLiteral("Delete Selected Tax Region"));
+    for (QPushButton* b : {m_addRegionButton, m_editRegionButton, m_deleteRegionButton})
         b->setAutoDefault(false);
-    connect(m_spdAdd, &QPushButton::clicked, this, &PriceListDetailsDialog::spdAddTaxRegionClick);
-    connect(m_spdEdit, &QPushButton::clicked, this, &PriceListDetailsDialog::spdEditTaxRegionClick);
-    connect(m_spdDelete, &QPushButton::clicked, this, &PriceListDetailsDialog::spdDeleteTaxRegionClick);
+    connect(m_addRegionButton, &QPushButton::clicked, this, &PriceListDetailsDialog::addTaxRegion);
+    connect(m_editRegionButton, &QPushButton::clicked, this, &PriceListDetailsDialog::editTaxRegion);
+    connect(m_deleteRegionButton, &QPushButton::clicked, this, &PriceListDetailsDialog::deleteTaxRegion);
 
-    m_popTaxRegions = new QMenu(this);
-    m_popTaxRegions->setObjectName(QStringLiteral("popTaxRegions"));
-    m_new1 = m_popTaxRegions->addAction(QStringLiteral("&New"), this, &PriceListDetailsDialog::spdAddTaxRegionClick);
-    m_edit1 = m_popTaxRegions->addAction(QStringLiteral("&Edit"), this, &PriceListDetailsDialog::spdEditTaxRegionClick);
-    m_delete1 = m_popTaxRegions->addAction(QStringLiteral("&Delete"), this, &PriceListDetailsDialog::spdDeleteTaxRegionClick);
-    m_use1 = m_popTaxRegions->addAction(QStringLiteral("&Use"), this, &PriceListDetailsDialog::use1Click);
-    m_use1->setCheckable(true);
-    connect(m_popTaxRegions, &QMenu::aboutToShow, this, &PriceListDetailsDialog::popTaxRegionsPopup);
-    connect(m_grdTaxRegions, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        zt::followGrid(m_grdTaxRegions, m_data.table(zt::ListSchema::TaxRegions));
-        m_popTaxRegions->popup(m_grdTaxRegions->viewport()->mapToGlobal(at));
+    m_regionMenu = new QMenu(this);
+    m_regionMenu->setObjectName(QStringLiteral("regionMenu"));
+    m_newRegionAction = m_regionMenu->addAction(QStringLiteral("&New"), this, &PriceListDetailsDialog::addTaxRegion);
+    m_editRegionAction = m_regionMenu->addAction(QStringLiteral("&Edit"), this, &PriceListDetailsDialog::editTaxRegion);
+    m_deleteRegionAction =
+        m_regionMenu->addAction(QStringLiteral("&Delete"), this, &PriceListDetailsDialog::deleteTaxRegion);
+    m_useRegionAction = m_regionMenu->addAction(QStringLiteral("&Use"), this, &PriceListDetailsDialog::toggleRegionUse);
+    m_useRegionAction->setCheckable(true);
+    connect(m_regionMenu, &QMenu::aboutToShow, this, &PriceListDetailsDialog::prepareRegionMenu);
+    connect(m_taxRegionGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListSchema::TaxRegions));
+        m_regionMenu->popup(m_taxRegionGrid->viewport()->mapToGlobal(at));
     });
 
     auto* regionButtons = new QVBoxLayout;
-    regionButtons->addWidget(m_spdAdd);
-    regionButtons->addWidget(m_spdEdit);
-    regionButtons->addWidget(m_spdDelete);
+    regionButtons->addWidget(m_addRegionButton);
+    regionButtons->addWidget(m_editRegionButton);
+    regionButtons->addWidget(m_deleteRegionButton);
     regionButtons->addStretch();
-    auto* regionLayout = new QHBoxLayout(m_grpTaxRegions);
-    regionLayout->addWidget(m_grdTaxRegions, 1);
+    auto* regionLayout = new QHBoxLayout(m_taxRegionBox);
+    regionLayout->addWidget(m_taxRegionGrid, 1);
     regionLayout->addLayout(regionButtons);
 
     // ---- lower right: help
     m_help = new zt::HelpPane(this);
-    m_help->setObjectName(QStringLiteral("memHelp"));
+    m_help->setObjectName(QStringLiteral("helpPane"));
     zt::loadHelpTopic(data.paths(), kTopic, m_help);
 
     auto* okCancel = new QVBoxLayout;
-    okCancel->addWidget(m_btnOk);
-    okCancel->addWidget(m_btnCancel);
+    okCancel->addWidget(m_okButton);
+    okCancel->addWidget(m_cancelButton);
     okCancel->addStretch();
     auto* upper = new QHBoxLayout;
-    upper->addWidget(grpGeneral, 1);
+    upper->addWidget(generalBox, 1);
     upper->addLayout(okCancel);
     auto* lower = new QHBoxLayout;
-    lower->addWidget(m_grpTaxRegions, 3);
+    lower->addWidget(m_taxRegionBox, 3);
     lower->addWidget(m_help, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(upper);
     layout->addLayout(lower, 1);
     resize(780, 500);
 
-    setTabOrder(m_txtPLName, m_chkEmpty);
-    setTabOrder(m_chkEmpty, m_radCalcMethod->button(0));
-    setTabOrder(m_radCalcMethod->button(0), m_radTaxOpts->button(0));
-    setTabOrder(m_radTaxOpts->button(0), m_grdTaxRegions);
-    setTabOrder(m_grdTaxRegions, m_spdAdd);
-    setTabOrder(m_spdAdd, m_spdEdit);
-    setTabOrder(m_spdEdit, m_spdDelete);
-    setTabOrder(m_spdDelete, m_btnOk);
-    setTabOrder(m_btnOk, m_btnCancel);
+    setTabOrder(m_nameEdit, m_startEmptyBox);
+    setTabOrder(m_startEmptyBox, m_calcMethodGroup->button(0));
+    setTabOrder(m_calcMethodGroup->button(0), m_taxOptionGroup->button(0));
+    setTabOrder(m_taxOptionGroup->button(0), m_taxRegionGrid);
+    setTabOrder(m_taxRegionGrid, m_addRegionButton);
+    setTabOrder(m_addRegionButton, m_editRegionButton);
+    setTabOrder(m_editRegionButton, m_deleteRegionButton);
+    setTabOrder(m_deleteRegionButton, m_okButton);
+    setTabOrder(m_okButton, m_cancelButton);
 
-    // FormCreate: the row's method and option (a row without a method selects none).
+    // On opening: the row's method and option (a row without a method selects none).
     const qint64 method = reg.integer(u"CALCMETH");
     if (!reg.isNull(u"CALCMETH") && method >= 1 && method <= 3)
-        m_radCalcMethod->button(static_cast<int>(method) - 1)->setChecked(true);
+        m_calcMethodGroup->button(static_cast<int>(method) - 1)->setChecked(true);
     const bool regional = !reg.isNull(u"TAXOPTION") && reg.integer(u"TAXOPTION") == 1;
-    m_radTaxOpts->button(regional ? 1 : 0)->setChecked(true);
-    radTaxOptsClick();
+    m_taxOptionGroup->button(regional ? 1 : 0)->setChecked(true);
+    updateTaxRegionBox();
 
     m_regionModel->setTable(m_data.table(zt::ListSchema::TaxRegions));
     if (m_regionModel->rowCount() > 0)
-        m_grdTaxRegions->selectRow(0);
-    connect(m_grdTaxRegions->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        m_taxRegionGrid->selectRow(0);
+    connect(m_taxRegionGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid() && m_regionModel->table())
                     m_regionModel->table()->moveTo(current.row());
             });
-    m_txtPLName->setFocus();
+    m_nameEdit->setFocus();
 }
 
 PriceListDetailsDialog::~PriceListDetailsDialog() = default;
 
 bool PriceListDetailsDialog::startEmpty() const
 {
-    return m_chkEmpty->isChecked();
+    return m_startEmptyBox->isChecked();
 }
 
 void PriceListDetailsDialog::setStartEmptyEnabled(bool enabled)
 {
-    m_chkEmpty->setEnabled(enabled);
+    m_startEmptyBox->setEnabled(enabled);
 }
 
 zt::Table& PriceListDetailsDialog::regions() const
@@ -248,27 +251,27 @@ void PriceListDetailsDialog::reloadRegions()
     zt::Table* t = m_regionModel->table();
     const qint64 row = t ? t->row() : -1;
     if (row >= 0 && row < m_regionModel->rowCount())
-        m_grdTaxRegions->selectRow(static_cast<int>(row));
+        m_taxRegionGrid->selectRow(static_cast<int>(row));
 }
 
-void PriceListDetailsDialog::radTaxOptsClick()
+void PriceListDetailsDialog::updateTaxRegionBox()
 {
-    m_grpTaxRegions->setEnabled(m_radTaxOpts->checkedId() == 1);
+    m_taxRegionBox->setEnabled(m_taxOptionGroup->checkedId() == 1);
 }
 
-void PriceListDetailsDialog::speedButton1Click()
+void PriceListDetailsDialog::saveDetails()
 {
-    if (m_txtPLName->text().trimmed().isEmpty()) {
+    if (m_nameEdit->text().trimmed().isEmpty()) {
         m_messages.error(QStringLiteral("Error - Price-List Must Have a Name!"));
-        m_txtPLName->setFocus();
+        m_nameEdit->setFocus();
         return;
     }
-    const int method = m_radCalcMethod->checkedId();
+    const int method = m_calcMethodGroup->checkedId();
     if (method < 0) {
         m_messages.error(QStringLiteral("Error - Must Select a Calculation Method!"));
         return;
     }
-    const int option = m_radTaxOpts->checkedId();
+    const int option = m_taxOptionGroup->checkedId();
     if (option < 0) {
         m_messages.error(QStringLiteral("Error - Must Select a Tax Rate Option!"));
         return;
@@ -278,7 +281,7 @@ void PriceListDetailsDialog::speedButton1Click()
         return;
     }
     zt::Table& reg = *m_data.registry();
-    if (!reg.setValue(u"PLNAME", m_txtPLName->text()) || !reg.setValue(u"CALCMETH", method + 1) ||
+    if (!reg.setValue(u"PLNAME", m_nameEdit->text()) || !reg.setValue(u"CALCMETH", method + 1) ||
         !reg.setValue(u"TAXOPTION", option)) {
         m_messages.error(reg.errorString());
         return;
@@ -286,7 +289,7 @@ void PriceListDetailsDialog::speedButton1Click()
     QDialog::done(QDialog::Accepted);
 }
 
-void PriceListDetailsDialog::speedButton2Click()
+void PriceListDetailsDialog::cancelDetails()
 {
     reject();
 }
@@ -307,7 +310,7 @@ void PriceListDetailsDialog::runRegionEditor(bool useEnabled)
     reloadRegions();
 }
 
-void PriceListDetailsDialog::spdAddTaxRegionClick()
+void PriceListDetailsDialog::addTaxRegion()
 {
     zt::Table* t = m_data.table(zt::ListSchema::TaxRegions);
     if (!t)
@@ -319,17 +322,17 @@ void PriceListDetailsDialog::spdAddTaxRegionClick()
     runRegionEditor(true);
 }
 
-void PriceListDetailsDialog::spdEditTaxRegionClick()
+void PriceListDetailsDialog::editTaxRegion()
 {
     zt::Table* t = m_data.table(zt::ListSchema::TaxRegions);
     if (!t)
         return;
     if (t->isEmpty()) {
         // Editing an empty table starts a new row, as the table layer always did.
-        spdAddTaxRegionClick();
+        addTaxRegion();
         return;
     }
-    zt::followGrid(m_grdTaxRegions, m_data.table(zt::ListSchema::TaxRegions));
+    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListSchema::TaxRegions));
     const bool isDefault = isDefaultRegion();
     if (!t->edit()) {
         m_messages.error(t->errorString());
@@ -338,13 +341,13 @@ void PriceListDetailsDialog::spdEditTaxRegionClick()
     runRegionEditor(!isDefault);
 }
 
-void PriceListDetailsDialog::spdDeleteTaxRegionClick()
+void PriceListDetailsDialog::deleteTaxRegion()
 {
     if (!hasRegions()) {
         m_messages.error(QStringLiteral("No Tax Region to Delete!"));
         return;
     }
-    zt::followGrid(m_grdTaxRegions, m_data.table(zt::ListSchema::TaxRegions));
+    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListSchema::TaxRegions));
     if (isDefaultRegion()) {
         m_messages.error(QStringLiteral("Can't Delete the Default Tax Region!"));
         return;
@@ -357,16 +360,16 @@ void PriceListDetailsDialog::spdDeleteTaxRegionClick()
     reloadRegions();
 }
 
-void PriceListDetailsDialog::use1Click()
+void PriceListDetailsDialog::toggleRegionUse()
 {
     if (!hasRegions()) {
-        m_use1->setChecked(false);
+        m_useRegionAction->setChecked(false);
         return;
     }
-    zt::followGrid(m_grdTaxRegions, m_data.table(zt::ListSchema::TaxRegions));
+    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListSchema::TaxRegions));
     zt::Table& t = regions();
     if (isDefaultRegion()) {
-        m_use1->setChecked(t.logical(u"Use"));
+        m_useRegionAction->setChecked(t.logical(u"Use"));
         return;
     }
     const bool use = !t.logical(u"Use");
@@ -375,18 +378,18 @@ void PriceListDetailsDialog::use1Click()
         t.cancel();
         m_messages.error(message);
     }
-    m_use1->setChecked(t.logical(u"Use"));
+    m_useRegionAction->setChecked(t.logical(u"Use"));
     reloadRegions();
 }
 
-void PriceListDetailsDialog::popTaxRegionsPopup()
+void PriceListDetailsDialog::prepareRegionMenu()
 {
-    zt::followGrid(m_grdTaxRegions, m_data.table(zt::ListSchema::TaxRegions));
+    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListSchema::TaxRegions));
     const bool rows = hasRegions();
     const bool isDefault = isDefaultRegion();
-    m_new1->setEnabled(true);
-    m_edit1->setEnabled(rows);
-    m_delete1->setEnabled(rows && !isDefault);
-    m_use1->setEnabled(rows && !isDefault);
-    m_use1->setChecked(rows && regions().logical(u"Use"));
+    m_newRegionAction->setEnabled(true);
+    m_editRegionAction->setEnabled(rows);
+    m_deleteRegionAction->setEnabled(rows && !isDefault);
+    m_useRegionAction->setEnabled(rows && !isDefault);
+    m_useRegionAction->setChecked(rows && regions().logical(u"Use"));
 }

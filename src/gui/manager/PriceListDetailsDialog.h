@@ -33,34 +33,34 @@ public:
     bool startEmpty() const;
     void setStartEmptyEnabled(bool enabled);
 
-    QLineEdit* txtPLName() const { return m_txtPLName; }
-    QCheckBox* chkEmpty() const { return m_chkEmpty; }
-    QButtonGroup* radCalcMethod() const { return m_radCalcMethod; }
-    QButtonGroup* radTaxOpts() const { return m_radTaxOpts; }
-    QGroupBox* grpTaxRegions() const { return m_grpTaxRegions; }
-    QTableView* grdTaxRegions() const { return m_grdTaxRegions; }
-    QPushButton* speedButton1() const { return m_btnOk; }
-    QPushButton* speedButton2() const { return m_btnCancel; }
-    QPushButton* spdAddTaxRegion() const { return m_spdAdd; }
-    QPushButton* spdEditTaxRegion() const { return m_spdEdit; }
-    QPushButton* spdDeleteTaxRegion() const { return m_spdDelete; }
-    QMenu* popTaxRegions() const { return m_popTaxRegions; }
-    QAction* new1() const { return m_new1; }
-    QAction* edit1() const { return m_edit1; }
-    QAction* delete1() const { return m_delete1; }
-    QAction* use1() const { return m_use1; }
+    QLineEdit* nameEdit() const { return m_nameEdit; }
+    QCheckBox* startEmptyBox() const { return m_startEmptyBox; }
+    QButtonGroup* calcMethodGroup() const { return m_calcMethodGroup; }
+    QButtonGroup* taxOptionGroup() const { return m_taxOptionGroup; }
+    QGroupBox* taxRegionBox() const { return m_taxRegionBox; }
+    QTableView* taxRegionGrid() const { return m_taxRegionGrid; }
+    QPushButton* okButton() const { return m_okButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    QPushButton* addRegionButton() const { return m_addRegionButton; }
+    QPushButton* editRegionButton() const { return m_editRegionButton; }
+    QPushButton* deleteRegionButton() const { return m_deleteRegionButton; }
+    QMenu* regionMenu() const { return m_regionMenu; }
+    QAction* newRegionAction() const { return m_newRegionAction; }
+    QAction* editRegionAction() const { return m_editRegionAction; }
+    QAction* deleteRegionAction() const { return m_deleteRegionAction; }
+    QAction* useRegionAction() const { return m_useRegionAction; }
     QTextEdit* helpPane() const { return m_help; }
 
 public slots:
-    void speedButton1Click();
-    void speedButton2Click();
-    void radTaxOptsClick();
-    void spdAddTaxRegionClick();
-    void spdEditTaxRegionClick();
-    void spdDeleteTaxRegionClick();
-    void use1Click();
+    void saveDetails();
+    void cancelDetails();
+    void updateTaxRegionBox();
+    void addTaxRegion();
+    void editTaxRegion();
+    void deleteTaxRegion();
+    void toggleRegionUse();
     // Sets the context menu's items for the current row (called before the menu opens).
-    void popTaxRegionsPopup();
+    void prepareRegionMenu();
 
 protected:
     void done(int result) override;
@@ -78,21 +78,21 @@ private:
     zt::UserMessages& m_messages;
     zt::TableModel* m_regionModel;
 
-    QLineEdit* m_txtPLName;
-    QCheckBox* m_chkEmpty;
-    QButtonGroup* m_radCalcMethod;
-    QButtonGroup* m_radTaxOpts;
-    QGroupBox* m_grpTaxRegions;
-    QTableView* m_grdTaxRegions;
-    QPushButton* m_btnOk;
-    QPushButton* m_btnCancel;
-    QPushButton* m_spdAdd;
-    QPushButton* m_spdEdit;
-    QPushButton* m_spdDelete;
-    QMenu* m_popTaxRegions;
-    QAction* m_new1;
-    QAction* m_edit1;
-    QAction* m_delete1;
-    QAction* m_use1;
+    QLineEdit* m_nameEdit;
+    QCheckBox* m_startEmptyBox;
+    QButtonGroup* m_calcMethodGroup;
+    QButtonGroup* m_taxOptionGroup;
+    QGroupBox* m_taxRegionBox;
+    QTableView* m_taxRegionGrid;
+    QPushButton* m_okButton;
+    QPushButton* m_cancelButton;
+    QPushButton* m_addRegionButton;
+    QPushButton* m_editRegionButton;
+    QPushButton* m_deleteRegionButton;
+    QMenu* m_regionMenu;
+    QAction* m_newRegionAction;
+    QAction* m_editRegionAction;
+    QAction* m_deleteRegionAction;
+    QAction* m_useRegionAction;
     QTextEdit* m_help;
 };

@@ -1,18 +1,18 @@
 #include "gui/manager/PriceListManagerWindow.h"
 
-#include "core/pricelist/Paths.h"
 #include "core/base/UserMessages.h"
-#include "gui/widgets/AppIcon.h"
-#include "gui/catalogue/CatalogueWindow.h"
-#include "gui/shop/ShopGenerationWindow.h"
-#include "gui/widgets/ShellOpen.h"
-#include "gui/widgets/TableModel.h"
-#include "gui/widgets/AboutDialog.h"
-#include "gui/manager/PriceListDetailsDialog.h"
-#include "gui/widgets/ProgressDialog.h"
-#include "gui/manager/OptionSetUpgradeDialog.h"
+#include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
+#include "gui/catalogue/CatalogueWindow.h"
+#include "gui/manager/OptionSetUpgradeDialog.h"
+#include "gui/manager/PriceListDetailsDialog.h"
+#include "gui/shop/ShopGenerationWindow.h"
+#include "gui/widgets/AboutDialog.h"
+#include "gui/widgets/AppIcon.h"
+#include "gui/widgets/ProgressDialog.h"
+#include "gui/widgets/ShellOpen.h"
+#include "gui/widgets/TableModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,7 +41,7 @@ PriceListManagerWindow::PriceListManagerWindow(zt::PriceListStore& data, zt::Use
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint),
       m_data(data), m_messages(messages), m_ops(data, messages)
 {
-    setObjectName(QStringLiteral("frmDbPathSel"));
+    setObjectName(QStringLiteral("priceListManagerWindow"));
     setWindowTitle(QStringLiteral("Brannoway - Zantrove 2001 v2.0"));
     setWindowIcon(zt::appIcon());
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -49,46 +49,48 @@ PriceListManagerWindow::PriceListManagerWindow(zt::PriceListStore& data, zt::Use
 
     // ---- top toolbar
     auto* top = new QToolBar(QStringLiteral("Price-List"), this);
-    top->setObjectName(QStringLiteral("tbrTop"));
+    top->setObjectName(QStringLiteral("topToolBar"));
     top->setMovable(false);
     top->setFloatable(false);
     top->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     top->setIconSize(QSize(24, 24));
-    addButton(top, QStringLiteral("spdMaintainProducts"), QStringLiteral("&Product Details"),
+    addButton(top, QStringLiteral("productDetailsButton"), QStringLiteral("&Product Details"),
               QStringLiteral("Maintain Product Details for Selected List"),
               themeIcon("x-office-spreadsheet", QStyle::SP_FileDialogDetailedView, st),
-              &PriceListManagerWindow::spdMaintainProductsClick);
-    addButton(top, QStringLiteral("spdHtmlGen"), QStringLiteral("&Shop Generation Details"),
+              &PriceListManagerWindow::openProductDetails);
+    addButton(top, QStringLiteral("shopGenerationButton"), QStringLiteral("&Shop Generation Details"),
               QStringLiteral("Setup Details for Generated Shop Files"),
-              themeIcon("applications-internet", QStyle::SP_ComputerIcon, st), &PriceListManagerWindow::spdHtmlGenClick);
-    addButton(top, QStringLiteral("spdBackUp"), QStringLiteral("&Back Up Price-List"),
+              themeIcon("applications-internet", QStyle::SP_ComputerIcon, st),
+              &PriceListManagerWindow::openShopGeneration);
+    addButton(top, QStringLiteral("backUpButton"), QStringLiteral("&Back Up Price-List"),
               QStringLiteral("Create Shop Files"), themeIcon("document-save", QStyle::SP_DialogSaveButton, st),
-              &PriceListManagerWindow::spdBackUpClick);
+              &PriceListManagerWindow::backUpList);
     auto* spacer = new QWidget(top);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     top->addWidget(spacer);
-    addButton(top, QStringLiteral("spdHelp"), QStringLiteral("&Help"), QStringLiteral("View Help System"),
-              themeIcon("help-contents", QStyle::SP_DialogHelpButton, st), &PriceListManagerWindow::spdHelpClick);
-    addButton(top, QStringLiteral("spdExit"), QStringLiteral("E&xit"), QStringLiteral("Exit Zantrove"),
-              themeIcon("application-exit", QStyle::SP_DialogCloseButton, st), &PriceListManagerWindow::spdExitClick);
+    addButton(top, QStringLiteral("helpButton"), QStringLiteral("&Help"), QStringLiteral("View Help System"),
+              themeIcon("help-contents", QStyle::SP_DialogHelpButton, st), &PriceListManagerWindow::showHelp);
+    addButton(top, QStringLiteral("exitButton"), QStringLiteral("E&xit"), QStringLiteral("Exit Zantrove"),
+              themeIcon("application-exit", QStyle::SP_DialogCloseButton, st), &PriceListManagerWindow::exitProgram);
     addToolBar(Qt::TopToolBarArea, top);
 
     // ---- right toolbar
     auto* right = new QToolBar(QStringLiteral("Lists"), this);
-    right->setObjectName(QStringLiteral("tbrRight"));
+    right->setObjectName(QStringLiteral("rightToolBar"));
     right->setMovable(false);
     right->setFloatable(false);
     right->setOrientation(Qt::Vertical);
     right->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     right->setIconSize(QSize(24, 24));
-    addButton(right, QStringLiteral("spdNew"), QStringLiteral("&New"), QStringLiteral("Setup New Price-List"),
-              themeIcon("document-new", QStyle::SP_FileIcon, st), &PriceListManagerWindow::spdNewClick);
-    addButton(right, QStringLiteral("spdMod"), QStringLiteral("&Modify"),
+    addButton(right, QStringLiteral("newButton"), QStringLiteral("&New"), QStringLiteral("Setup New Price-List"),
+              themeIcon("document-new", QStyle::SP_FileIcon, st), &PriceListManagerWindow::newList);
+    addButton(right, QStringLiteral("modifyButton"), QStringLiteral("&Modify"),
               QStringLiteral("Modify General Details of Selected Price-List"),
-              themeIcon("document-properties", QStyle::SP_FileDialogContentsView, st), &PriceListManagerWindow::spdModClick);
-    QToolButton* del = addButton(right, QStringLiteral("spdDel"), QStringLiteral("&Delete"),
-                                 QStringLiteral("Delete Selected Price-List"),
-                                 themeIcon("edit-delete", QStyle::SP_TrashIcon, st), &PriceListManagerWindow::spdDelClick);
+              themeIcon("document-properties", QStyle::SP_FileDialogContentsView, st),
+              &PriceListManagerWindow::modifyList);
+    QToolButton* del = addButton(
+        right, QStringLiteral("deleteButton"), QStringLiteral("&Delete"), QStringLiteral("Delete Selected Price-List"),
+        themeIcon("edit-delete", QStyle::SP_TrashIcon, st), &PriceListManagerWindow::deleteList);
     // Price lists are never deleted: the button is there but not shown.
     for (QAction* action : right->actions()) {
         if (right->widgetForAction(action) == del)
@@ -97,14 +99,14 @@ PriceListManagerWindow::PriceListManagerWindow(zt::PriceListStore& data, zt::Use
     auto* rightSpacer = new QWidget(right);
     rightSpacer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     right->addWidget(rightSpacer);
-    addButton(right, QStringLiteral("spdAbout"), QStringLiteral("&About"), QStringLiteral("About Zantrove"),
-              themeIcon("help-about", QStyle::SP_MessageBoxInformation, st), &PriceListManagerWindow::spdAboutClick);
+    addButton(right, QStringLiteral("aboutButton"), QStringLiteral("&About"), QStringLiteral("About Zantrove"),
+              themeIcon("help-about", QStyle::SP_MessageBoxInformation, st), &PriceListManagerWindow::showAbout);
     addToolBar(Qt::RightToolBarArea, right);
 
     // ---- centre: the label over the grid
     auto* centre = new QWidget(this);
     m_label = new QLabel(QStringLiteral("Select The Price-List you want to work with:"), centre);
-    m_label->setObjectName(QStringLiteral("lblSelect"));
+    m_label->setObjectName(QStringLiteral("selectLabel"));
     QPalette navy = m_label->palette();
     navy.setColor(QPalette::WindowText, kNavy);
     m_label->setPalette(navy);
@@ -125,7 +127,7 @@ PriceListManagerWindow::PriceListManagerWindow(zt::PriceListStore& data, zt::Use
         },
         this);
     m_grid = new QTableView(centre);
-    m_grid->setObjectName(QStringLiteral("grdPriceLists"));
+    m_grid->setObjectName(QStringLiteral("priceListGrid"));
     m_grid->setModel(m_model);
     m_label->setBuddy(m_grid);
     for (int column = 3; column < 6; ++column)
@@ -142,7 +144,7 @@ PriceListManagerWindow::PriceListManagerWindow(zt::PriceListStore& data, zt::Use
     m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     // Double-click or Enter on a list: Product Details.
-    connect(m_grid, &QTableView::activated, this, &PriceListManagerWindow::spdMaintainProductsClick);
+    connect(m_grid, &QTableView::activated, this, &PriceListManagerWindow::openProductDetails);
 
     auto* layout = new QVBoxLayout(centre);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -175,8 +177,9 @@ PriceListManagerWindow::PriceListManagerWindow(zt::PriceListStore& data, zt::Use
 
 PriceListManagerWindow::~PriceListManagerWindow() = default;
 
-QToolButton* PriceListManagerWindow::addButton(QToolBar* bar, const QString& name, const QString& caption, const QString& hint,
-                                      const QIcon& icon, void (PriceListManagerWindow::*slot)())
+QToolButton* PriceListManagerWindow::addButton(QToolBar* bar, const QString& name, const QString& caption,
+                                               const QString& hint, const QIcon& icon,
+                                               void (PriceListManagerWindow::*slot)())
 {
     auto* button = new QToolButton(bar);
     button->setObjectName(name);
@@ -227,7 +230,7 @@ void PriceListManagerWindow::syncSelection()
         reg->first();
 }
 
-void PriceListManagerWindow::spdMaintainProductsClick()
+void PriceListManagerWindow::openProductDetails()
 {
     if (registryEmpty()) {
         m_messages.error(QStringLiteral("Must First Define a New PriceList"));
@@ -236,7 +239,7 @@ void PriceListManagerWindow::spdMaintainProductsClick()
     openPriceList(ProductDetails);
 }
 
-void PriceListManagerWindow::spdHtmlGenClick()
+void PriceListManagerWindow::openShopGeneration()
 {
     if (registryEmpty()) {
         m_messages.error(QStringLiteral("Need to Define a New Price-List First!"));
@@ -262,7 +265,7 @@ void PriceListManagerWindow::openPriceList(ListWindowKind kind)
     refreshGrid();
 }
 
-void PriceListManagerWindow::spdBackUpClick()
+void PriceListManagerWindow::backUpList()
 {
     if (registryEmpty()) {
         m_messages.error(QStringLiteral("Nothing to BackUp!"));
@@ -273,13 +276,13 @@ void PriceListManagerWindow::spdBackUpClick()
     refreshGrid();
 }
 
-void PriceListManagerWindow::spdHelpClick()
+void PriceListManagerWindow::showHelp()
 {
     zt::shellOpenFile(QStringLiteral("hlp0400.html"), QString(), m_data.paths().native(zt::RelPath::HelpDir),
                       zt::ShowMode::Maximised);
 }
 
-void PriceListManagerWindow::spdExitClick()
+void PriceListManagerWindow::exitProgram()
 {
     if (m_messages.question(QStringLiteral("Really Exit Zantrove?")))
         endProgram();
@@ -298,13 +301,13 @@ void PriceListManagerWindow::closeEvent(QCloseEvent* event)
     // The window manager's close asks like Exit does.
     if (!m_ended) {
         event->ignore();
-        spdExitClick();
+        exitProgram();
         return;
     }
     QMainWindow::closeEvent(event);
 }
 
-void PriceListManagerWindow::spdNewClick()
+void PriceListManagerWindow::newList()
 {
     QString error;
     const auto result = m_ops.newList(
@@ -320,7 +323,7 @@ void PriceListManagerWindow::spdNewClick()
     refreshGrid();
 }
 
-void PriceListManagerWindow::spdModClick()
+void PriceListManagerWindow::modifyList()
 {
     if (registryEmpty()) {
         m_messages.error(QStringLiteral("Nothing to Modify!"));
@@ -347,7 +350,7 @@ void PriceListManagerWindow::spdModClick()
     refreshGrid();
 }
 
-void PriceListManagerWindow::spdDelClick()
+void PriceListManagerWindow::deleteList()
 {
     if (registryEmpty()) {
         m_messages.error(QStringLiteral("Nothing to Delete!"));
@@ -356,7 +359,7 @@ void PriceListManagerWindow::spdDelClick()
     // Price lists are never deleted.
 }
 
-void PriceListManagerWindow::spdAboutClick()
+void PriceListManagerWindow::showAbout()
 {
     AboutDialog about(this);
     about.setSplash(false);

@@ -39,7 +39,7 @@ public:
     // True once the program has been told to end (Exit answered Yes, or an unsupported list).
     bool hasEnded() const { return m_ended; }
 
-    QTableView* grdPriceLists() const { return m_grid; }
+    QTableView* priceListGrid() const { return m_grid; }
     zt::TableModel* model() const { return m_model; }
     ProgressDialog* progress() const { return m_progress; }
     QToolButton* button(const QString& objectName) const;
@@ -48,15 +48,15 @@ public:
     void refreshGrid();
 
 public slots:
-    void spdMaintainProductsClick();
-    void spdHtmlGenClick();
-    void spdBackUpClick();
-    void spdHelpClick();
-    void spdExitClick();
-    void spdNewClick();
-    void spdModClick();
-    void spdDelClick();
-    void spdAboutClick();
+    void openProductDetails();
+    void openShopGeneration();
+    void backUpList();
+    void showHelp();
+    void exitProgram();
+    void newList();
+    void modifyList();
+    void deleteList();
+    void showAbout();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,8 +1,8 @@
 #include "gui/manager/TaxRegionDialog.h"
 
 #include "core/base/UserMessages.h"
-#include "gui/widgets/HelpPane.h"
 #include "core/tables/Table.h"
+#include "gui/widgets/HelpPane.h"
 
 #include <QCheckBox>
 #include <QDoubleValidator>
@@ -19,67 +19,67 @@ constexpr int kTopic = 3;
 }
 
 TaxRegionDialog::TaxRegionDialog(const zt::Paths& paths, zt::Table& regions, zt::UserMessages& messages,
-                                   QWidget* parent)
+                                 QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_regions(regions),
       m_messages(messages)
 {
-    setObjectName(QStringLiteral("frmAddTaxRegion"));
+    setObjectName(QStringLiteral("taxRegionDialog"));
     setWindowTitle(QStringLiteral("Tax Region Details"));
 
-    m_txtRegion = new QLineEdit(this);
-    m_txtRegion->setObjectName(QStringLiteral("txtRegion"));
+    m_regionEdit = new QLineEdit(this);
+    m_regionEdit->setObjectName(QStringLiteral("regionEdit"));
     const int regionField = regions.fieldIndex(u"Region");
     if (regionField >= 0 && regionField < regions.fieldCount() && regions.fields().at(regionField).width > 0)
-        m_txtRegion->setMaxLength(regions.fields().at(regionField).width);
-    m_txtRegion->setText(regions.text(u"Region"));
+        m_regionEdit->setMaxLength(regions.fields().at(regionField).width);
+    m_regionEdit->setText(regions.text(u"Region"));
 
-    m_txtRate = new QLineEdit(this);
-    m_txtRate->setObjectName(QStringLiteral("txtRate"));
-    auto* validator = new QDoubleValidator(m_txtRate);
+    m_rateEdit = new QLineEdit(this);
+    m_rateEdit->setObjectName(QStringLiteral("rateEdit"));
+    auto* validator = new QDoubleValidator(m_rateEdit);
     validator->setNotation(QDoubleValidator::StandardNotation);
-    m_txtRate->setValidator(validator);
-    m_txtRate->setAlignment(Qt::AlignRight);
+    m_rateEdit->setValidator(validator);
+    m_rateEdit->setAlignment(Qt::AlignRight);
     if (!regions.isNull(u"Rate"))
-        m_txtRate->setText(QLocale().toString(regions.number(u"Rate"), 'g', QLocale::FloatingPointShortest));
-    m_txtRate->setMaximumWidth(100);
+        m_rateEdit->setText(QLocale().toString(regions.number(u"Rate"), 'g', QLocale::FloatingPointShortest));
+    m_rateEdit->setMaximumWidth(100);
 
-    m_chkUse = new QCheckBox(QStringLiteral("&Use Region"), this);
-    m_chkUse->setObjectName(QStringLiteral("chkUse"));
-    m_chkUse->setChecked(regions.logical(u"Use"));
+    m_useBox = new QCheckBox(QStringLiteral("&Use Region"), this);
+    m_useBox->setObjectName(QStringLiteral("useBox"));
+    m_useBox->setChecked(regions.logical(u"Use"));
 
-    m_spdUpdate = new QPushButton(QStringLiteral("&Ok"), this);
-    m_spdUpdate->setObjectName(QStringLiteral("spdUpdate"));
-    m_spdUpdate->setToolTip(QStringLiteral("Accept Changes"));
-    m_spdUpdate->setDefault(true);
-    m_spdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_spdCancel->setObjectName(QStringLiteral("spdCancel"));
-    m_spdCancel->setToolTip(QStringLiteral("Cancel Changes"));
-    connect(m_spdUpdate, &QPushButton::clicked, this, &TaxRegionDialog::spdUpdateClick);
-    connect(m_spdCancel, &QPushButton::clicked, this, &TaxRegionDialog::spdCancelClick);
+    m_okButton = new QPushButton(QStringLiteral("&Ok"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_okButton->setToolTip(QStringLiteral("Accept Changes"));
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_cancelButton->setToolTip(QStringLiteral("Cancel Changes"));
+    connect(m_okButton, &QPushButton::clicked, this, &TaxRegionDialog::saveRegion);
+    connect(m_cancelButton, &QPushButton::clicked, this, &TaxRegionDialog::cancelRegion);
 
     m_help = new zt::HelpPane(this);
-    m_help->setObjectName(QStringLiteral("memHelp"));
+    m_help->setObjectName(QStringLiteral("helpPane"));
     m_help->setMinimumSize(240, 150);
     zt::loadHelpTopic(paths, kTopic, m_help);
 
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* regionLabel = new QLabel(QStringLiteral("&Region:"), this);
-    regionLabel->setBuddy(m_txtRegion);
+    regionLabel->setBuddy(m_regionEdit);
     auto* rateLabel = new QLabel(QStringLiteral("&Tax Rate:"), this);
-    rateLabel->setBuddy(m_txtRate);
+    rateLabel->setBuddy(m_rateEdit);
     auto* rateRow = new QHBoxLayout;
-    rateRow->addWidget(m_txtRate);
+    rateRow->addWidget(m_rateEdit);
     rateRow->addWidget(new QLabel(QStringLiteral("%"), this));
     rateRow->addStretch();
-    form->addRow(regionLabel, m_txtRegion);
+    form->addRow(regionLabel, m_regionEdit);
     form->addRow(rateLabel, rateRow);
-    form->addRow(QString(), m_chkUse);
+    form->addRow(QString(), m_useBox);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_spdUpdate);
-    buttons->addWidget(m_spdCancel);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
 
     auto* left = new QVBoxLayout;
     left->addLayout(form);
@@ -91,23 +91,23 @@ TaxRegionDialog::TaxRegionDialog(const zt::Paths& paths, zt::Table& regions, zt:
     layout->addWidget(m_help, 2);
     resize(660, 260);
 
-    setTabOrder(m_txtRegion, m_txtRate);
-    setTabOrder(m_txtRate, m_chkUse);
-    setTabOrder(m_chkUse, m_spdUpdate);
-    setTabOrder(m_spdUpdate, m_spdCancel);
-    m_txtRegion->setFocus();
+    setTabOrder(m_regionEdit, m_rateEdit);
+    setTabOrder(m_rateEdit, m_useBox);
+    setTabOrder(m_useBox, m_okButton);
+    setTabOrder(m_okButton, m_cancelButton);
+    m_regionEdit->setFocus();
 }
 
 void TaxRegionDialog::setUseEnabled(bool enabled)
 {
-    m_chkUse->setEnabled(enabled);
+    m_useBox->setEnabled(enabled);
 }
 
-void TaxRegionDialog::spdUpdateClick()
+void TaxRegionDialog::saveRegion()
 {
-    if (m_txtRegion->text().trimmed().isEmpty()) {
+    if (m_regionEdit->text().trimmed().isEmpty()) {
         m_messages.error(QStringLiteral("Error - Region Field cannot be Blank!"));
-        m_txtRegion->setFocus();
+        m_regionEdit->setFocus();
         return;
     }
     if (!writeRow())
@@ -115,7 +115,7 @@ void TaxRegionDialog::spdUpdateClick()
     accept();
 }
 
-void TaxRegionDialog::spdCancelClick()
+void TaxRegionDialog::cancelRegion()
 {
     reject();
 }
@@ -123,19 +123,19 @@ void TaxRegionDialog::spdCancelClick()
 bool TaxRegionDialog::writeRow()
 {
     QVariant rate;
-    const QString rateText = m_txtRate->text().trimmed();
+    const QString rateText = m_rateEdit->text().trimmed();
     if (!rateText.isEmpty()) {
         bool ok = false;
         const double value = QLocale().toDouble(rateText, &ok);
         if (!ok) {
             m_messages.error(QStringLiteral("'%1' is not a valid number").arg(rateText));
-            m_txtRate->setFocus();
+            m_rateEdit->setFocus();
             return false;
         }
         rate = value;
     }
-    if (!m_regions.setValue(u"Region", m_txtRegion->text()) || !m_regions.setValue(u"Rate", rate) ||
-        !m_regions.setValue(u"Use", m_chkUse->isChecked())) {
+    if (!m_regions.setValue(u"Region", m_regionEdit->text()) || !m_regions.setValue(u"Rate", rate) ||
+        !m_regions.setValue(u"Use", m_useBox->isChecked())) {
         m_messages.error(m_regions.errorString());
         return false;
     }

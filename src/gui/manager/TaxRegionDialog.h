@@ -23,16 +23,16 @@ public:
     // "Use Region" may be changed (not for a default region).
     void setUseEnabled(bool enabled);
 
-    QLineEdit* txtRegion() const { return m_txtRegion; }
-    QLineEdit* txtRate() const { return m_txtRate; }
-    QCheckBox* chkUse() const { return m_chkUse; }
-    QPushButton* spdUpdate() const { return m_spdUpdate; }
-    QPushButton* spdCancel() const { return m_spdCancel; }
+    QLineEdit* regionEdit() const { return m_regionEdit; }
+    QLineEdit* rateEdit() const { return m_rateEdit; }
+    QCheckBox* useBox() const { return m_useBox; }
+    QPushButton* okButton() const { return m_okButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
     QTextEdit* helpPane() const { return m_help; }
 
 public slots:
-    void spdUpdateClick();
-    void spdCancelClick();
+    void saveRegion();
+    void cancelRegion();
 
 protected:
     void done(int result) override;
@@ -42,10 +42,10 @@ private:
 
     zt::Table& m_regions;
     zt::UserMessages& m_messages;
-    QLineEdit* m_txtRegion;
-    QLineEdit* m_txtRate;
-    QCheckBox* m_chkUse;
-    QPushButton* m_spdUpdate;
-    QPushButton* m_spdCancel;
+    QLineEdit* m_regionEdit;
+    QLineEdit* m_rateEdit;
+    QCheckBox* m_useBox;
+    QPushButton* m_okButton;
+    QPushButton* m_cancelButton;
     QTextEdit* m_help;
 };

@@ -10,21 +10,21 @@
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("frmAbout"));
+    setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QStringLiteral("About Zantrove"));
     setFixedSize(432, 240);
 
-    m_btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    m_btnOk->setObjectName(QStringLiteral("btnOk"));
-    QFont bold = m_btnOk->font();
+    m_okButton = new QPushButton(QStringLiteral("&Ok"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    QFont bold = m_okButton->font();
     bold.setBold(true);
-    m_btnOk->setFont(bold);
-    QPalette pal = m_btnOk->palette();
+    m_okButton->setFont(bold);
+    QPalette pal = m_okButton->palette();
     pal.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-    m_btnOk->setPalette(pal);
-    m_btnOk->setDefault(true);
-    m_btnOk->setGeometry(432 - 16 - 88, 240 - 16 - 30, 88, 30);
-    connect(m_btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    m_okButton->setPalette(pal);
+    m_okButton->setDefault(true);
+    m_okButton->setGeometry(432 - 16 - 88, 240 - 16 - 30, 88, 30);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -32,12 +32,12 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
 
 void AboutDialog::setSplash(bool splash)
 {
-    m_btnOk->setEnabled(!splash);
+    m_okButton->setEnabled(!splash);
 }
 
 void AboutDialog::reject()
 {
-    if (m_btnOk->isEnabled())
+    if (m_okButton->isEnabled())
         QDialog::reject();
 }
 

@@ -14,7 +14,7 @@ public:
 
     // Splash screen: the button is disabled and Escape does nothing.
     void setSplash(bool splash);
-    QPushButton* btnOk() const { return m_btnOk; }
+    QPushButton* okButton() const { return m_okButton; }
 
 public slots:
     // Escape closes the about box, not the splash screen.
@@ -24,5 +24,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPushButton* m_btnOk;
+    QPushButton* m_okButton;
 };

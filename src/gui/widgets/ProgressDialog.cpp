@@ -9,29 +9,29 @@
 ProgressDialog::ProgressDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("frmProgress"));
+    setObjectName(QStringLiteral("progressDialog"));
     setModal(false);
-    m_progBar = new QProgressBar(this);
-    m_progBar->setObjectName(QStringLiteral("progBar"));
-    m_progBar->setTextVisible(true);
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setTextVisible(true);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_progBar);
+    layout->addWidget(m_progressBar);
     setFixedSize(360, sizeHint().height());
 }
 
 void ProgressDialog::start(const QString& caption, int maximum)
 {
     setWindowTitle(caption);
-    m_progBar->setMaximum(qMax(0, maximum));
-    m_progBar->setValue(0);
+    m_progressBar->setMaximum(qMax(0, maximum));
+    m_progressBar->setValue(0);
     show();
     repaintNow();
 }
 
 void ProgressDialog::step()
 {
-    if (m_progBar->value() < m_progBar->maximum())
-        m_progBar->setValue(m_progBar->value() + 1);
+    if (m_progressBar->value() < m_progressBar->maximum())
+        m_progressBar->setValue(m_progressBar->value() + 1);
     repaintNow();
 }
 
@@ -43,7 +43,7 @@ void ProgressDialog::finish()
 void ProgressDialog::showEvent(QShowEvent* event)
 {
     // Showing the window always starts the gauge from 0.
-    m_progBar->setValue(0);
+    m_progressBar->setValue(0);
     QDialog::showEvent(event);
 }
 

@@ -17,7 +17,7 @@ public:
     void step() override;
     void finish() override;
 
-    QProgressBar* progBar() const { return m_progBar; }
+    QProgressBar* progressBar() const { return m_progressBar; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -26,5 +26,5 @@ protected:
 
 private:
     void repaintNow();
-    QProgressBar* m_progBar;
+    QProgressBar* m_progressBar;
 };

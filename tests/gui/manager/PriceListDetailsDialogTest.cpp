@@ -2,10 +2,10 @@
 // tax-region rules, on the registry row and the tax-region template of a real program folder.
 #include "support/UiTestSupport.h"
 
-#include "gui/manager/TaxRegionDialog.h"
-#include "gui/manager/PriceListDetailsDialog.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
+#include "gui/manager/PriceListDetailsDialog.h"
+#include "gui/manager/TaxRegionDialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -55,10 +55,10 @@ protected:
     // Selects the region with this name in the dialog's grid.
     static void selectRegion(PriceListDetailsDialog& dialog, const QString& name)
     {
-        QAbstractItemModel* model = dialog.grdTaxRegions()->model();
+        QAbstractItemModel* model = dialog.taxRegionGrid()->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             if (model->index(row, 0).data().toString() == name) {
-                dialog.grdTaxRegions()->selectRow(row);
+                dialog.taxRegionGrid()->selectRow(row);
                 return;
             }
         }
@@ -94,15 +94,15 @@ TEST_F(PriceListDetailsDialogTest, OkValidatesInOrderAndStopsAtTheFirstFailure)
         messages.log.clear();
         PriceListDetailsDialog dialog(folder.data(), messages);
         QSignalSpy finished(&dialog, &QDialog::finished);
-        dialog.txtPLName()->setText(QString::fromLatin1(c.name));
+        dialog.nameEdit()->setText(QString::fromLatin1(c.name));
         if (c.method >= 0)
-            dialog.radCalcMethod()->button(c.method)->click();
-        dialog.radTaxOpts()->button(c.option)->click();
-        dialog.speedButton1()->click();
+            dialog.calcMethodGroup()->button(c.method)->click();
+        dialog.taxOptionGroup()->button(c.option)->click();
+        dialog.okButton()->click();
         if (c.message) {
             EXPECT_EQ(messages.log, QStringList{QString::fromLatin1(c.message)});
             EXPECT_EQ(finished.count(), 0);
-            EXPECT_EQ(dialog.txtPLName()->text(), QString::fromLatin1(c.name)); // entries stay
+            EXPECT_EQ(dialog.nameEdit()->text(), QString::fromLatin1(c.name)); // entries stay
         } else {
             EXPECT_TRUE(messages.log.isEmpty()) << messages.log.join(u'\n').toStdString();
             ASSERT_EQ(finished.count(), 1);
@@ -118,14 +118,14 @@ TEST_F(PriceListDetailsDialogTest, OkValidatesInOrderAndStopsAtTheFirstFailure)
 TEST_F(PriceListDetailsDialogTest, ANewRowHasNoMethodAndProductBasedTaxes)
 {
     PriceListDetailsDialog dialog(folder.data(), messages);
-    EXPECT_EQ(dialog.radCalcMethod()->checkedId(), -1);
-    EXPECT_EQ(dialog.radTaxOpts()->checkedId(), 0);
-    EXPECT_FALSE(dialog.grpTaxRegions()->isEnabled());
-    dialog.radTaxOpts()->button(1)->click();
-    EXPECT_TRUE(dialog.grpTaxRegions()->isEnabled());
-    dialog.radTaxOpts()->button(0)->click();
-    EXPECT_FALSE(dialog.grpTaxRegions()->isEnabled());
-    EXPECT_TRUE(dialog.chkEmpty()->isEnabled());
+    EXPECT_EQ(dialog.calcMethodGroup()->checkedId(), -1);
+    EXPECT_EQ(dialog.taxOptionGroup()->checkedId(), 0);
+    EXPECT_FALSE(dialog.taxRegionBox()->isEnabled());
+    dialog.taxOptionGroup()->button(1)->click();
+    EXPECT_TRUE(dialog.taxRegionBox()->isEnabled());
+    dialog.taxOptionGroup()->button(0)->click();
+    EXPECT_FALSE(dialog.taxRegionBox()->isEnabled());
+    EXPECT_TRUE(dialog.startEmptyBox()->isEnabled());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("General Details for PriceList"));
     EXPECT_EQ(dialog.helpPane()->toPlainText().left(15), QStringLiteral("General Details"));
 }
@@ -135,10 +135,10 @@ TEST_F(PriceListDetailsDialogTest, AnExistingRowShowsItsMethodAndOption)
     ASSERT_TRUE(reg().setValue(u"CALCMETH", 3));
     ASSERT_TRUE(reg().setValue(u"TAXOPTION", 1));
     PriceListDetailsDialog dialog(folder.data(), messages);
-    EXPECT_EQ(dialog.radCalcMethod()->checkedId(), 2);
-    EXPECT_EQ(dialog.radTaxOpts()->checkedId(), 1);
-    EXPECT_TRUE(dialog.grpTaxRegions()->isEnabled());
-    EXPECT_EQ(dialog.grdTaxRegions()->model()->rowCount(), 4);
+    EXPECT_EQ(dialog.calcMethodGroup()->checkedId(), 2);
+    EXPECT_EQ(dialog.taxOptionGroup()->checkedId(), 1);
+    EXPECT_TRUE(dialog.taxRegionBox()->isEnabled());
+    EXPECT_EQ(dialog.taxRegionGrid()->model()->rowCount(), 4);
 }
 
 TEST_F(PriceListDetailsDialogTest, ClosingWithoutOkAsksFirst)
@@ -146,7 +146,7 @@ TEST_F(PriceListDetailsDialogTest, ClosingWithoutOkAsksFirst)
     PriceListDetailsDialog dialog(folder.data(), messages);
     QSignalSpy finished(&dialog, &QDialog::finished);
     messages.answers = {false};
-    dialog.speedButton2()->click();
+    dialog.cancelButton()->click();
     EXPECT_EQ(finished.count(), 0);
     messages.answers = {true};
     dialog.reject(); // Escape or the window manager's close
@@ -159,57 +159,57 @@ TEST_F(PriceListDetailsDialogTest, ClosingWithoutOkAsksFirst)
 TEST_F(PriceListDetailsDialogTest, TheDefaultRegionCannotBeDeletedOrSwitchedOff)
 {
     PriceListDetailsDialog dialog(folder.data(), messages);
-    dialog.radTaxOpts()->button(1)->click();
+    dialog.taxOptionGroup()->button(1)->click();
     selectRegion(dialog, QStringLiteral("Home (Standard Rate)"));
     const QStringList before = regionRows();
 
-    dialog.spdDeleteTaxRegion()->click();
+    dialog.deleteRegionButton()->click();
     EXPECT_EQ(messages.last(), QStringLiteral("error: Can't Delete the Default Tax Region!"));
 
-    dialog.popTaxRegionsPopup();
-    EXPECT_TRUE(dialog.new1()->isEnabled());
-    EXPECT_TRUE(dialog.edit1()->isEnabled());
-    EXPECT_FALSE(dialog.delete1()->isEnabled());
-    EXPECT_FALSE(dialog.use1()->isEnabled());
-    EXPECT_TRUE(dialog.use1()->isChecked());
-    dialog.use1Click();
+    dialog.prepareRegionMenu();
+    EXPECT_TRUE(dialog.newRegionAction()->isEnabled());
+    EXPECT_TRUE(dialog.editRegionAction()->isEnabled());
+    EXPECT_FALSE(dialog.deleteRegionAction()->isEnabled());
+    EXPECT_FALSE(dialog.useRegionAction()->isEnabled());
+    EXPECT_TRUE(dialog.useRegionAction()->isChecked());
+    dialog.toggleRegionUse();
     EXPECT_EQ(regionRows(), before);
 
     // Its other fields can be edited; "Use Region" cannot.
     whenModal([](QWidget* editor) {
-        ASSERT_NE(child<QCheckBox>(editor, "chkUse"), nullptr);
-        EXPECT_FALSE(child<QCheckBox>(editor, "chkUse")->isEnabled());
-        child<QLineEdit>(editor, "txtRate")->setText(QStringLiteral("17.5"));
-        child<QPushButton>(editor, "spdUpdate")->click();
+        ASSERT_NE(child<QCheckBox>(editor, "useBox"), nullptr);
+        EXPECT_FALSE(child<QCheckBox>(editor, "useBox")->isEnabled());
+        child<QLineEdit>(editor, "rateEdit")->setText(QStringLiteral("17.5"));
+        child<QPushButton>(editor, "okButton")->click();
     });
-    dialog.spdEditTaxRegionClick();
+    dialog.editTaxRegion();
     EXPECT_EQ(regionRows().first(), QStringLiteral("Home (Standard Rate) 17.5 true true"));
 }
 
 TEST_F(PriceListDetailsDialogTest, OtherRegionsAreSwitchedAndDeletedAtOnce)
 {
     PriceListDetailsDialog dialog(folder.data(), messages);
-    dialog.radTaxOpts()->button(1)->click();
+    dialog.taxOptionGroup()->button(1)->click();
     selectRegion(dialog, QStringLiteral("Channel Islands"));
-    dialog.popTaxRegionsPopup();
-    EXPECT_TRUE(dialog.delete1()->isEnabled());
-    EXPECT_TRUE(dialog.use1()->isEnabled());
-    EXPECT_FALSE(dialog.use1()->isChecked());
+    dialog.prepareRegionMenu();
+    EXPECT_TRUE(dialog.deleteRegionAction()->isEnabled());
+    EXPECT_TRUE(dialog.useRegionAction()->isEnabled());
+    EXPECT_FALSE(dialog.useRegionAction()->isChecked());
 
-    dialog.use1()->trigger();
-    EXPECT_TRUE(dialog.use1()->isChecked());
+    dialog.useRegionAction()->trigger();
+    EXPECT_TRUE(dialog.useRegionAction()->isChecked());
     EXPECT_TRUE(regionRows().contains(QStringLiteral("Channel Islands 0 true false")));
     EXPECT_EQ(regions().state(), Table::State::Browse); // posted at once
 
     messages.answers = {false};
-    dialog.spdDeleteTaxRegion()->click();
+    dialog.deleteRegionButton()->click();
     EXPECT_EQ(messages.last(), QStringLiteral("question: Really Delete Tax Region - Channel Islands"));
     EXPECT_EQ(regionRows().size(), 4);
     messages.answers = {true};
-    dialog.spdDeleteTaxRegion()->click();
+    dialog.deleteRegionButton()->click();
     EXPECT_EQ(regionRows().size(), 3);
     EXPECT_FALSE(regionRows().join(u'|').contains(QStringLiteral("Channel Islands")));
-    EXPECT_EQ(dialog.grdTaxRegions()->model()->rowCount(), 3);
+    EXPECT_EQ(dialog.taxRegionGrid()->model()->rowCount(), 3);
 }
 
 TEST_F(PriceListDetailsDialogTest, WithoutRegionsTheMenuIsOffAndDeleteRefuses)
@@ -217,32 +217,32 @@ TEST_F(PriceListDetailsDialogTest, WithoutRegionsTheMenuIsOffAndDeleteRefuses)
     for (regions().first(); !regions().isEmpty();)
         ASSERT_TRUE(regions().deleteRow());
     PriceListDetailsDialog dialog(folder.data(), messages);
-    dialog.radTaxOpts()->button(1)->click();
-    dialog.popTaxRegionsPopup();
-    EXPECT_TRUE(dialog.new1()->isEnabled());
-    EXPECT_FALSE(dialog.edit1()->isEnabled());
-    EXPECT_FALSE(dialog.delete1()->isEnabled());
-    EXPECT_FALSE(dialog.use1()->isEnabled());
-    EXPECT_FALSE(dialog.use1()->isChecked());
-    dialog.spdDeleteTaxRegion()->click();
+    dialog.taxOptionGroup()->button(1)->click();
+    dialog.prepareRegionMenu();
+    EXPECT_TRUE(dialog.newRegionAction()->isEnabled());
+    EXPECT_FALSE(dialog.editRegionAction()->isEnabled());
+    EXPECT_FALSE(dialog.deleteRegionAction()->isEnabled());
+    EXPECT_FALSE(dialog.useRegionAction()->isEnabled());
+    EXPECT_FALSE(dialog.useRegionAction()->isChecked());
+    dialog.deleteRegionButton()->click();
     EXPECT_EQ(messages.last(), QStringLiteral("error: No Tax Region to Delete!"));
 
     // Adding one region lets OK pass.
-    dialog.txtPLName()->setText(QStringLiteral("Regional"));
-    dialog.radCalcMethod()->button(0)->click();
-    dialog.speedButton1()->click();
+    dialog.nameEdit()->setText(QStringLiteral("Regional"));
+    dialog.calcMethodGroup()->button(0)->click();
+    dialog.okButton()->click();
     EXPECT_EQ(messages.last(), QStringLiteral("error: Error - Must Setup at least 1 Tax Region!"));
     whenModal([](QWidget* editor) {
-        EXPECT_TRUE(child<QCheckBox>(editor, "chkUse")->isEnabled());
-        child<QLineEdit>(editor, "txtRegion")->setText(QStringLiteral("Mainland"));
-        child<QLineEdit>(editor, "txtRate")->setText(QStringLiteral("7.5"));
-        child<QCheckBox>(editor, "chkUse")->setChecked(true);
-        child<QPushButton>(editor, "spdUpdate")->click();
+        EXPECT_TRUE(child<QCheckBox>(editor, "useBox")->isEnabled());
+        child<QLineEdit>(editor, "regionEdit")->setText(QStringLiteral("Mainland"));
+        child<QLineEdit>(editor, "rateEdit")->setText(QStringLiteral("7.5"));
+        child<QCheckBox>(editor, "useBox")->setChecked(true);
+        child<QPushButton>(editor, "okButton")->click();
     });
-    dialog.spdAddTaxRegion()->click();
+    dialog.addRegionButton()->click();
     EXPECT_EQ(regionRows(), QStringList{QStringLiteral("Mainland 7.5 true false")});
     QSignalSpy finished(&dialog, &QDialog::finished);
-    dialog.speedButton1()->click();
+    dialog.okButton()->click();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
@@ -255,19 +255,19 @@ TEST_F(PriceListDetailsDialogTest, RegionEditorRefusesABlankNameAndAsksBeforeCan
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("Tax Region Details"));
     EXPECT_NE(editor.helpPane()->toPlainText(), QStringLiteral("No Help Topic Available"));
 
-    editor.txtRegion()->setText(QStringLiteral("   "));
-    editor.spdUpdate()->click();
+    editor.regionEdit()->setText(QStringLiteral("   "));
+    editor.okButton()->click();
     EXPECT_EQ(messages.last(), QStringLiteral("error: Error - Region Field cannot be Blank!"));
     EXPECT_EQ(finished.count(), 0);
 
     messages.answers = {false};
-    editor.spdCancel()->click();
+    editor.cancelButton()->click();
     EXPECT_EQ(messages.last(), QStringLiteral("question: Really Cancel Changes?"));
     EXPECT_EQ(finished.count(), 0);
 
-    editor.txtRegion()->setText(QStringLiteral("Islands"));
-    editor.txtRate()->setText(QStringLiteral("5"));
-    editor.spdUpdate()->click();
+    editor.regionEdit()->setText(QStringLiteral("Islands"));
+    editor.rateEdit()->setText(QStringLiteral("5"));
+    editor.okButton()->click();
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(editor.result(), QDialog::Accepted);
     EXPECT_EQ(regions().text(u"Region"), QStringLiteral("Islands")); // in the row buffer; the caller posts
@@ -278,13 +278,13 @@ TEST_F(PriceListDetailsDialogTest, RegionEditorRefusesABlankNameAndAsksBeforeCan
 TEST_F(PriceListDetailsDialogTest, CancelledRegionEditorLeavesTheTableAsItWas)
 {
     PriceListDetailsDialog dialog(folder.data(), messages);
-    dialog.radTaxOpts()->button(1)->click();
+    dialog.taxOptionGroup()->button(1)->click();
     const QStringList before = regionRows();
     whenModal([](QWidget* editor) {
-        child<QLineEdit>(editor, "txtRegion")->setText(QStringLiteral("Never kept"));
-        child<QPushButton>(editor, "spdCancel")->click(); // answered Yes
+        child<QLineEdit>(editor, "regionEdit")->setText(QStringLiteral("Never kept"));
+        child<QPushButton>(editor, "cancelButton")->click(); // answered Yes
     });
-    dialog.spdAddTaxRegion()->click();
+    dialog.addRegionButton()->click();
     EXPECT_EQ(regionRows(), before);
     EXPECT_EQ(regions().state(), Table::State::Browse);
 }

@@ -3,11 +3,11 @@
 // backup, help and Exit.
 #include "support/UiTestSupport.h"
 
-#include "gui/widgets/TableModel.h"
-#include "gui/manager/PriceListManagerWindow.h"
-#include "gui/widgets/ProgressDialog.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
+#include "gui/manager/PriceListManagerWindow.h"
+#include "gui/widgets/ProgressDialog.h"
+#include "gui/widgets/TableModel.h"
 #include "support/OldListBuilder.h"
 
 #include <QAbstractButton>
@@ -56,19 +56,19 @@ protected:
     void newList(const QString& name, bool startEmpty = false)
     {
         whenModal([name, startEmpty](QWidget* dialog) {
-            child<QLineEdit>(dialog, "txtPLName")->setText(name);
-            child<QCheckBox>(dialog, "chkEmpty")->setChecked(startEmpty);
-            dialog->findChild<QButtonGroup*>(QStringLiteral("radCalcMethod"))->button(0)->click();
-            child<QPushButton>(dialog, "SpeedButton1")->click();
+            child<QLineEdit>(dialog, "nameEdit")->setText(name);
+            child<QCheckBox>(dialog, "startEmptyBox")->setChecked(startEmpty);
+            dialog->findChild<QButtonGroup*>(QStringLiteral("calcMethodGroup"))->button(0)->click();
+            child<QPushButton>(dialog, "okButton")->click();
         });
-        window->button(QStringLiteral("spdNew"))->click();
+        window->button(QStringLiteral("newButton"))->click();
     }
 
     // The grid's rows as "Name|PriceList Path|Calc Method".
     QStringList gridRows() const
     {
         QStringList rows;
-        const QAbstractItemModel* model = window->grdPriceLists()->model();
+        const QAbstractItemModel* model = window->priceListGrid()->model();
         for (int row = 0; row < model->rowCount(); ++row)
             rows << QStringLiteral("%1|%2|%3")
                         .arg(model->index(row, 0).data().toString(), model->index(row, 1).data().toString(),
@@ -89,15 +89,15 @@ TEST_F(PriceListManagerWindowTest, ToolbarCaptionsHintsAndGrid)
         const char* hint;
         bool shown;
     } cases[] = {
-        {"spdMaintainProducts", "&Product Details", "Maintain Product Details for Selected List", true},
-        {"spdHtmlGen", "&Shop Generation Details", "Setup Details for Generated Shop Files", true},
-        {"spdBackUp", "&Back Up Price-List", "Create Shop Files", true},
-        {"spdHelp", "&Help", "View Help System", true},
-        {"spdExit", "E&xit", "Exit Zantrove", true},
-        {"spdNew", "&New", "Setup New Price-List", true},
-        {"spdMod", "&Modify", "Modify General Details of Selected Price-List", true},
-        {"spdDel", "&Delete", "Delete Selected Price-List", false},
-        {"spdAbout", "&About", "About Zantrove", true},
+        {"productDetailsButton", "&Product Details", "Maintain Product Details for Selected List", true},
+        {"shopGenerationButton", "&Shop Generation Details", "Setup Details for Generated Shop Files", true},
+        {"backUpButton", "&Back Up Price-List", "Create Shop Files", true},
+        {"helpButton", "&Help", "View Help System", true},
+        {"exitButton", "E&xit", "Exit Zantrove", true},
+        {"newButton", "&New", "Setup New Price-List", true},
+        {"modifyButton", "&Modify", "Modify General Details of Selected Price-List", true},
+        {"deleteButton", "&Delete", "Delete Selected Price-List", false},
+        {"aboutButton", "&About", "About Zantrove", true},
     };
     window->show();
     for (const Case& c : cases) {
@@ -109,7 +109,7 @@ TEST_F(PriceListManagerWindowTest, ToolbarCaptionsHintsAndGrid)
         EXPECT_EQ(b->isVisible(), c.shown);
     }
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Brannoway - Zantrove 2001 v2.0"));
-    const QTableView* grid = window->grdPriceLists();
+    const QTableView* grid = window->priceListGrid();
     const QAbstractItemModel* model = grid->model();
     QStringList shown, hidden;
     for (int column = 0; column < model->columnCount(); ++column)
@@ -126,17 +126,17 @@ TEST_F(PriceListManagerWindowTest, AnEmptyRegistryRefusesEveryListOperation)
         const char* button;
         const char* message;
     } cases[] = {
-        {"spdMaintainProducts", "error: Must First Define a New PriceList"},
-        {"spdHtmlGen", "error: Need to Define a New Price-List First!"},
-        {"spdBackUp", "error: Nothing to BackUp!"},
-        {"spdMod", "error: Nothing to Modify!"},
-        {"spdDel", "error: Nothing to Delete!"},
+        {"productDetailsButton", "error: Must First Define a New PriceList"},
+        {"shopGenerationButton", "error: Need to Define a New Price-List First!"},
+        {"backUpButton", "error: Nothing to BackUp!"},
+        {"modifyButton", "error: Nothing to Modify!"},
+        {"deleteButton", "error: Nothing to Delete!"},
     };
     for (const Case& c : cases) {
         messages.log.clear();
         QToolButton* button = window->button(QString::fromLatin1(c.button));
-        if (button->objectName() == QStringLiteral("spdDel"))
-            window->spdDelClick(); // not shown
+        if (button->objectName() == QStringLiteral("deleteButton"))
+            window->deleteList(); // not shown
         else
             button->click();
         EXPECT_EQ(messages.log, QStringList{QString::fromLatin1(c.message)}) << c.button;
@@ -151,14 +151,14 @@ TEST_F(PriceListManagerWindowTest, EveryButtonHasItsAltShortcut)
         const char* button;
         QKeySequence keys;
     } cases[] = {
-        {"spdMaintainProducts", QKeySequence(Qt::ALT | Qt::Key_P)},
-        {"spdHtmlGen", QKeySequence(Qt::ALT | Qt::Key_S)},
-        {"spdBackUp", QKeySequence(Qt::ALT | Qt::Key_B)},
-        {"spdHelp", QKeySequence(Qt::ALT | Qt::Key_H)},
-        {"spdExit", QKeySequence(Qt::ALT | Qt::Key_X)},
-        {"spdNew", QKeySequence(Qt::ALT | Qt::Key_N)},
-        {"spdMod", QKeySequence(Qt::ALT | Qt::Key_M)},
-        {"spdAbout", QKeySequence(Qt::ALT | Qt::Key_A)},
+        {"productDetailsButton", QKeySequence(Qt::ALT | Qt::Key_P)},
+        {"shopGenerationButton", QKeySequence(Qt::ALT | Qt::Key_S)},
+        {"backUpButton", QKeySequence(Qt::ALT | Qt::Key_B)},
+        {"helpButton", QKeySequence(Qt::ALT | Qt::Key_H)},
+        {"exitButton", QKeySequence(Qt::ALT | Qt::Key_X)},
+        {"newButton", QKeySequence(Qt::ALT | Qt::Key_N)},
+        {"modifyButton", QKeySequence(Qt::ALT | Qt::Key_M)},
+        {"aboutButton", QKeySequence(Qt::ALT | Qt::Key_A)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(window->button(QString::fromLatin1(c.button))->shortcut(), c.keys) << c.button;
@@ -170,16 +170,16 @@ TEST_F(PriceListManagerWindowTest, NewNumbersTheFoldersAndCancelLeavesNothing)
     newList(QStringLiteral("Second"), true);
     EXPECT_EQ(gridRows(), (QStringList{"First|Price Lists\\Default\\|MarkUp on Buy - Tax on Buy",
                                        "Second|Price Lists\\List 1\\|MarkUp on Buy - Tax on Buy"}));
-    EXPECT_EQ(window->grdPriceLists()->currentIndex().row(), 1); // the new list is selected
+    EXPECT_EQ(window->priceListGrid()->currentIndex().row(), 1); // the new list is selected
     EXPECT_TRUE(QFileInfo::exists(folder.native(QStringLiteral("Price Lists\\List 1\\PriceLst.Dbf"))));
     EXPECT_TRUE(QFileInfo(folder.native(QStringLiteral("Price Lists\\List 1\\upload files\\tradeacc"))).isDir());
 
     // Cancelled: no row, no folder.
     whenModal([](QWidget* dialog) {
-        child<QLineEdit>(dialog, "txtPLName")->setText(QStringLiteral("Never"));
-        child<QPushButton>(dialog, "SpeedButton2")->click(); // "Really Cancel Changes?" Yes
+        child<QLineEdit>(dialog, "nameEdit")->setText(QStringLiteral("Never"));
+        child<QPushButton>(dialog, "cancelButton")->click(); // "Really Cancel Changes?" Yes
     });
-    window->button(QStringLiteral("spdNew"))->click();
+    window->button(QStringLiteral("newButton"))->click();
     EXPECT_EQ(messages.log, QStringList{QStringLiteral("question: Really Cancel Changes?")});
     EXPECT_EQ(reg().rowCount(), 2);
     EXPECT_EQ(gridRows().size(), 2);
@@ -191,15 +191,15 @@ TEST_F(PriceListManagerWindowTest, ModifyEditsTheSelectedRowInPlace)
 {
     newList(QStringLiteral("First"));
     newList(QStringLiteral("Second"));
-    window->grdPriceLists()->selectRow(0);
+    window->priceListGrid()->selectRow(0);
     whenModal([](QWidget* dialog) {
-        EXPECT_FALSE(child<QCheckBox>(dialog, "chkEmpty")->isEnabled());
-        EXPECT_EQ(child<QLineEdit>(dialog, "txtPLName")->text(), QStringLiteral("First"));
-        child<QLineEdit>(dialog, "txtPLName")->setText(QStringLiteral("Renamed"));
-        dialog->findChild<QButtonGroup*>(QStringLiteral("radCalcMethod"))->button(2)->click();
-        child<QPushButton>(dialog, "SpeedButton1")->click();
+        EXPECT_FALSE(child<QCheckBox>(dialog, "startEmptyBox")->isEnabled());
+        EXPECT_EQ(child<QLineEdit>(dialog, "nameEdit")->text(), QStringLiteral("First"));
+        child<QLineEdit>(dialog, "nameEdit")->setText(QStringLiteral("Renamed"));
+        dialog->findChild<QButtonGroup*>(QStringLiteral("calcMethodGroup"))->button(2)->click();
+        child<QPushButton>(dialog, "okButton")->click();
     });
-    window->button(QStringLiteral("spdMod"))->click();
+    window->button(QStringLiteral("modifyButton"))->click();
     EXPECT_EQ(gridRows(), (QStringList{"Renamed|Price Lists\\Default\\|MarkUp on Buy - Tax on (Buy+Tax)",
                                        "Second|Price Lists\\List 1\\|MarkUp on Buy - Tax on Buy"}));
     EXPECT_EQ(reg().state(), Table::State::Browse);
@@ -207,10 +207,10 @@ TEST_F(PriceListManagerWindowTest, ModifyEditsTheSelectedRowInPlace)
 
     // Cancelled: the row keeps its values.
     whenModal([](QWidget* dialog) {
-        child<QLineEdit>(dialog, "txtPLName")->setText(QStringLiteral("Dropped"));
-        child<QPushButton>(dialog, "SpeedButton2")->click();
+        child<QLineEdit>(dialog, "nameEdit")->setText(QStringLiteral("Dropped"));
+        child<QPushButton>(dialog, "cancelButton")->click();
     });
-    window->button(QStringLiteral("spdMod"))->click();
+    window->button(QStringLiteral("modifyButton"))->click();
     EXPECT_EQ(gridRows().first(), QStringLiteral("Renamed|Price Lists\\Default\\|MarkUp on Buy - Tax on (Buy+Tax)"));
 }
 
@@ -219,7 +219,7 @@ TEST_F(PriceListManagerWindowTest, ModifyOfAListInTheOldLayoutAsksForProductDeta
     newList(QStringLiteral("Old"));
     ASSERT_TRUE(QFile::remove(folder.native(QStringLiteral("Price Lists\\Default\\TaxRegions.db"))));
     messages.log.clear();
-    window->button(QStringLiteral("spdMod"))->click(); // no dialog may open
+    window->button(QStringLiteral("modifyButton"))->click(); // no dialog may open
     EXPECT_EQ(messages.log,
               QStringList{QStringLiteral("error: Must Select \"Product Details\" 1st to Upgrade Price-List to v2.0")});
     EXPECT_EQ(reg().text(u"PLNAME"), QStringLiteral("Old"));
@@ -235,8 +235,8 @@ TEST_F(PriceListManagerWindowTest, OpeningAListShowsItsWindowWithTheTablesOpen)
         shown.append(kind);
         tablesOpen = folder.data().table(ListSchema::PriceLst) && folder.data().table(ListSchema::CatPics);
     });
-    window->button(QStringLiteral("spdMaintainProducts"))->click();
-    window->button(QStringLiteral("spdHtmlGen"))->click();
+    window->button(QStringLiteral("productDetailsButton"))->click();
+    window->button(QStringLiteral("shopGenerationButton"))->click();
     EXPECT_EQ(shown, (QList<int>{PriceListManagerWindow::ProductDetails, PriceListManagerWindow::ShopGeneration}));
     EXPECT_TRUE(tablesOpen);
     EXPECT_EQ(folder.data().table(ListSchema::PriceLst), nullptr); // closed again
@@ -247,7 +247,7 @@ TEST_F(PriceListManagerWindowTest, OpeningAListShowsItsWindowWithTheTablesOpen)
 TEST_F(PriceListManagerWindowTest, ProductDetailsOnActivatingARowOpensTheCatalogueWindow)
 {
     newList(QStringLiteral("Shop"));
-    QTableView* grid = window->grdPriceLists();
+    QTableView* grid = window->priceListGrid();
     QString title;
     zt::test::whenModal([&](QWidget* modal) {
         title = modal->windowTitle();
@@ -267,7 +267,7 @@ TEST_F(PriceListManagerWindowTest, AnUnsupportedVersionEndsTheProgramWithoutChan
     const QByteArray before = zt::test::readFile(folder.native(QStringLiteral("Price Lists\\Default\\PriceLst.Dbf")));
     window->show();
     messages.log.clear();
-    window->button(QStringLiteral("spdMaintainProducts"))->click();
+    window->button(QStringLiteral("productDetailsButton"))->click();
     EXPECT_EQ(messages.log,
               QStringList{QStringLiteral("error: Sorry but Zantrove No Longer Supports Versions 1.1d and Below")});
     EXPECT_TRUE(window->hasEnded());
@@ -296,11 +296,11 @@ TEST_F(PriceListManagerWindowTest, AnOlderListIsUpgradedWithTheChosenMethod)
 
     whenModal([this](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Selectable Options"));
-        auto* select = child<QPushButton>(dialog, "spdSelect");
+        auto* select = child<QPushButton>(dialog, "selectButton");
         select->click(); // no method yet
         EXPECT_EQ(messages.last(), QStringLiteral("error: You Must First Select a Method"));
         EXPECT_TRUE(dialog->isVisible());
-        child<QRadioButton>(dialog, "radMethod2")->click();
+        child<QRadioButton>(dialog, "method2Button")->click();
         messages.answers = {false, true};
         select->click(); // No: stays
         EXPECT_TRUE(dialog->isVisible());
@@ -308,7 +308,7 @@ TEST_F(PriceListManagerWindowTest, AnOlderListIsUpgradedWithTheChosenMethod)
     });
     int windowsShown = 0;
     window->setListWindow([&](PriceListManagerWindow::ListWindowKind) { ++windowsShown; });
-    window->button(QStringLiteral("spdMaintainProducts"))->click();
+    window->button(QStringLiteral("productDetailsButton"))->click();
     EXPECT_EQ(messages.log, (QStringList{QStringLiteral("error: You Must First Select a Method"),
                                          QStringLiteral("question: Are you Sure you want to use Mehtod 2"),
                                          QStringLiteral("question: Are you Sure you want to use Mehtod 2")}));
@@ -323,9 +323,9 @@ TEST_F(PriceListManagerWindowTest, BackUpAsksAndReports)
     newList(QStringLiteral("Shop"));
     messages.log.clear();
     messages.answers = {false};
-    window->button(QStringLiteral("spdBackUp"))->click();
+    window->button(QStringLiteral("backUpButton"))->click();
     EXPECT_FALSE(QFileInfo::exists(folder.native(QStringLiteral("Backup Files\\Price Lists\\Default"))));
-    window->button(QStringLiteral("spdBackUp"))->click();
+    window->button(QStringLiteral("backUpButton"))->click();
     EXPECT_EQ(messages.log,
               (QStringList{QStringLiteral("question: BackUp Current PriceList - This Will REPLACE any Existing Backup"),
                            QStringLiteral("question: BackUp Current PriceList - This Will REPLACE any Existing Backup"),
@@ -337,7 +337,7 @@ TEST_F(PriceListManagerWindowTest, HelpOpensTheStartPageOfTheHelpFiles)
 {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-    window->button(QStringLiteral("spdHelp"))->click();
+    window->button(QStringLiteral("helpButton"))->click();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(recorder.urls.size(), 1);
     EXPECT_EQ(QFileInfo(recorder.urls.first().toLocalFile()).canonicalFilePath(),
@@ -349,14 +349,14 @@ TEST_F(PriceListManagerWindowTest, ExitAsksAndNoKeepsTheProgramRunning)
 {
     window->show();
     messages.answers = {false};
-    window->button(QStringLiteral("spdExit"))->click();
+    window->button(QStringLiteral("exitButton"))->click();
     EXPECT_FALSE(window->hasEnded());
     EXPECT_TRUE(window->isVisible());
     messages.defaultAnswer = false;
     window->close(); // the window manager's close asks the same
     EXPECT_TRUE(window->isVisible());
     messages.answers = {true};
-    window->button(QStringLiteral("spdExit"))->click();
+    window->button(QStringLiteral("exitButton"))->click();
     EXPECT_TRUE(window->hasEnded());
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(messages.log.first(), QStringLiteral("question: Really Exit Zantrove?"));
