@@ -4,13 +4,13 @@
 //   catalogue_bench INSTALLED_DIR [N]
 // INSTALLED_DIR is a program folder with the installed files (the build tree); the list is
 // made in a temporary folder. Runs headless unless QT_QPA_PLATFORM says otherwise.
-#include "core/pricelist/ListOperations.h"
-#include "core/pricelist/Paths.h"
 #include "core/base/UserMessages.h"
-#include "gui/catalogue/CatalogueWindow.h"
-#include "core/pricelist/PriceListStore.h"
+#include "core/pricelist/ListOperations.h"
 #include "core/pricelist/ListSchema.h"
+#include "core/pricelist/Paths.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
+#include "gui/catalogue/CatalogueWindow.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -131,16 +131,16 @@ int main(int argc, char** argv)
         return die(error);
     const qint64 openTables = timer.restart();
     CatalogueWindow window(data, messages);
-    window.pgMain()->setCurrentIndex(CatalogueWindow::ProductsPage);
+    window.pages()->setCurrentIndex(CatalogueWindow::ProductsPage);
     window.show();
     settle(&window);
     const qint64 openWindow = timer.restart();
-    QTableView* grid = window.grdProducts();
+    QTableView* grid = window.productView();
 
-    window.grdCategory()->selectRow(1);
+    window.categoryView()->selectRow(1);
     settle(&window);
     const qint64 showSmall = timer.restart();
-    window.grdCategory()->selectRow(0);
+    window.categoryView()->selectRow(0);
     settle(&window);
     const qint64 showLarge = timer.restart();
     const int rows = grid->model()->rowCount();

@@ -11,21 +11,21 @@
 #include <QPushButton>
 
 ApplyValuesDialog::ApplyValuesDialog(zt::Table& registry, zt::UserMessages& messages, const QString& programDir,
-                                 const QString& listDir, QWidget* parent)
+                                     const QString& listDir, QWidget* parent)
     : RegistryDialog(registry, messages, QStringLiteral("frmApplyValues"), QStringLiteral("Apply to - Default Values"),
                      parent),
       m_programDir(programDir), m_listDir(listDir)
 {
     using Kind = zt::RowFields::Kind;
     QGridLayout* grid = fieldsLayout();
-    m_dbThumbNail = addBox(grid, 0, 0, QStringLiteral("dbThumbNail"), QStringLiteral("&ThumbNail:"),
-                           QStringLiteral("APTHUMB"), Kind::Text);
-    m_spdPickThumbNail = new QPushButton(QStringLiteral("..."), this);
-    m_spdPickThumbNail->setObjectName(QStringLiteral("spdPickThumbNail"));
-    m_spdPickThumbNail->setToolTip(QStringLiteral("Select ThumbNail Image"));
-    m_spdPickThumbNail->setAutoDefault(false);
-    connect(m_spdPickThumbNail, &QPushButton::clicked, this, &ApplyValuesDialog::spdPickThumbNailClick);
-    grid->addWidget(m_spdPickThumbNail, 0, 2);
+    m_thumbnailBox = addBox(grid, 0, 0, QStringLiteral("dbThumbNail"), QStringLiteral("&ThumbNail:"),
+                            QStringLiteral("APTHUMB"), Kind::Text);
+    m_chooseThumbnailButton = new QPushButton(QStringLiteral("..."), this);
+    m_chooseThumbnailButton->setObjectName(QStringLiteral("spdPickThumbNail"));
+    m_chooseThumbnailButton->setToolTip(QStringLiteral("Select ThumbNail Image"));
+    m_chooseThumbnailButton->setAutoDefault(false);
+    connect(m_chooseThumbnailButton, &QPushButton::clicked, this, &ApplyValuesDialog::chooseThumbnail);
+    grid->addWidget(m_chooseThumbnailButton, 0, 2);
     addBox(grid, 1, 0, QStringLiteral("dbBuyPrice"), QStringLiteral("&Buy Price:"), QStringLiteral("APBUYPRICE"),
            Kind::TwoPlaces);
     QLineEdit* url = addBox(grid, 2, 0, QStringLiteral("dbURLAddr"), QStringLiteral("&URL Address:"),
@@ -52,9 +52,9 @@ ApplyValuesDialog::ApplyValuesDialog(zt::Table& registry, zt::UserMessages& mess
     loadFields();
 }
 
-void ApplyValuesDialog::spdPickThumbNailClick()
+void ApplyValuesDialog::chooseThumbnail()
 {
     const QString name = zt::pickThumbnail(zt::Paths(m_programDir), m_listDir, this);
     if (!name.isEmpty())
-        m_dbThumbNail->setText(name);
+        m_thumbnailBox->setText(name);
 }

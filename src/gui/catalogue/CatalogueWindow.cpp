@@ -1,20 +1,21 @@
 #include "gui/catalogue/CatalogueWindow.h"
 
+#include "core/base/ShopSide.h"
 #include "core/base/UserMessages.h"
-#include "gui/widgets/HelpPane.h"
-#include "gui/widgets/TableModel.h"
 #include "core/catalogue/CatalogueStatements.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/pricelist/PriceListStore.h"
+#include "core/tables/Table.h"
+#include "gui/catalogue/CategoryEditor.h"
 #include "gui/catalogue/DefaultsPage.h"
 #include "gui/catalogue/OptionSetEditor.h"
-#include "gui/catalogue/CategoryEditor.h"
 #include "gui/catalogue/ProductEditor.h"
+#include "gui/catalogue/RowEditFlow.h"
 #include "gui/catalogue/ShippingTableDialog.h"
 #include "gui/catalogue/TitleBanner.h"
 #include "gui/catalogue/TransferDialogs.h"
-#include "core/base/ShopSide.h"
-#include "core/pricelist/PriceListStore.h"
-#include "core/pricelist/ListSchema.h"
-#include "core/tables/Table.h"
+#include "gui/widgets/HelpPane.h"
+#include "gui/widgets/TableModel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -27,6 +28,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using zt::ListSchema::CatPics;
 using zt::ListSchema::PriceLst;
@@ -88,23 +91,23 @@ CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& mes
     QStyle* st = style();
 
     // ---- toolbar: shipping setup of both sides, exit
-    QToolButton* spdNShip = toolButton("spdNShip", QStringLiteral("&Retail"),
-                                       QStringLiteral("Setup Retail Ship & Handling Cost Details"), this);
-    QToolButton* spdRShip = toolButton("spdRShip", QStringLiteral("Re&Seller"),
-                                       QStringLiteral("Setup ReSeller Ship & Handling Cost Details"), this);
-    QToolButton* spdExit =
+    QToolButton* retailShippingButton = toolButton("spdNShip", QStringLiteral("&Retail"),
+                                                   QStringLiteral("Setup Retail Ship & Handling Cost Details"), this);
+    QToolButton* resellerShippingButton = toolButton(
+        "spdRShip", QStringLiteral("Re&Seller"), QStringLiteral("Setup ReSeller Ship & Handling Cost Details"), this);
+    QToolButton* exitButton =
         toolButton("spdExit", QStringLiteral("E&xit"), QStringLiteral("Return to Main Screen"), this);
-    spdExit->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
-    connect(spdNShip, &QToolButton::clicked, this, &CatalogueWindow::spdNShipClick);
-    connect(spdRShip, &QToolButton::clicked, this, &CatalogueWindow::spdRShipClick);
-    connect(spdExit, &QToolButton::clicked, this, &CatalogueWindow::spdExitClick);
+    exitButton->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(retailShippingButton, &QToolButton::clicked, this, &CatalogueWindow::setUpRetailShipping);
+    connect(resellerShippingButton, &QToolButton::clicked, this, &CatalogueWindow::setUpResellerShipping);
+    connect(exitButton, &QToolButton::clicked, this, &CatalogueWindow::closeWindow);
     auto* shipLabel = new QLabel(QStringLiteral("Ship & Handling:"), this);
     auto* toolbar = new QHBoxLayout;
     toolbar->addWidget(shipLabel);
-    toolbar->addWidget(spdNShip);
-    toolbar->addWidget(spdRShip);
+    toolbar->addWidget(retailShippingButton);
+    toolbar->addWidget(resellerShippingButton);
     toolbar->addStretch();
-    toolbar->addWidget(spdExit);
+    toolbar->addWidget(exitButton);
 
     // ---- help panel
     m_helpTitle = new zt::TitleBanner(QString(), this);
@@ -120,19 +123,19 @@ CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& mes
     helpPanel->setFixedWidth(270);
 
     // ---- the pages
-    m_pgMain = new QTabWidget(this);
-    m_pgMain->setObjectName(QStringLiteral("pgMain"));
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("pgMain"));
 
-    m_defaults = new zt::DefaultsPage(data, messages, m_pgMain);
+    m_defaults = new zt::DefaultsPage(data, messages, m_pages);
     m_defaults->setObjectName(QStringLiteral("tabDefApValues"));
-    m_pgMain->addTab(m_defaults, QStringLiteral("Default && Apply Values"));
+    m_pages->addTab(m_defaults, QStringLiteral("Default && Apply Values"));
     connect(m_defaults, &zt::DefaultsPage::subPageChanged, this, [this] { showPageHelp(); });
     connect(m_defaults, &zt::DefaultsPage::helpTopicRequested, this,
             [this](const QString& fileName) { showHelpFile(fileName, m_helpTitle->text()); });
 
     // Categories
-    auto* tabCat = new QWidget(m_pgMain);
-    tabCat->setObjectName(QStringLiteral("tabCatDetails"));
+    auto* categoriesTab = new QWidget(m_pages);
+    categoriesTab->setObjectName(QStringLiteral("tabCatDetails"));
     m_categoryModel = new zt::TableModel(
         {
             {QStringLiteral("CATEGORY"), QStringLiteral("Category Name")},
@@ -146,28 +149,28 @@ CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& mes
             {QStringLiteral("RABOUT"), QStringLiteral("RABOUT")},
         },
         this);
-    m_grdCategory = makeGrid("grdCategory", m_categoryModel, tabCat);
-    hideColumnsFrom(m_grdCategory, 2);
-    m_grdCategory->setColumnWidth(0, 300);
-    m_grdCategory->horizontalHeader()->setStretchLastSection(true);
-    QToolButton* spdAddCat =
-        toolButton("spdAddCat", QStringLiteral("&Add"), QStringLiteral("Add New Category"), tabCat);
-    QToolButton* spdEditCat =
-        toolButton("spdEditCat", QStringLiteral("&Edit"), QStringLiteral("Edit Category"), tabCat);
-    QToolButton* spdDelCat =
-        toolButton("spdDelCat", QStringLiteral("&Delete"), QStringLiteral("Delete Category"), tabCat);
-    connect(spdAddCat, &QToolButton::clicked, this, &CatalogueWindow::spdAddCatClick);
-    connect(spdEditCat, &QToolButton::clicked, this, &CatalogueWindow::spdEditCatClick);
-    connect(spdDelCat, &QToolButton::clicked, this, &CatalogueWindow::spdDelCatClick);
-    connect(m_grdCategory, &QTableView::activated, this, &CatalogueWindow::spdEditCatClick);
-    auto* catLayout = new QVBoxLayout(tabCat);
-    catLayout->addWidget(pageToolbar({spdAddCat, spdEditCat, spdDelCat}, tabCat));
-    catLayout->addWidget(m_grdCategory, 1);
-    m_pgMain->addTab(tabCat, QStringLiteral("Categories"));
+    m_categoryView = makeGrid("grdCategory", m_categoryModel, categoriesTab);
+    hideColumnsFrom(m_categoryView, 2);
+    m_categoryView->setColumnWidth(0, 300);
+    m_categoryView->horizontalHeader()->setStretchLastSection(true);
+    QToolButton* addCategoryButton =
+        toolButton("spdAddCat", QStringLiteral("&Add"), QStringLiteral("Add New Category"), categoriesTab);
+    QToolButton* editCategoryButton =
+        toolButton("spdEditCat", QStringLiteral("&Edit"), QStringLiteral("Edit Category"), categoriesTab);
+    QToolButton* deleteCategoryButton =
+        toolButton("spdDelCat", QStringLiteral("&Delete"), QStringLiteral("Delete Category"), categoriesTab);
+    connect(addCategoryButton, &QToolButton::clicked, this, &CatalogueWindow::addCategory);
+    connect(editCategoryButton, &QToolButton::clicked, this, &CatalogueWindow::editCategory);
+    connect(deleteCategoryButton, &QToolButton::clicked, this, &CatalogueWindow::deleteCategory);
+    connect(m_categoryView, &QTableView::activated, this, &CatalogueWindow::editCategory);
+    auto* catLayout = new QVBoxLayout(categoriesTab);
+    catLayout->addWidget(pageToolbar({addCategoryButton, editCategoryButton, deleteCategoryButton}, categoriesTab));
+    catLayout->addWidget(m_categoryView, 1);
+    m_pages->addTab(categoriesTab, QStringLiteral("Categories"));
 
     // Products of the current category
-    auto* tabProd = new QWidget(m_pgMain);
-    tabProd->setObjectName(QStringLiteral("tabProducts"));
+    auto* productsTab = new QWidget(m_pages);
+    productsTab->setObjectName(QStringLiteral("tabProducts"));
     const QColor calcColour(0x1f, 0x4f, 0x8f);
     m_productModel = new zt::TableModel(
         {
@@ -209,94 +212,95 @@ CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& mes
             {QStringLiteral("PDESC"), QStringLiteral("PDESC")},
         },
         this);
-    m_grdProducts = makeGrid("grdProducts", m_productModel, tabProd);
-    hideColumnsFrom(m_grdProducts, 14);
-    m_grdProducts->setColumnWidth(0, 110);
-    m_grdProducts->setColumnWidth(1, 240);
+    m_productView = makeGrid("grdProducts", m_productModel, productsTab);
+    hideColumnsFrom(m_productView, 14);
+    m_productView->setColumnWidth(0, 110);
+    m_productView->setColumnWidth(1, 240);
     for (int c = 2; c < 14; ++c)
-        m_grdProducts->setColumnWidth(c, c == 3 || c == 4 ? 90 : 120);
-    QToolButton* spdNewProd =
-        toolButton("spdNewProd", QStringLiteral("&Add"), QStringLiteral("Add New Product"), tabProd);
-    QToolButton* spdEditProd =
-        toolButton("spdEditProd", QStringLiteral("&Edit"), QStringLiteral("Edit Product"), tabProd);
-    QToolButton* spdDelProd =
-        toolButton("spdDelProd", QStringLiteral("&Delete"), QStringLiteral("Delete Product"), tabProd);
-    QToolButton* spdDelAllProds = toolButton("spdDelAllProds", QStringLiteral("A&ll"),
-                                             QStringLiteral("Delete All Products in Category"), tabProd);
-    QToolButton* spdImport = toolButton("spdImportProds", QStringLiteral("&Import..."),
-                                        QStringLiteral("Import Products from a Spreadsheet File"), tabProd);
-    QToolButton* spdExport = toolButton("spdExportProds", QStringLiteral("E&xport..."),
-                                        QStringLiteral("Export Products to a Spreadsheet File"), tabProd);
-    connect(spdNewProd, &QToolButton::clicked, this, &CatalogueWindow::spdNewProdClick);
-    connect(spdEditProd, &QToolButton::clicked, this, &CatalogueWindow::spdEditProdClick);
-    connect(spdDelProd, &QToolButton::clicked, this, &CatalogueWindow::spdDelProdClick);
-    connect(spdDelAllProds, &QToolButton::clicked, this, &CatalogueWindow::spdDelAllProdsClick);
-    connect(spdImport, &QToolButton::clicked, this, &CatalogueWindow::spdImportClick);
-    connect(spdExport, &QToolButton::clicked, this, &CatalogueWindow::spdExportClick);
-    connect(m_grdProducts, &QTableView::activated, this, &CatalogueWindow::spdEditProdClick);
-    m_lblCategory = new QLabel(tabProd);
-    m_lblCategory->setObjectName(QStringLiteral("lblCurrentCategory"));
-    QFont bold = m_lblCategory->font();
+        m_productView->setColumnWidth(c, c == 3 || c == 4 ? 90 : 120);
+    QToolButton* addProductButton =
+        toolButton("spdNewProd", QStringLiteral("&Add"), QStringLiteral("Add New Product"), productsTab);
+    QToolButton* editProductButton =
+        toolButton("spdEditProd", QStringLiteral("&Edit"), QStringLiteral("Edit Product"), productsTab);
+    QToolButton* deleteProductButton =
+        toolButton("spdDelProd", QStringLiteral("&Delete"), QStringLiteral("Delete Product"), productsTab);
+    QToolButton* deleteAllProductsButton = toolButton("spdDelAllProds", QStringLiteral("A&ll"),
+                                                      QStringLiteral("Delete All Products in Category"), productsTab);
+    QToolButton* importButton = toolButton("spdImportProds", QStringLiteral("&Import..."),
+                                           QStringLiteral("Import Products from a Spreadsheet File"), productsTab);
+    QToolButton* exportButton = toolButton("spdExportProds", QStringLiteral("E&xport..."),
+                                           QStringLiteral("Export Products to a Spreadsheet File"), productsTab);
+    connect(addProductButton, &QToolButton::clicked, this, &CatalogueWindow::addProduct);
+    connect(editProductButton, &QToolButton::clicked, this, &CatalogueWindow::editProduct);
+    connect(deleteProductButton, &QToolButton::clicked, this, &CatalogueWindow::deleteProduct);
+    connect(deleteAllProductsButton, &QToolButton::clicked, this, &CatalogueWindow::deleteAllProducts);
+    connect(importButton, &QToolButton::clicked, this, &CatalogueWindow::importProducts);
+    connect(exportButton, &QToolButton::clicked, this, &CatalogueWindow::exportProducts);
+    connect(m_productView, &QTableView::activated, this, &CatalogueWindow::editProduct);
+    m_categoryLabel = new QLabel(productsTab);
+    m_categoryLabel->setObjectName(QStringLiteral("lblCurrentCategory"));
+    QFont bold = m_categoryLabel->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    m_lblCategory->setFont(bold);
-    auto* prodLayout = new QVBoxLayout(tabProd);
-    auto* separator = new QWidget(tabProd);
+    m_categoryLabel->setFont(bold);
+    auto* prodLayout = new QVBoxLayout(productsTab);
+    auto* separator = new QWidget(productsTab);
     separator->setFixedWidth(16);
-    prodLayout->addWidget(
-        pageToolbar({spdNewProd, spdEditProd, spdDelProd, spdDelAllProds, separator, spdImport, spdExport}, tabProd));
-    prodLayout->addWidget(m_lblCategory);
-    prodLayout->addWidget(m_grdProducts, 1);
-    m_pgMain->addTab(tabProd, QStringLiteral("Products"));
+    prodLayout->addWidget(pageToolbar({addProductButton, editProductButton, deleteProductButton,
+                                       deleteAllProductsButton, separator, importButton, exportButton},
+                                      productsTab));
+    prodLayout->addWidget(m_categoryLabel);
+    prodLayout->addWidget(m_productView, 1);
+    m_pages->addTab(productsTab, QStringLiteral("Products"));
 
     // Selectable option sets
-    auto* tabSel = new QWidget(m_pgMain);
-    tabSel->setObjectName(QStringLiteral("tabSelOpts"));
-    m_selOptModel = new zt::TableModel(
+    auto* optionSetsTab = new QWidget(m_pages);
+    optionSetsTab->setObjectName(QStringLiteral("tabSelOpts"));
+    m_optionSetModel = new zt::TableModel(
         {
             {QStringLiteral("DISPTITLE"), QStringLiteral("Display Title")},
             {QStringLiteral("OPTID"), QStringLiteral("OPTID"), kRight},
             {QStringLiteral("OPTIONS"), QStringLiteral("OPTIONS")},
         },
         this);
-    m_grdSelOpts = makeGrid("grdSelOpts", m_selOptModel, tabSel);
-    hideColumnsFrom(m_grdSelOpts, 1);
-    m_grdSelOpts->horizontalHeader()->setStretchLastSection(true);
-    m_dbmemSelOptsOptions = new QPlainTextEdit(tabSel);
-    m_dbmemSelOptsOptions->setObjectName(QStringLiteral("dbmemSelOptsOptions"));
-    m_dbmemSelOptsOptions->setReadOnly(true);
-    m_dbmemSelOptsOptions->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QToolButton* spdNewSelOpt = toolButton("spdNewSelOpt", QStringLiteral("&Add"),
-                                           QStringLiteral("Define New Selectable Options List"), tabSel);
-    QToolButton* spdEdSelOpt = toolButton("spdEdSelOpt", QStringLiteral("&Edit"),
-                                          QStringLiteral("Edit Current Selectable Options List"), tabSel);
-    QToolButton* spdDelSelOpt =
-        toolButton("spdDelSelOpt", QStringLiteral("&Delete"), QStringLiteral("Delete Selectable Options List"), tabSel);
-    connect(spdNewSelOpt, &QToolButton::clicked, this, &CatalogueWindow::spdNewSelOptClick);
-    connect(spdEdSelOpt, &QToolButton::clicked, this, &CatalogueWindow::spdEdSelOptClick);
-    connect(spdDelSelOpt, &QToolButton::clicked, this, &CatalogueWindow::spdDelSelOptClick);
-    connect(m_grdSelOpts, &QTableView::activated, this, &CatalogueWindow::spdEdSelOptClick);
+    m_optionSetView = makeGrid("grdSelOpts", m_optionSetModel, optionSetsTab);
+    hideColumnsFrom(m_optionSetView, 1);
+    m_optionSetView->horizontalHeader()->setStretchLastSection(true);
+    m_optionLines = new QPlainTextEdit(optionSetsTab);
+    m_optionLines->setObjectName(QStringLiteral("dbmemSelOptsOptions"));
+    m_optionLines->setReadOnly(true);
+    m_optionLines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QToolButton* addOptionSetButton = toolButton("spdNewSelOpt", QStringLiteral("&Add"),
+                                                 QStringLiteral("Define New Selectable Options List"), optionSetsTab);
+    QToolButton* editOptionSetButton = toolButton(
+        "spdEdSelOpt", QStringLiteral("&Edit"), QStringLiteral("Edit Current Selectable Options List"), optionSetsTab);
+    QToolButton* deleteOptionSetButton = toolButton("spdDelSelOpt", QStringLiteral("&Delete"),
+                                                    QStringLiteral("Delete Selectable Options List"), optionSetsTab);
+    connect(addOptionSetButton, &QToolButton::clicked, this, &CatalogueWindow::addOptionSet);
+    connect(editOptionSetButton, &QToolButton::clicked, this, &CatalogueWindow::editOptionSet);
+    connect(deleteOptionSetButton, &QToolButton::clicked, this, &CatalogueWindow::deleteOptionSet);
+    connect(m_optionSetView, &QTableView::activated, this, &CatalogueWindow::editOptionSet);
     auto* selBody = new QHBoxLayout;
-    selBody->addWidget(m_grdSelOpts, 1);
-    selBody->addWidget(m_dbmemSelOptsOptions, 1);
-    auto* selLayout = new QVBoxLayout(tabSel);
-    selLayout->addWidget(pageToolbar({spdNewSelOpt, spdEdSelOpt, spdDelSelOpt}, tabSel));
+    selBody->addWidget(m_optionSetView, 1);
+    selBody->addWidget(m_optionLines, 1);
+    auto* selLayout = new QVBoxLayout(optionSetsTab);
+    selLayout->addWidget(pageToolbar({addOptionSetButton, editOptionSetButton, deleteOptionSetButton}, optionSetsTab));
     selLayout->addLayout(selBody, 1);
-    m_pgMain->addTab(tabSel, QStringLiteral("Selectable Options"));
+    m_pages->addTab(optionSetsTab, QStringLiteral("Selectable Options"));
 
     // Glyphs of the page toolbars.
-    for (QToolButton* b : {spdAddCat, spdNewProd, spdNewSelOpt})
+    for (QToolButton* b : {addCategoryButton, addProductButton, addOptionSetButton})
         b->setIcon(st->standardIcon(QStyle::SP_FileIcon));
-    for (QToolButton* b : {spdEditCat, spdEditProd, spdEdSelOpt})
+    for (QToolButton* b : {editCategoryButton, editProductButton, editOptionSetButton})
         b->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
-    for (QToolButton* b : {spdDelCat, spdDelProd, spdDelAllProds, spdDelSelOpt})
+    for (QToolButton* b : {deleteCategoryButton, deleteProductButton, deleteAllProductsButton, deleteOptionSetButton})
         b->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
-    spdImport->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
-    spdExport->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+    importButton->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
+    exportButton->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
 
     auto* body = new QHBoxLayout;
     body->addWidget(helpPanel);
-    body->addWidget(m_pgMain, 1);
+    body->addWidget(m_pages, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(toolbar);
     layout->addLayout(body, 1);
@@ -305,23 +309,26 @@ CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& mes
     // ---- grids on the tables; products follow the current category
     m_categoryModel->setTable(categories());
     m_productModel->setTable(products());
-    m_selOptModel->setTable(optionSets());
-    connect(m_grdCategory->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    m_optionSetModel->setTable(optionSets());
+    connect(m_categoryView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { categoryChanged(); });
-    connect(m_grdProducts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { zt::followGrid(m_grdProducts, products()); });
-    connect(m_grdSelOpts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_productView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { zt::followGrid(m_productView, products()); });
+    connect(m_optionSetView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { optionSetChanged(); });
-    connect(m_pgMain, &QTabWidget::currentChanged, this, [this] { showPageHelp(); });
-    reloadGrid(m_grdCategory, m_categoryModel);
-    categoryChanged();
-    reloadGrid(m_grdSelOpts, m_selOptModel);
-    optionSetChanged();
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] { showPageHelp(); });
+    m_categoryFlow = std::make_unique<zt::RowEditFlow>(
+        messages, [this] { return categories(); }, m_categoryView, [this] { reloadCategories(); });
+    m_productFlow = std::make_unique<zt::RowEditFlow>(
+        messages, [this] { return products(); }, m_productView, [this] { reloadGrid(m_productView, m_productModel); });
+    m_optionSetFlow = std::make_unique<zt::RowEditFlow>(
+        messages, [this] { return optionSets(); }, m_optionSetView, [this] { reloadOptionSets(); });
+    reloadAll();
 }
 
 CatalogueWindow::~CatalogueWindow() = default;
 
-QTabWidget* CatalogueWindow::pageControl3() const
+QTabWidget* CatalogueWindow::defaultsSubPages() const
 {
     return m_defaults->subPages();
 }
@@ -380,11 +387,11 @@ void CatalogueWindow::showHelpFile(const QString& fileName, const QString& title
 
 void CatalogueWindow::showPageHelp()
 {
-    const int page = m_pgMain->currentIndex();
+    const int page = m_pages->currentIndex();
     int topic = 0;
     QString title;
-    if (page == DefApValuesPage) {
-        const QTabWidget* sub = pageControl3();
+    if (page == ValuesPage) {
+        const QTabWidget* sub = defaultsSubPages();
         const int index = sub ? sub->currentIndex() : -1;
         if (index >= 0 && index < 4) {
             topic = kSubPageTopics[index];
@@ -392,7 +399,7 @@ void CatalogueWindow::showPageHelp()
         }
     } else if (page > 0 && page < 4) {
         topic = kPageTopics[page];
-        title = m_pgMain->tabText(page);
+        title = m_pages->tabText(page);
     }
     showHelpFile(zt::HelpTopics::fileName(topic), title.replace(QStringLiteral("&&"), QStringLiteral("&")));
 }
@@ -411,112 +418,90 @@ void CatalogueWindow::reloadGrid(QTableView* grid, zt::TableModel* model)
 void CatalogueWindow::categoryChanged()
 {
     zt::Table* cats = categories();
-    zt::followGrid(m_grdCategory, cats);
+    zt::followGrid(m_categoryView, cats);
     m_data.followCurrentCategory();
-    m_lblCategory->setText(cats && cats->row() >= 0 ? QStringLiteral("Category: ") + cats->text(u"CATEGORY")
-                                                    : QStringLiteral("No category"));
+    m_categoryLabel->setText(cats && cats->row() >= 0 ? QStringLiteral("Category: ") + cats->text(u"CATEGORY")
+                                                      : QStringLiteral("No category"));
     if (zt::Table* p = products(); p && p->state() == zt::Table::State::Browse)
         p->first();
-    reloadGrid(m_grdProducts, m_productModel);
-    m_grdProducts->scrollToTop();
+    reloadGrid(m_productView, m_productModel);
+    m_productView->scrollToTop();
 }
 
 void CatalogueWindow::optionSetChanged()
 {
     zt::Table* sets = optionSets();
-    zt::followGrid(m_grdSelOpts, sets);
-    m_dbmemSelOptsOptions->setPlainText(sets && sets->row() >= 0 ? sets->text(u"OPTIONS") : QString());
+    zt::followGrid(m_optionSetView, sets);
+    m_optionLines->setPlainText(sets && sets->row() >= 0 ? sets->text(u"OPTIONS") : QString());
 }
 
 void CatalogueWindow::reloadAll()
 {
-    reloadGrid(m_grdCategory, m_categoryModel);
+    reloadCategories();
+    reloadOptionSets();
+}
+
+void CatalogueWindow::reloadCategories()
+{
+    reloadGrid(m_categoryView, m_categoryModel);
     categoryChanged();
-    reloadGrid(m_grdSelOpts, m_selOptModel);
+}
+
+void CatalogueWindow::reloadOptionSets()
+{
+    reloadGrid(m_optionSetView, m_optionSetModel);
     optionSetChanged();
 }
 
-bool CatalogueWindow::runRowEditor(zt::Table& table, QDialog& editor, const std::function<bool(QString*)>& beforeSave)
+bool CatalogueWindow::takeIdentifier(zt::Table& table, const QString& counter, int tableId, const QString& field,
+                                     QString* error)
 {
-    if (editor.exec() != QDialog::Accepted) {
-        table.cancel();
+    const qint64 id = zt::CatalogueStatements::takeNewIdentifier(m_data, counter, tableId, field, error);
+    if (id < 0)
+        return false;
+    if (!table.setValue(field, id)) {
+        *error = table.errorString();
         return false;
     }
-    QString error;
-    if (beforeSave && !beforeSave(&error)) {
-        table.cancel();
-        m_messages.error(error);
-        return false;
-    }
-    return zt::finishRowEdit(table, true, m_messages);
+    return true;
 }
 
 // ---------------------------------------------------------------- categories
 
-void CatalogueWindow::spdAddCatClick()
+void CatalogueWindow::addCategory()
 {
-    zt::Table* cats = categories();
-    if (!cats)
-        return;
-    if (!cats->append()) {
-        m_messages.error(cats->errorString());
-        return;
-    }
-    CategoryEditor editor(m_data, m_messages, this);
+    zt::RowEditFlow::AddSteps steps;
+    steps.makeEditor = [this](zt::Table&) { return std::make_unique<CategoryEditor>(m_data, m_messages, this); };
     // The identifier is taken only for an accepted row.
-    runRowEditor(*cats, editor, [this, cats](QString* error) {
-        const qint64 id = zt::CatalogueStatements::takeNewIdentifier(m_data, QStringLiteral("NEXTCATID"), CatPics,
-                                                                     QStringLiteral("CATID"), error);
-        if (id < 0)
-            return false;
-        if (!cats->setValue(u"CATID", id)) {
-            *error = cats->errorString();
+    steps.beforeSave = [this](zt::Table& cats, QString* error) {
+        return takeIdentifier(cats, QStringLiteral("NEXTCATID"), CatPics, QStringLiteral("CATID"), error);
+    };
+    m_categoryFlow->add(steps);
+}
+
+void CatalogueWindow::editCategory()
+{
+    m_categoryFlow->edit(QStringLiteral("No Categories to Edit!"),
+                         [this](zt::Table&) { return std::make_unique<CategoryEditor>(m_data, m_messages, this); });
+}
+
+void CatalogueWindow::deleteCategory()
+{
+    zt::RowEditFlow::DeleteSteps steps;
+    steps.nothingMessage = QStringLiteral("No Categories to Delete!");
+    steps.allowed = [this](zt::Table&) {
+        m_data.followCurrentCategory();
+        zt::Table* p = products();
+        if (p && !p->isEmpty()) {
+            m_messages.error(QStringLiteral("Can't Delete a Category that Contains Products"));
             return false;
         }
         return true;
-    });
-    reloadGrid(m_grdCategory, m_categoryModel);
-    categoryChanged();
-}
-
-void CatalogueWindow::spdEditCatClick()
-{
-    zt::Table* cats = categories();
-    if (!cats || cats->isEmpty()) {
-        m_messages.error(QStringLiteral("No Categories to Edit!"));
-        return;
-    }
-    zt::followGrid(m_grdCategory, cats);
-    if (!cats->edit()) {
-        m_messages.error(cats->errorString());
-        return;
-    }
-    CategoryEditor editor(m_data, m_messages, this);
-    runRowEditor(*cats, editor, nullptr);
-    reloadGrid(m_grdCategory, m_categoryModel);
-    categoryChanged();
-}
-
-void CatalogueWindow::spdDelCatClick()
-{
-    zt::Table* cats = categories();
-    if (!cats || cats->isEmpty()) {
-        m_messages.error(QStringLiteral("No Categories to Delete!"));
-        return;
-    }
-    zt::followGrid(m_grdCategory, cats);
-    m_data.followCurrentCategory();
-    zt::Table* p = products();
-    if (p && !p->isEmpty()) {
-        m_messages.error(QStringLiteral("Can't Delete a Category that Contains Products"));
-        return;
-    }
-    if (!m_messages.question(QStringLiteral("Really Delete Category: %1?").arg(cats->text(u"CATEGORY"))))
-        return;
-    if (!cats->deleteRow())
-        m_messages.error(cats->errorString());
-    reloadGrid(m_grdCategory, m_categoryModel);
-    categoryChanged();
+    };
+    steps.question = [](zt::Table& cats) {
+        return QStringLiteral("Really Delete Category: %1?").arg(cats.text(u"CATEGORY"));
+    };
+    m_categoryFlow->remove(steps);
 }
 
 // ---------------------------------------------------------------- products
@@ -545,7 +530,7 @@ void CatalogueWindow::runProductEditor(bool add)
         p->cancel();
         sheet.cancel();
         m_messages.error(error);
-        reloadGrid(m_grdProducts, m_productModel);
+        reloadGrid(m_productView, m_productModel);
         return;
     }
     if (editor.exec() == QDialog::Accepted) {
@@ -563,47 +548,33 @@ void CatalogueWindow::runProductEditor(bool add)
         p->cancel();
         sheet.cancel();
     }
-    reloadGrid(m_grdProducts, m_productModel);
+    reloadGrid(m_productView, m_productModel);
 }
 
-void CatalogueWindow::spdNewProdClick()
+void CatalogueWindow::addProduct()
 {
-    zt::Table* cats = categories();
-    if (!cats || cats->isEmpty()) {
-        m_messages.error(QStringLiteral("Must First Define at Least One Category!"));
+    // A product belongs to the category that is current.
+    if (!m_categoryFlow->currentRow(QStringLiteral("Must First Define at Least One Category!")))
         return;
-    }
-    zt::followGrid(m_grdCategory, cats);
     runProductEditor(true);
 }
 
-void CatalogueWindow::spdEditProdClick()
+void CatalogueWindow::editProduct()
 {
-    zt::Table* p = products();
-    if (!p || p->isEmpty()) {
-        m_messages.error(QStringLiteral("No Products to Edit!"));
+    if (!m_productFlow->currentRow(QStringLiteral("No Products to Edit!")))
         return;
-    }
-    zt::followGrid(m_grdProducts, p);
     runProductEditor(false);
 }
 
-void CatalogueWindow::spdDelProdClick()
+void CatalogueWindow::deleteProduct()
 {
-    zt::Table* p = products();
-    if (!p || p->isEmpty()) {
-        m_messages.error(QStringLiteral("No Products to Delete!"));
-        return;
-    }
-    zt::followGrid(m_grdProducts, p);
-    if (!m_messages.question(QStringLiteral("Really Delete Product - %1").arg(p->text(u"CODE"))))
-        return;
-    if (!p->deleteRow())
-        m_messages.error(p->errorString());
-    reloadGrid(m_grdProducts, m_productModel);
+    zt::RowEditFlow::DeleteSteps steps;
+    steps.nothingMessage = QStringLiteral("No Products to Delete!");
+    steps.question = [](zt::Table& p) { return QStringLiteral("Really Delete Product - %1").arg(p.text(u"CODE")); };
+    m_productFlow->remove(steps);
 }
 
-void CatalogueWindow::spdDelAllProdsClick()
+void CatalogueWindow::deleteAllProducts()
 {
     zt::Table* p = products();
     zt::Table* cats = categories();
@@ -611,7 +582,7 @@ void CatalogueWindow::spdDelAllProdsClick()
         m_messages.error(QStringLiteral("No Products to Delete!"));
         return;
     }
-    zt::followGrid(m_grdCategory, cats);
+    zt::followGrid(m_categoryView, cats);
     if (!m_messages.question(
             QStringLiteral("Really Delete ALL Products in the Category - %1").arg(cats->text(u"CATEGORY"))))
         return;
@@ -622,91 +593,66 @@ void CatalogueWindow::spdDelAllProdsClick()
     if (!ok)
         m_messages.error(error);
     m_data.followCurrentCategory();
-    reloadGrid(m_grdProducts, m_productModel);
+    reloadGrid(m_productView, m_productModel);
 }
 
-void CatalogueWindow::spdImportClick()
+void CatalogueWindow::importProducts()
 {
     zt::importProductsDialog(m_data, m_messages, this);
     reloadAll();
 }
 
-void CatalogueWindow::spdExportClick()
+void CatalogueWindow::exportProducts()
 {
-    zt::followGrid(m_grdCategory, categories());
+    zt::followGrid(m_categoryView, categories());
     zt::exportProductsDialog(m_data, m_messages, this);
 }
 
 // ---------------------------------------------------------------- option sets
 
-void CatalogueWindow::spdNewSelOptClick()
+void CatalogueWindow::addOptionSet()
 {
-    zt::Table* sets = optionSets();
-    if (!sets)
-        return;
-    if (!sets->append()) {
-        m_messages.error(sets->errorString());
-        return;
-    }
-    OptionSetEditor editor(m_data, m_messages, this);
-    runRowEditor(*sets, editor, [this, sets](QString* error) {
-        const qint64 id = zt::CatalogueStatements::takeNewIdentifier(m_data, QStringLiteral("NEXTOPTID"), SelOpts,
-                                                                     QStringLiteral("OPTID"), error);
-        if (id < 0)
+    zt::RowEditFlow::AddSteps steps;
+    steps.makeEditor = [this](zt::Table&) { return std::make_unique<OptionSetEditor>(m_data, m_messages, this); };
+    steps.beforeSave = [this](zt::Table& sets, QString* error) {
+        return takeIdentifier(sets, QStringLiteral("NEXTOPTID"), SelOpts, QStringLiteral("OPTID"), error);
+    };
+    m_optionSetFlow->add(steps);
+}
+
+void CatalogueWindow::editOptionSet()
+{
+    m_optionSetFlow->edit(QStringLiteral("Nothing to Edit!"),
+                          [this](zt::Table&) { return std::make_unique<OptionSetEditor>(m_data, m_messages, this); });
+}
+
+void CatalogueWindow::deleteOptionSet()
+{
+    qint64 id = 0;
+    zt::RowEditFlow::DeleteSteps steps;
+    steps.nothingMessage = QStringLiteral("Nothing to Delete!");
+    // A set that a product uses stays.
+    steps.allowed = [this, &id](zt::Table& sets) {
+        id = sets.integer(u"OPTID");
+        QString error;
+        const auto inUse = zt::CatalogueStatements::optionSetInUse(m_data, id, &error);
+        if (!inUse) {
+            m_messages.error(error);
             return false;
-        if (!sets->setValue(u"OPTID", id)) {
-            *error = sets->errorString();
+        }
+        if (*inUse) {
+            m_messages.error(QStringLiteral("Can't Delete a Selectable Options Set that is in use"));
             return false;
         }
         return true;
-    });
-    reloadGrid(m_grdSelOpts, m_selOptModel);
-    optionSetChanged();
-}
-
-void CatalogueWindow::spdEdSelOptClick()
-{
-    zt::Table* sets = optionSets();
-    if (!sets || sets->isEmpty()) {
-        m_messages.error(QStringLiteral("Nothing to Edit!"));
-        return;
-    }
-    zt::followGrid(m_grdSelOpts, sets);
-    if (!sets->edit()) {
-        m_messages.error(sets->errorString());
-        return;
-    }
-    OptionSetEditor editor(m_data, m_messages, this);
-    runRowEditor(*sets, editor, nullptr);
-    reloadGrid(m_grdSelOpts, m_selOptModel);
-    optionSetChanged();
-}
-
-void CatalogueWindow::spdDelSelOptClick()
-{
-    zt::Table* sets = optionSets();
-    if (!sets || sets->isEmpty()) {
-        m_messages.error(QStringLiteral("Nothing to Delete!"));
-        return;
-    }
-    zt::followGrid(m_grdSelOpts, sets);
-    const qint64 id = sets->integer(u"OPTID");
-    QString error;
-    const auto inUse = zt::CatalogueStatements::optionSetInUse(m_data, id, &error);
-    if (!inUse) {
-        m_messages.error(error);
-        return;
-    }
-    if (*inUse) {
-        m_messages.error(QStringLiteral("Can't Delete a Selectable Options Set that is in use"));
-        return;
-    }
-    if (!m_messages.question(QStringLiteral("Really Delete Selectable Option Set - %1").arg(sets->text(u"DISPTITLE"))))
-        return;
-    if (!zt::CatalogueStatements::deleteOptionSet(m_data, id, &error))
-        m_messages.error(error);
-    reloadGrid(m_grdSelOpts, m_selOptModel);
-    optionSetChanged();
+    };
+    steps.question = [](zt::Table& sets) {
+        return QStringLiteral("Really Delete Selectable Option Set - %1").arg(sets.text(u"DISPTITLE"));
+    };
+    steps.deleteRow = [this, &id](zt::Table&, QString* error) {
+        return zt::CatalogueStatements::deleteOptionSet(m_data, id, error);
+    };
+    m_optionSetFlow->remove(steps);
 }
 
 // ---------------------------------------------------------------- toolbar
@@ -717,17 +663,17 @@ void CatalogueWindow::runShipping(bool retail)
     window.exec();
 }
 
-void CatalogueWindow::spdNShipClick()
+void CatalogueWindow::setUpRetailShipping()
 {
     runShipping(true);
 }
 
-void CatalogueWindow::spdRShipClick()
+void CatalogueWindow::setUpResellerShipping()
 {
     runShipping(false);
 }
 
-void CatalogueWindow::spdExitClick()
+void CatalogueWindow::closeWindow()
 {
     accept();
 }

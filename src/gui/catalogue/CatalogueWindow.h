@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include <functional>
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
@@ -14,6 +14,7 @@ class QToolButton;
 namespace zt {
 class PriceListStore;
 class DefaultsPage;
+class RowEditFlow;
 class Table;
 class TableModel;
 class TitleBanner;
@@ -30,37 +31,37 @@ public:
     CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent = nullptr);
     ~CatalogueWindow() override;
 
-    enum Page { DefApValuesPage = 0, CatDetailsPage, ProductsPage, SelOptsPage };
+    enum Page { ValuesPage = 0, CategoriesPage, ProductsPage, OptionSetsPage };
 
-    QTabWidget* pgMain() const { return m_pgMain; }
-    QTabWidget* pageControl3() const;
+    QTabWidget* pages() const { return m_pages; }
+    QTabWidget* defaultsSubPages() const;
     zt::DefaultsPage* defaultsPage() const { return m_defaults; }
-    QTableView* grdCategory() const { return m_grdCategory; }
-    QTableView* grdProducts() const { return m_grdProducts; }
-    QTableView* grdSelOpts() const { return m_grdSelOpts; }
-    QPlainTextEdit* dbmemSelOptsOptions() const { return m_dbmemSelOptsOptions; }
+    QTableView* categoryView() const { return m_categoryView; }
+    QTableView* productView() const { return m_productView; }
+    QTableView* optionSetView() const { return m_optionSetView; }
+    QPlainTextEdit* optionLines() const { return m_optionLines; }
     QTextEdit* helpPane() const { return m_help; }
     QLabel* helpTitle() const;
-    QLabel* lblCurrentCategory() const { return m_lblCategory; }
+    QLabel* currentCategoryLabel() const { return m_categoryLabel; }
     // The help file the panel shows ("hlpMainCats.rtf"), or empty when none.
     const QString& helpFile() const { return m_helpFile; }
 
 public slots:
-    void spdAddCatClick();
-    void spdEditCatClick();
-    void spdDelCatClick();
-    void spdNewProdClick();
-    void spdEditProdClick();
-    void spdDelProdClick();
-    void spdDelAllProdsClick();
-    void spdNewSelOptClick();
-    void spdEdSelOptClick();
-    void spdDelSelOptClick();
-    void spdNShipClick();
-    void spdRShipClick();
-    void spdExitClick();
-    void spdImportClick();
-    void spdExportClick();
+    void addCategory();
+    void editCategory();
+    void deleteCategory();
+    void addProduct();
+    void editProduct();
+    void deleteProduct();
+    void deleteAllProducts();
+    void addOptionSet();
+    void editOptionSet();
+    void deleteOptionSet();
+    void setUpRetailShipping();
+    void setUpResellerShipping();
+    void closeWindow();
+    void importProducts();
+    void exportProducts();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,32 +76,36 @@ private:
     // The current category changed: the products follow it.
     void categoryChanged();
     void optionSetChanged();
-    // Puts a table's cursor on its grid's current row.
     // Reads a grid's rows again and selects the table's current row.
     void reloadGrid(QTableView* grid, zt::TableModel* model);
     void reloadAll();
-    // Runs an editor on a row the caller appended or put into edit state: saves it when
-    // accepted (after beforeSave), discards it otherwise. True when the row was saved.
-    bool runRowEditor(zt::Table& table, QDialog& editor, const std::function<bool(QString*)>& beforeSave);
+    // The categories (and the products that follow them) or the option sets read again.
+    void reloadCategories();
+    void reloadOptionSets();
+    // Takes the next identifier from the registry's counter into the new row's key field.
+    bool takeIdentifier(zt::Table& table, const QString& counter, int tableId, const QString& field, QString* error);
     void runProductEditor(bool add);
     void runShipping(bool retail);
     QToolButton* toolButton(const char* name, const QString& caption, const QString& hint, QWidget* parent);
 
     zt::PriceListStore& m_data;
     zt::UserMessages& m_messages;
-    QTabWidget* m_pgMain;
+    QTabWidget* m_pages;
     zt::DefaultsPage* m_defaults;
     zt::TitleBanner* m_helpTitle;
     QTextEdit* m_help;
     QString m_helpFile;
     zt::TableModel* m_categoryModel;
     zt::TableModel* m_productModel;
-    zt::TableModel* m_selOptModel;
-    QTableView* m_grdCategory;
-    QTableView* m_grdProducts;
-    QTableView* m_grdSelOpts;
-    QPlainTextEdit* m_dbmemSelOptsOptions;
-    QLabel* m_lblCategory;
+    zt::TableModel* m_optionSetModel;
+    QTableView* m_categoryView;
+    QTableView* m_productView;
+    QTableView* m_optionSetView;
+    QPlainTextEdit* m_optionLines;
+    QLabel* m_categoryLabel;
+    std::unique_ptr<zt::RowEditFlow> m_categoryFlow;
+    std::unique_ptr<zt::RowEditFlow> m_productFlow;
+    std::unique_ptr<zt::RowEditFlow> m_optionSetFlow;
 };
 
 namespace zt {

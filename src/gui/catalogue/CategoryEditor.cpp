@@ -2,11 +2,11 @@
 
 #include "core/base/UserMessages.h"
 #include "core/catalogue/CatalogueStatements.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/pricelist/PriceListStore.h"
+#include "core/tables/Table.h"
 #include "gui/catalogue/RowBinder.h"
 #include "gui/catalogue/ThumbnailPicker.h"
-#include "core/pricelist/PriceListStore.h"
-#include "core/pricelist/ListSchema.h"
-#include "core/tables/Table.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,26 +39,26 @@ CategoryEditor::CategoryEditor(zt::PriceListStore& data, zt::UserMessages& messa
     setWindowTitle(QStringLiteral("Maintain Category Details"));
     m_binder = new zt::RowBinder(m_row, this);
 
-    m_dbCatName = new QLineEdit(this);
-    m_dbCatName->setObjectName(QStringLiteral("dbCatName"));
-    m_binder->bindText(m_dbCatName, QStringLiteral("CATEGORY"), QStringLiteral("Category Name"));
-    auto* lblName = new QLabel(QStringLiteral("Category &Name:"), this);
-    lblName->setBuddy(m_dbCatName);
+    m_nameBox = new QLineEdit(this);
+    m_nameBox->setObjectName(QStringLiteral("dbCatName"));
+    m_binder->bindText(m_nameBox, QStringLiteral("CATEGORY"), QStringLiteral("Category Name"));
+    auto* nameLabel = new QLabel(QStringLiteral("Category &Name:"), this);
+    nameLabel->setBuddy(m_nameBox);
 
-    m_dbtxtPic = new QLineEdit(this);
-    m_dbtxtPic->setObjectName(QStringLiteral("dbtxtPic"));
-    m_binder->bindText(m_dbtxtPic, QStringLiteral("PICFILE"), QStringLiteral("Picture"));
-    auto* lblPic = new QLabel(QStringLiteral("&Picture:"), this);
-    lblPic->setBuddy(m_dbtxtPic);
-    QPushButton* spdCatPic = pickerButton("spdCatPic", this);
-    connect(spdCatPic, &QPushButton::clicked, this, &CategoryEditor::spdCatPicClick);
+    m_pictureBox = new QLineEdit(this);
+    m_pictureBox->setObjectName(QStringLiteral("dbtxtPic"));
+    m_binder->bindText(m_pictureBox, QStringLiteral("PICFILE"), QStringLiteral("Picture"));
+    auto* pictureLabel = new QLabel(QStringLiteral("&Picture:"), this);
+    pictureLabel->setBuddy(m_pictureBox);
+    QPushButton* choosePictureButton = pickerButton("spdCatPic", this);
+    connect(choosePictureButton, &QPushButton::clicked, this, &CategoryEditor::choosePicture);
 
     auto* top = new QGridLayout;
-    top->addWidget(lblName, 0, 0);
-    top->addWidget(m_dbCatName, 0, 1, 1, 2);
-    top->addWidget(lblPic, 1, 0);
-    top->addWidget(m_dbtxtPic, 1, 1);
-    top->addWidget(spdCatPic, 1, 2);
+    top->addWidget(nameLabel, 0, 0);
+    top->addWidget(m_nameBox, 0, 1, 1, 2);
+    top->addWidget(pictureLabel, 1, 0);
+    top->addWidget(m_pictureBox, 1, 1);
+    top->addWidget(choosePictureButton, 1, 2);
     top->setColumnStretch(1, 1);
 
     // The retail and reseller columns: two inserts and the text about the category each.
@@ -83,7 +83,7 @@ CategoryEditor::CategoryEditor(zt::PriceListStore& data, zt::UserMessages& messa
             auto* label = new QLabel(caption + QLatin1Char(':'), group);
             label->setBuddy(box);
             QPushButton* picker = pickerButton(pickerNames[which], group);
-            connect(picker, &QPushButton::clicked, this, [this, which] { insertPickerClick(which); });
+            connect(picker, &QPushButton::clicked, this, [this, which] { chooseInsertFile(which); });
             grid->addWidget(label, i, 0);
             grid->addWidget(box, i, 1);
             grid->addWidget(picker, i, 2);
@@ -94,34 +94,34 @@ CategoryEditor::CategoryEditor(zt::PriceListStore& data, zt::UserMessages& messa
         m_binder->bindMemo(memo, QLatin1String(side == 0 ? "NABOUT" : "RABOUT"),
                            side == 0 ? QStringLiteral("About Category, Retail")
                                      : QStringLiteral("About Category, ReSeller"));
-        auto* lblAbout = new QLabel(QStringLiteral("About Category:"), group);
-        lblAbout->setBuddy(memo);
-        grid->addWidget(lblAbout, 2, 0, 1, 3);
+        auto* aboutLabel = new QLabel(QStringLiteral("About Category:"), group);
+        aboutLabel->setBuddy(memo);
+        grid->addWidget(aboutLabel, 2, 0, 1, 3);
         grid->addWidget(memo, 3, 0, 1, 3);
         grid->setColumnStretch(1, 1);
         grid->setRowStretch(3, 1);
-        (side == 0 ? m_dbmemNAbout : m_dbmemRAbout) = memo;
+        (side == 0 ? m_retailAboutBox : m_resellerAboutBox) = memo;
     }
     auto* sides = new QHBoxLayout;
     sides->addWidget(columns[0]);
     sides->addWidget(columns[1]);
 
-    m_lblProblem = new QLabel(this);
-    m_lblProblem->setObjectName(QStringLiteral("lblProblem"));
-    m_binder->showProblemsIn(m_lblProblem);
+    m_problemLabel = new QLabel(this);
+    m_problemLabel->setObjectName(QStringLiteral("lblProblem"));
+    m_binder->showProblemsIn(m_problemLabel);
 
-    m_spdCancel = new QPushButton(QStringLiteral("&Cancel Changes"), this);
-    m_spdCancel->setObjectName(QStringLiteral("spdCancel"));
-    m_spdCancel->setAutoDefault(false);
-    m_spdAccept = new QPushButton(QStringLiteral("&Accept Changes"), this);
-    m_spdAccept->setObjectName(QStringLiteral("spdAccept"));
-    m_spdAccept->setDefault(true);
-    connect(m_spdCancel, &QPushButton::clicked, this, &CategoryEditor::spdCancelClick);
-    connect(m_spdAccept, &QPushButton::clicked, this, &CategoryEditor::spdAcceptClick);
+    m_cancelButton = new QPushButton(QStringLiteral("&Cancel Changes"), this);
+    m_cancelButton->setObjectName(QStringLiteral("spdCancel"));
+    m_cancelButton->setAutoDefault(false);
+    m_acceptButton = new QPushButton(QStringLiteral("&Accept Changes"), this);
+    m_acceptButton->setObjectName(QStringLiteral("spdAccept"));
+    m_acceptButton->setDefault(true);
+    connect(m_cancelButton, &QPushButton::clicked, this, &CategoryEditor::cancel);
+    connect(m_acceptButton, &QPushButton::clicked, this, &CategoryEditor::saveAndClose);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_lblProblem, 1);
-    buttons->addWidget(m_spdCancel);
-    buttons->addWidget(m_spdAccept);
+    buttons->addWidget(m_problemLabel, 1);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_acceptButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -130,7 +130,7 @@ CategoryEditor::CategoryEditor(zt::PriceListStore& data, zt::UserMessages& messa
     resize(760, 440);
 
     m_binder->load();
-    m_dbCatName->setFocus();
+    m_nameBox->setFocus();
 }
 
 void CategoryEditor::putPickedName(QLineEdit* box, const QString& name)
@@ -142,19 +142,19 @@ void CategoryEditor::putPickedName(QLineEdit* box, const QString& name)
         m_messages.error(why);
 }
 
-void CategoryEditor::spdCatPicClick()
+void CategoryEditor::choosePicture()
 {
-    putPickedName(m_dbtxtPic, zt::pickThumbnail(m_data.paths(), m_data.currentListDir(), this));
+    putPickedName(m_pictureBox, zt::pickThumbnail(m_data.paths(), m_data.currentListDir(), this));
 }
 
-void CategoryEditor::insertPickerClick(int which)
+void CategoryEditor::chooseInsertFile(int which)
 {
     if (which < 0 || which > 3)
         return;
     putPickedName(m_html[which], zt::pickInsertFile(m_data.paths(), m_data.currentListDir(), this));
 }
 
-void CategoryEditor::spdAcceptClick()
+void CategoryEditor::saveAndClose()
 {
     QString why;
     if (QWidget* bad = m_binder->firstProblem(&why)) {
@@ -162,10 +162,10 @@ void CategoryEditor::spdAcceptClick()
         bad->setFocus();
         return;
     }
-    const QString name = m_dbCatName->text().trimmed();
+    const QString name = m_nameBox->text().trimmed();
     if (name.isEmpty()) {
         m_messages.error(QStringLiteral("Category Must have a Name"));
-        m_dbCatName->setFocus();
+        m_nameBox->setFocus();
         return;
     }
     // A new row has no identifier yet and is compared with every category.
@@ -180,7 +180,7 @@ void CategoryEditor::spdAcceptClick()
     }
     if (*taken) {
         m_messages.error(QStringLiteral("Category Already Exists"));
-        m_dbCatName->setFocus();
+        m_nameBox->setFocus();
         return;
     }
     if (!m_messages.question(QStringLiteral("Update Changes?")))
@@ -188,7 +188,7 @@ void CategoryEditor::spdAcceptClick()
     QDialog::done(QDialog::Accepted);
 }
 
-void CategoryEditor::spdCancelClick()
+void CategoryEditor::cancel()
 {
     reject();
 }

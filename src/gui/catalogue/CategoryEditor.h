@@ -22,23 +22,23 @@ class CategoryEditor : public QDialog {
 public:
     CategoryEditor(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent = nullptr);
 
-    QLineEdit* dbCatName() const { return m_dbCatName; }
-    QLineEdit* dbtxtPic() const { return m_dbtxtPic; }
-    QLineEdit* dbtxtNHtml1() const { return m_html[0]; }
-    QLineEdit* dbtxtNHtml2() const { return m_html[1]; }
-    QLineEdit* dbtxtRHtml1() const { return m_html[2]; }
-    QLineEdit* dbtxtRHtml2() const { return m_html[3]; }
-    QPlainTextEdit* dbmemNAbout() const { return m_dbmemNAbout; }
-    QPlainTextEdit* dbmemRAbout() const { return m_dbmemRAbout; }
-    QPushButton* spdAccept() const { return m_spdAccept; }
-    QPushButton* spdCancel() const { return m_spdCancel; }
+    QLineEdit* nameBox() const { return m_nameBox; }
+    QLineEdit* pictureBox() const { return m_pictureBox; }
+    QLineEdit* retailInsert1Box() const { return m_html[0]; }
+    QLineEdit* retailInsert2Box() const { return m_html[1]; }
+    QLineEdit* resellerInsert1Box() const { return m_html[2]; }
+    QLineEdit* resellerInsert2Box() const { return m_html[3]; }
+    QPlainTextEdit* retailAboutBox() const { return m_retailAboutBox; }
+    QPlainTextEdit* resellerAboutBox() const { return m_resellerAboutBox; }
+    QPushButton* acceptButton() const { return m_acceptButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
 
 public slots:
-    void spdAcceptClick();
-    void spdCancelClick();
-    void spdCatPicClick();
+    void saveAndClose();
+    void cancel();
+    void choosePicture();
     // Picker of one of the four insert boxes (0 NHTML1, 1 NHTML2, 2 RHTML1, 3 RHTML2).
-    void insertPickerClick(int which);
+    void chooseInsertFile(int which);
 
 protected:
     void done(int result) override;
@@ -50,12 +50,12 @@ private:
     zt::Table& m_row;
     zt::UserMessages& m_messages;
     zt::RowBinder* m_binder;
-    QLineEdit* m_dbCatName;
-    QLineEdit* m_dbtxtPic;
+    QLineEdit* m_nameBox;
+    QLineEdit* m_pictureBox;
     QLineEdit* m_html[4];
-    QPlainTextEdit* m_dbmemNAbout;
-    QPlainTextEdit* m_dbmemRAbout;
-    QPushButton* m_spdAccept;
-    QPushButton* m_spdCancel;
-    QLabel* m_lblProblem;
+    QPlainTextEdit* m_retailAboutBox;
+    QPlainTextEdit* m_resellerAboutBox;
+    QPushButton* m_acceptButton;
+    QPushButton* m_cancelButton;
+    QLabel* m_problemLabel;
 };

@@ -37,12 +37,12 @@ DefaultRatesDialog::DefaultRatesDialog(zt::Table& registry, zt::UserMessages& me
            Kind::Number);
     addBox(values, 2, 0, QStringLiteral("dbDefQWeight"), QStringLiteral("&Qty / Weight:"), QStringLiteral("DEFQWEIGHT"),
            Kind::Number);
-    m_cboDefQtyType =
+    m_quantityTypeChoice =
         selector(this, "cboDefQtyType", zt::PriceCalc::qtyTypeName, static_cast<int>(registry.integer(u"DEFQTYPE")));
     auto* qtyLabel = new QLabel(QStringLiteral("Qty T&ype:"), this);
-    qtyLabel->setBuddy(m_cboDefQtyType);
+    qtyLabel->setBuddy(m_quantityTypeChoice);
     values->addWidget(qtyLabel, 3, 0);
-    values->addWidget(m_cboDefQtyType, 3, 1, 1, 2);
+    values->addWidget(m_quantityTypeChoice, 3, 1, 1, 2);
 
     auto* markUps = new QGroupBox(QStringLiteral("Mark Up Rates"), this);
     markUps->setObjectName(QStringLiteral("grpMarkUps"));
@@ -55,18 +55,18 @@ DefaultRatesDialog::DefaultRatesDialog(zt::Table& registry, zt::UserMessages& me
     auto* ship = new QGroupBox(QStringLiteral("S/H Table to Use"), this);
     ship->setObjectName(QStringLiteral("grpShipTables"));
     auto* shipGrid = new QGridLayout(ship);
-    m_cboDefNShip =
+    m_retailShippingChoice =
         selector(this, "cboDefNShip", zt::PriceCalc::shipClassName, static_cast<int>(registry.integer(u"DEFNSHIP")));
-    m_cboDefRShip =
+    m_resellerShippingChoice =
         selector(this, "cboDefRShip", zt::PriceCalc::shipClassName, static_cast<int>(registry.integer(u"DEFRSHIP")));
     auto* nLabel = new QLabel(QStringLiteral("Re&tail:"), ship);
-    nLabel->setBuddy(m_cboDefNShip);
+    nLabel->setBuddy(m_retailShippingChoice);
     auto* rLabel = new QLabel(QStringLiteral("ReSe&ller:"), ship);
-    rLabel->setBuddy(m_cboDefRShip);
+    rLabel->setBuddy(m_resellerShippingChoice);
     shipGrid->addWidget(nLabel, 0, 0);
-    shipGrid->addWidget(m_cboDefNShip, 0, 1);
+    shipGrid->addWidget(m_retailShippingChoice, 0, 1);
     shipGrid->addWidget(rLabel, 1, 0);
-    shipGrid->addWidget(m_cboDefRShip, 1, 1);
+    shipGrid->addWidget(m_resellerShippingChoice, 1, 1);
 
     grid->addLayout(values, 0, 0, 2, 1);
     grid->addWidget(markUps, 0, 1);
@@ -80,7 +80,9 @@ bool DefaultRatesDialog::storeExtra()
     const struct {
         QComboBox* box;
         const char16_t* field;
-    } selectors[] = {{m_cboDefQtyType, u"DEFQTYPE"}, {m_cboDefNShip, u"DEFNSHIP"}, {m_cboDefRShip, u"DEFRSHIP"}};
+    } selectors[] = {{m_quantityTypeChoice, u"DEFQTYPE"},
+                     {m_retailShippingChoice, u"DEFNSHIP"},
+                     {m_resellerShippingChoice, u"DEFRSHIP"}};
     for (const auto& s : selectors) {
         if (s.box->currentIndex() < 0)
             continue;

@@ -1,13 +1,13 @@
 #include "gui/catalogue/DefaultsPage.h"
 
 #include "core/base/UserMessages.h"
-#include "gui/widgets/TableModel.h"
 #include "core/catalogue/ApplyTool.h"
+#include "core/pricelist/PriceListStore.h"
+#include "core/tables/Table.h"
 #include "gui/catalogue/ApplyValuesDialog.h"
 #include "gui/catalogue/DefaultRatesDialog.h"
 #include "gui/catalogue/WeightUnitsDialog.h"
-#include "core/pricelist/PriceListStore.h"
-#include "core/tables/Table.h"
+#include "gui/widgets/TableModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,7 +73,7 @@ DefaultsPage::DefaultsPage(PriceListStore& data, UserMessages& messages, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_subPages);
     refresh();
-    cboApplyChange();
+    offerApplyValues();
 }
 
 DefaultsPage::~DefaultsPage() = default;
@@ -116,9 +116,9 @@ QWidget* DefaultsPage::makeDefaultRatesPage()
     rightColumn->addWidget(ship);
     defaultsLayout->addWidget(general, 1);
     defaultsLayout->addLayout(rightColumn, 1);
-    m_spdEditDefValues = pushButton(page, "spdEditDefValues", QStringLiteral("&Edit Default Rates"),
-                                    QStringLiteral("Edit Default Rates"));
-    connect(m_spdEditDefValues, &QPushButton::clicked, this, &DefaultsPage::spdEditDefValuesClick);
+    m_editDefaultRatesButton = pushButton(page, "spdEditDefValues", QStringLiteral("&Edit Default Rates"),
+                                          QStringLiteral("Edit Default Rates"));
+    connect(m_editDefaultRatesButton, &QPushButton::clicked, this, &DefaultsPage::editDefaultRates);
 
     auto* applyTo = new QGroupBox(QStringLiteral("Apply to - Default Values"), page);
     applyTo->setObjectName(QStringLiteral("grpApValues"));
@@ -139,15 +139,15 @@ QWidget* DefaultsPage::makeDefaultRatesPage()
     applyLayout->addRow(QStringLiteral("Current Special:"), specials);
     m_apBoth = readOnlyCheck(applyTo, "dbApBoth", QStringLiteral("Display Both"));
     applyLayout->addRow(QString(), m_apBoth);
-    m_spdEditApValues = pushButton(page, "spdEditApValues", QStringLiteral("Edit &Apply to Values"),
-                                   QStringLiteral("Edit Default - Apply to Values"));
-    connect(m_spdEditApValues, &QPushButton::clicked, this, &DefaultsPage::spdEditApValuesClick);
+    m_editApplyValuesButton = pushButton(page, "spdEditApValues", QStringLiteral("Edit &Apply to Values"),
+                                         QStringLiteral("Edit Default - Apply to Values"));
+    connect(m_editApplyValuesButton, &QPushButton::clicked, this, &DefaultsPage::editApplyValues);
 
     auto* layout = new QGridLayout(page);
     layout->addWidget(defaults, 0, 0);
     layout->addWidget(applyTo, 0, 1);
-    layout->addWidget(m_spdEditDefValues, 1, 0, Qt::AlignLeft);
-    layout->addWidget(m_spdEditApValues, 1, 1, Qt::AlignLeft);
+    layout->addWidget(m_editDefaultRatesButton, 1, 0, Qt::AlignLeft);
+    layout->addWidget(m_editApplyValuesButton, 1, 1, Qt::AlignLeft);
     layout->setRowStretch(2, 1);
     layout->setColumnStretch(0, 1);
     layout->setColumnStretch(1, 1);
@@ -158,21 +158,21 @@ QWidget* DefaultsPage::makeApplyValuesPage()
 {
     auto* page = new QWidget(m_subPages);
     page->setObjectName(QStringLiteral("tabApValues"));
-    m_cboApply = selector(page, "cboApply", AT::itemTexts());
-    m_cboApplyFor = selector(page, "cboApplyFor", AT::scopeTexts());
-    m_dbApplyValue = new QComboBox(page);
-    m_dbApplyValue->setObjectName(QStringLiteral("dbApplyValue"));
-    m_dbApplyValue->setMinimumWidth(220);
-    m_spdApply = pushButton(page, "spdApply", QStringLiteral("&Apply"), QStringLiteral("Apply the Value"));
-    connect(m_cboApply, &QComboBox::currentIndexChanged, this, &DefaultsPage::cboApplyChange);
-    connect(m_cboApplyFor, &QComboBox::currentIndexChanged, this, &DefaultsPage::cboApplyChange);
-    connect(m_spdApply, &QPushButton::clicked, this, &DefaultsPage::spdApplyClick);
+    m_applyFieldChoice = selector(page, "cboApply", AT::itemTexts());
+    m_applyScopeChoice = selector(page, "cboApplyFor", AT::scopeTexts());
+    m_applyValueChoice = new QComboBox(page);
+    m_applyValueChoice->setObjectName(QStringLiteral("dbApplyValue"));
+    m_applyValueChoice->setMinimumWidth(220);
+    m_applyButton = pushButton(page, "spdApply", QStringLiteral("&Apply"), QStringLiteral("Apply the Value"));
+    connect(m_applyFieldChoice, &QComboBox::currentIndexChanged, this, &DefaultsPage::offerApplyValues);
+    connect(m_applyScopeChoice, &QComboBox::currentIndexChanged, this, &DefaultsPage::offerApplyValues);
+    connect(m_applyButton, &QPushButton::clicked, this, &DefaultsPage::applyValue);
 
     auto* layout = new QGridLayout(page);
     const struct {
         const char* caption;
         QWidget* box;
-    } rows[] = {{"Set the", m_cboApply}, {"for", m_cboApplyFor}, {"to", m_dbApplyValue}};
+    } rows[] = {{"Set the", m_applyFieldChoice}, {"for", m_applyScopeChoice}, {"to", m_applyValueChoice}};
     int row = 0;
     for (const auto& r : rows) {
         auto* label = new QLabel(QString::fromLatin1(r.caption), page);
@@ -181,7 +181,7 @@ QWidget* DefaultsPage::makeApplyValuesPage()
         layout->addWidget(r.box, row, 1);
         ++row;
     }
-    layout->addWidget(m_spdApply, row, 1, Qt::AlignLeft);
+    layout->addWidget(m_applyButton, row, 1, Qt::AlignLeft);
     layout->setColumnStretch(2, 1);
     layout->setRowStretch(row + 1, 1);
     return page;
@@ -191,21 +191,21 @@ QWidget* DefaultsPage::makeOtherToolsPage()
 {
     auto* page = new QWidget(m_subPages);
     page->setObjectName(QStringLiteral("tabOthTools"));
-    m_cboApShortDesc = selector(page, "cboApShortDesc", AT::conversionTexts());
-    m_cboToolsApplyFor = selector(page, "cboToolsApplyFor", AT::scopeTexts());
-    m_spdToolsApply = pushButton(page, "spdToolsApply", QStringLiteral("&Apply"), QStringLiteral("Convert"));
-    connect(m_spdToolsApply, &QPushButton::clicked, this, &DefaultsPage::spdToolsApplyClick);
+    m_shortDescriptionChoice = selector(page, "cboApShortDesc", AT::conversionTexts());
+    m_conversionScopeChoice = selector(page, "cboToolsApplyFor", AT::scopeTexts());
+    m_convertButton = pushButton(page, "spdToolsApply", QStringLiteral("&Apply"), QStringLiteral("Convert"));
+    connect(m_convertButton, &QPushButton::clicked, this, &DefaultsPage::convertShortDescriptions);
 
     auto* layout = new QGridLayout(page);
     auto* descLabel = new QLabel(QStringLiteral("Short Description"), page);
-    descLabel->setBuddy(m_cboApShortDesc);
+    descLabel->setBuddy(m_shortDescriptionChoice);
     auto* forLabel = new QLabel(QStringLiteral("For"), page);
-    forLabel->setBuddy(m_cboToolsApplyFor);
+    forLabel->setBuddy(m_conversionScopeChoice);
     layout->addWidget(descLabel, 0, 0);
-    layout->addWidget(m_cboApShortDesc, 0, 1);
+    layout->addWidget(m_shortDescriptionChoice, 0, 1);
     layout->addWidget(forLabel, 1, 0);
-    layout->addWidget(m_cboToolsApplyFor, 1, 1);
-    layout->addWidget(m_spdToolsApply, 2, 1, Qt::AlignLeft);
+    layout->addWidget(m_conversionScopeChoice, 1, 1);
+    layout->addWidget(m_convertButton, 2, 1, Qt::AlignLeft);
     layout->setColumnStretch(2, 1);
     layout->setRowStretch(3, 1);
     return page;
@@ -218,15 +218,15 @@ QWidget* DefaultsPage::makeIntSettingsPage()
     auto* group = new QGroupBox(QStringLiteral("Weight Units"), page);
     group->setObjectName(QStringLiteral("grpWeightUnits"));
     group->setLayout(new QFormLayout);
-    m_bWght = addValue(group, QStringLiteral("Base Unit Symbol:"), "dbBWght");
-    m_mWght = addValue(group, QStringLiteral("Major Unit Symbol:"), "dbMWght");
-    m_bPerMWght = addValue(group, QStringLiteral("Base Units per Major:"), "dbBPerMWght");
-    m_spdEditWeights =
+    m_baseUnitSymbol = addValue(group, QStringLiteral("Base Unit Symbol:"), "dbBWght");
+    m_majorUnitSymbol = addValue(group, QStringLiteral("Major Unit Symbol:"), "dbMWght");
+    m_baseUnitsPerMajor = addValue(group, QStringLiteral("Base Units per Major:"), "dbBPerMWght");
+    m_editWeightUnitsButton =
         pushButton(page, "spdEditWeights", QStringLiteral("&Edit Weight Units"), QStringLiteral("Edit Weight Units"));
-    connect(m_spdEditWeights, &QPushButton::clicked, this, &DefaultsPage::spdEditWeightsClick);
+    connect(m_editWeightUnitsButton, &QPushButton::clicked, this, &DefaultsPage::editWeightUnits);
     auto* layout = new QGridLayout(page);
     layout->addWidget(group, 0, 0);
-    layout->addWidget(m_spdEditWeights, 1, 0, Qt::AlignLeft);
+    layout->addWidget(m_editWeightUnitsButton, 1, 0, Qt::AlignLeft);
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(2, 1);
     return page;
@@ -251,15 +251,15 @@ void DefaultsPage::refresh()
     m_apNSpec->setChecked(reg->logical(u"APNSPEC"));
     m_apRSpec->setChecked(reg->logical(u"APRSPEC"));
     m_apBoth->setChecked(reg->logical(u"APBOTH"));
-    m_bWght->setText(reg->text(u"BWGHT"));
-    m_mWght->setText(reg->text(u"MWGHT"));
-    m_bPerMWght->setText(AT::numberText(reg->number(u"BPERMWGHT")));
+    m_baseUnitSymbol->setText(reg->text(u"BWGHT"));
+    m_majorUnitSymbol->setText(reg->text(u"MWGHT"));
+    m_baseUnitsPerMajor->setText(AT::numberText(reg->number(u"BPERMWGHT")));
 }
 
 void DefaultsPage::resetApplySelector()
 {
-    m_cboApply->setCurrentIndex(-1);
-    cboApplyChange();
+    m_applyFieldChoice->setCurrentIndex(-1);
+    offerApplyValues();
 }
 
 void DefaultsPage::runRegistryDialog(RegistryDialog& dialog)
@@ -273,10 +273,10 @@ void DefaultsPage::runRegistryDialog(RegistryDialog& dialog)
     }
     zt::finishRowEdit(reg, dialog.exec() == QDialog::Accepted, m_messages);
     refresh();
-    cboApplyChange();
+    offerApplyValues();
 }
 
-void DefaultsPage::spdEditDefValuesClick()
+void DefaultsPage::editDefaultRates()
 {
     Table& reg = *m_data.registry();
     DefaultRatesDialog dialog(reg, m_messages, this);
@@ -284,7 +284,7 @@ void DefaultsPage::spdEditDefValuesClick()
     runRegistryDialog(dialog);
 }
 
-void DefaultsPage::spdEditApValuesClick()
+void DefaultsPage::editApplyValues()
 {
     Table& reg = *m_data.registry();
     ApplyValuesDialog dialog(reg, m_messages, m_data.paths().programDir(), m_data.currentListDir(), this);
@@ -292,7 +292,7 @@ void DefaultsPage::spdEditApValuesClick()
     runRegistryDialog(dialog);
 }
 
-void DefaultsPage::spdEditWeightsClick()
+void DefaultsPage::editWeightUnits()
 {
     Table& reg = *m_data.registry();
     WeightUnitsDialog dialog(reg, m_messages, this);
@@ -300,55 +300,55 @@ void DefaultsPage::spdEditWeightsClick()
     runRegistryDialog(dialog);
 }
 
-void DefaultsPage::cboApplyChange()
+void DefaultsPage::offerApplyValues()
 {
-    const int item = m_cboApply->currentIndex();
+    const int item = m_applyFieldChoice->currentIndex();
     if (item < 0) {
-        m_cboApplyFor->setEnabled(false);
-        m_dbApplyValue->setEnabled(false);
+        m_applyScopeChoice->setEnabled(false);
+        m_applyValueChoice->setEnabled(false);
         return;
     }
-    m_cboApplyFor->setEnabled(true);
-    if (m_cboApplyFor->currentIndex() < 0) {
-        m_dbApplyValue->setEnabled(false);
+    m_applyScopeChoice->setEnabled(true);
+    if (m_applyScopeChoice->currentIndex() < 0) {
+        m_applyValueChoice->setEnabled(false);
         return;
     }
     const Table& reg = *m_data.registry();
-    m_dbApplyValue->clear();
+    m_applyValueChoice->clear();
     if (AT::isListItem(item)) {
-        m_dbApplyValue->setEditable(false);
-        m_dbApplyValue->addItems(AT::valueList(item));
-        m_dbApplyValue->setCurrentIndex(AT::presetIndex(item, reg));
-        m_dbApplyValue->setEnabled(true);
+        m_applyValueChoice->setEditable(false);
+        m_applyValueChoice->addItems(AT::valueList(item));
+        m_applyValueChoice->setCurrentIndex(AT::presetIndex(item, reg));
+        m_applyValueChoice->setEnabled(true);
     } else {
-        m_dbApplyValue->setEditable(true);
-        m_dbApplyValue->lineEdit()->setReadOnly(true);
-        m_dbApplyValue->setEditText(AT::presetText(item, reg));
-        m_dbApplyValue->setEnabled(false);
+        m_applyValueChoice->setEditable(true);
+        m_applyValueChoice->lineEdit()->setReadOnly(true);
+        m_applyValueChoice->setEditText(AT::presetText(item, reg));
+        m_applyValueChoice->setEnabled(false);
     }
 }
 
-void DefaultsPage::spdApplyClick()
+void DefaultsPage::applyValue()
 {
-    const int item = m_cboApply->currentIndex();
+    const int item = m_applyFieldChoice->currentIndex();
     if (item < 0) {
         m_messages.error(QStringLiteral("Must first Select Something to Apply to"));
         return;
     }
-    const int scope = m_cboApplyFor->currentIndex();
+    const int scope = m_applyScopeChoice->currentIndex();
     if (scope < 0) {
         m_messages.error(QStringLiteral("Must first Select which Products to Apply for"));
         return;
     }
     const bool list = AT::isListItem(item);
-    if (list && m_dbApplyValue->currentIndex() < 0) {
+    if (list && m_applyValueChoice->currentIndex() < 0) {
         m_messages.error(QStringLiteral("Must first Select a Value to Apply"));
         return;
     }
-    if (!m_messages.question(QStringLiteral("Really Apply the ") + m_cboApply->currentText() + QStringLiteral(" to ") +
-                             m_cboApplyFor->currentText() + QStringLiteral("?")))
+    if (!m_messages.question(QStringLiteral("Really Apply the ") + m_applyFieldChoice->currentText() +
+                             QStringLiteral(" to ") + m_applyScopeChoice->currentText() + QStringLiteral("?")))
         return;
-    const QVariant value = AT::boundValue(item, *m_data.registry(), list ? m_dbApplyValue->currentIndex() : -1);
+    const QVariant value = AT::boundValue(item, *m_data.registry(), list ? m_applyValueChoice->currentIndex() : -1);
     QString error;
     const AT::Result result = AT::apply(m_data, item, value, static_cast<AT::Scope>(scope), &error);
     switch (result) {
@@ -366,20 +366,20 @@ void DefaultsPage::spdApplyClick()
     }
 }
 
-void DefaultsPage::spdToolsApplyClick()
+void DefaultsPage::convertShortDescriptions()
 {
-    const int conversion = m_cboApShortDesc->currentIndex();
+    const int conversion = m_shortDescriptionChoice->currentIndex();
     if (conversion < 0) {
         m_messages.error(QStringLiteral("Must first Select either Uppercase or Lowercase conversion"));
         return;
     }
-    const int scope = m_cboToolsApplyFor->currentIndex();
+    const int scope = m_conversionScopeChoice->currentIndex();
     if (scope < 0) {
         m_messages.error(QStringLiteral("Must first Select which to Apply for"));
         return;
     }
     if (!m_messages.question(QStringLiteral("Really Convert the Short Description for ") +
-                             m_cboToolsApplyFor->currentText() + QStringLiteral("?")))
+                             m_conversionScopeChoice->currentText() + QStringLiteral("?")))
         return;
     QString error;
     const AT::Result result =

@@ -34,25 +34,25 @@ public:
     // Shows the registry row's values again.
     void refresh();
 
-    QPushButton* spdEditDefValues() const { return m_spdEditDefValues; }
-    QPushButton* spdEditApValues() const { return m_spdEditApValues; }
-    QPushButton* spdEditWeights() const { return m_spdEditWeights; }
-    QComboBox* cboApply() const { return m_cboApply; }
-    QComboBox* cboApplyFor() const { return m_cboApplyFor; }
-    QComboBox* dbApplyValue() const { return m_dbApplyValue; }
-    QPushButton* spdApply() const { return m_spdApply; }
-    QComboBox* cboApShortDesc() const { return m_cboApShortDesc; }
-    QComboBox* cboToolsApplyFor() const { return m_cboToolsApplyFor; }
-    QPushButton* spdToolsApply() const { return m_spdToolsApply; }
+    QPushButton* editDefaultRatesButton() const { return m_editDefaultRatesButton; }
+    QPushButton* editApplyValuesButton() const { return m_editApplyValuesButton; }
+    QPushButton* editWeightUnitsButton() const { return m_editWeightUnitsButton; }
+    QComboBox* applyFieldChoice() const { return m_applyFieldChoice; }
+    QComboBox* applyScopeChoice() const { return m_applyScopeChoice; }
+    QComboBox* applyValueChoice() const { return m_applyValueChoice; }
+    QPushButton* applyButton() const { return m_applyButton; }
+    QComboBox* shortDescriptionChoice() const { return m_shortDescriptionChoice; }
+    QComboBox* conversionScopeChoice() const { return m_conversionScopeChoice; }
+    QPushButton* convertButton() const { return m_convertButton; }
 
 public slots:
-    void spdEditDefValuesClick();
-    void spdEditApValuesClick();
-    void spdEditWeightsClick();
-    void spdApplyClick();
-    void spdToolsApplyClick();
-    // The value box of the apply tool, after cboApply or cboApplyFor changed.
-    void cboApplyChange();
+    void editDefaultRates();
+    void editApplyValues();
+    void editWeightUnits();
+    void applyValue();
+    void convertShortDescriptions();
+    // The value box of the apply tool, after applyFieldChoice or applyScopeChoice changed.
+    void offerApplyValues();
 
 signals:
     void subPageChanged(int index);
@@ -89,22 +89,22 @@ private:
     QCheckBox* m_apNSpec;
     QCheckBox* m_apRSpec;
     QCheckBox* m_apBoth;
-    QPushButton* m_spdEditDefValues;
-    QPushButton* m_spdEditApValues;
+    QPushButton* m_editDefaultRatesButton;
+    QPushButton* m_editApplyValuesButton;
     // Apply Values
-    QComboBox* m_cboApply;
-    QComboBox* m_cboApplyFor;
-    QComboBox* m_dbApplyValue;
-    QPushButton* m_spdApply;
+    QComboBox* m_applyFieldChoice;
+    QComboBox* m_applyScopeChoice;
+    QComboBox* m_applyValueChoice;
+    QPushButton* m_applyButton;
     // Other Tools
-    QComboBox* m_cboApShortDesc;
-    QComboBox* m_cboToolsApplyFor;
-    QPushButton* m_spdToolsApply;
+    QComboBox* m_shortDescriptionChoice;
+    QComboBox* m_conversionScopeChoice;
+    QPushButton* m_convertButton;
     // International Settings
-    QLabel* m_bWght;
-    QLabel* m_mWght;
-    QLabel* m_bPerMWght;
-    QPushButton* m_spdEditWeights;
+    QLabel* m_baseUnitSymbol;
+    QLabel* m_majorUnitSymbol;
+    QLabel* m_baseUnitsPerMajor;
+    QPushButton* m_editWeightUnitsButton;
 };
 
 } // namespace zt

@@ -1,11 +1,11 @@
 #include "gui/catalogue/OptionSetEditor.h"
 
 #include "core/base/UserMessages.h"
-#include "gui/widgets/HelpPane.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/pricelist/PriceListStore.h"
 #include "gui/catalogue/RowBinder.h"
 #include "gui/catalogue/TitleBanner.h"
-#include "core/pricelist/PriceListStore.h"
-#include "core/pricelist/ListSchema.h"
+#include "gui/widgets/HelpPane.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,30 +27,30 @@ OptionSetEditor::OptionSetEditor(zt::PriceListStore& data, zt::UserMessages& mes
     setWindowTitle(QStringLiteral("Maintain Selectable Option Sets"));
     m_binder = new zt::RowBinder(*data.table(zt::ListSchema::SelOpts), this);
 
-    m_dbDispTitle = new QLineEdit(this);
-    m_dbDispTitle->setObjectName(QStringLiteral("dbDispTitle"));
-    m_binder->bindText(m_dbDispTitle, QStringLiteral("DISPTITLE"), QStringLiteral("Title"));
-    auto* lblTitle = new QLabel(QStringLiteral("&Title:"), this);
-    lblTitle->setBuddy(m_dbDispTitle);
+    m_titleBox = new QLineEdit(this);
+    m_titleBox->setObjectName(QStringLiteral("dbDispTitle"));
+    m_binder->bindText(m_titleBox, QStringLiteral("DISPTITLE"), QStringLiteral("Title"));
+    auto* titleLabel = new QLabel(QStringLiteral("&Title:"), this);
+    titleLabel->setBuddy(m_titleBox);
 
-    m_dbmemOptions = new QPlainTextEdit(this);
-    m_dbmemOptions->setObjectName(QStringLiteral("dbmemOptions"));
-    m_dbmemOptions->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_dbmemOptions->setTabChangesFocus(true);
-    m_binder->bindMemo(m_dbmemOptions, QStringLiteral("OPTIONS"), QStringLiteral("Options"));
-    auto* lblOptions = new QLabel(QStringLiteral("&Options:"), this);
-    lblOptions->setBuddy(m_dbmemOptions);
+    m_optionsBox = new QPlainTextEdit(this);
+    m_optionsBox->setObjectName(QStringLiteral("dbmemOptions"));
+    m_optionsBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_optionsBox->setTabChangesFocus(true);
+    m_binder->bindMemo(m_optionsBox, QStringLiteral("OPTIONS"), QStringLiteral("Options"));
+    auto* optionsLabel = new QLabel(QStringLiteral("&Options:"), this);
+    optionsLabel->setBuddy(m_optionsBox);
 
-    m_lblProblem = new QLabel(this);
-    m_lblProblem->setObjectName(QStringLiteral("lblProblem"));
-    m_binder->showProblemsIn(m_lblProblem);
+    m_problemLabel = new QLabel(this);
+    m_problemLabel->setObjectName(QStringLiteral("lblProblem"));
+    m_binder->showProblemsIn(m_problemLabel);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(lblTitle, 0, 0);
-    fields->addWidget(m_dbDispTitle, 0, 1);
-    fields->addWidget(lblOptions, 1, 0, Qt::AlignTop);
-    fields->addWidget(m_dbmemOptions, 1, 1);
-    fields->addWidget(m_lblProblem, 2, 1);
+    fields->addWidget(titleLabel, 0, 0);
+    fields->addWidget(m_titleBox, 0, 1);
+    fields->addWidget(optionsLabel, 1, 0, Qt::AlignTop);
+    fields->addWidget(m_optionsBox, 1, 1);
+    fields->addWidget(m_problemLabel, 2, 1);
     fields->setRowStretch(1, 1);
 
     // Help on the right, under its title picture.
@@ -61,18 +61,18 @@ OptionSetEditor::OptionSetEditor(zt::PriceListStore& data, zt::UserMessages& mes
     helpColumn->addWidget(new zt::TitleBanner(QStringLiteral("Selectable Options"), this));
     helpColumn->addWidget(m_help, 1);
 
-    m_spdCancel = new QPushButton(QStringLiteral("&Cancel Changes"), this);
-    m_spdCancel->setObjectName(QStringLiteral("spdCancel"));
-    m_spdCancel->setAutoDefault(false);
-    m_spdUpdate = new QPushButton(QStringLiteral("&Accept Changes"), this);
-    m_spdUpdate->setObjectName(QStringLiteral("spdUpdate"));
-    m_spdUpdate->setAutoDefault(false);
-    connect(m_spdCancel, &QPushButton::clicked, this, &OptionSetEditor::spdCancelClick);
-    connect(m_spdUpdate, &QPushButton::clicked, this, &OptionSetEditor::spdUpdateClick);
+    m_cancelButton = new QPushButton(QStringLiteral("&Cancel Changes"), this);
+    m_cancelButton->setObjectName(QStringLiteral("spdCancel"));
+    m_cancelButton->setAutoDefault(false);
+    m_updateButton = new QPushButton(QStringLiteral("&Accept Changes"), this);
+    m_updateButton->setObjectName(QStringLiteral("spdUpdate"));
+    m_updateButton->setAutoDefault(false);
+    connect(m_cancelButton, &QPushButton::clicked, this, &OptionSetEditor::cancel);
+    connect(m_updateButton, &QPushButton::clicked, this, &OptionSetEditor::saveAndClose);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_spdCancel);
-    buttons->addWidget(m_spdUpdate);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_updateButton);
 
     auto* body = new QHBoxLayout;
     body->addLayout(fields, 3);
@@ -83,7 +83,7 @@ OptionSetEditor::OptionSetEditor(zt::PriceListStore& data, zt::UserMessages& mes
     resize(700, 420);
 
     m_binder->load();
-    m_dbDispTitle->setFocus();
+    m_titleBox->setFocus();
 }
 
 void OptionSetEditor::showEvent(QShowEvent* event)
@@ -94,7 +94,7 @@ void OptionSetEditor::showEvent(QShowEvent* event)
         move(s->availableGeometry().center() - rect().center());
 }
 
-void OptionSetEditor::spdUpdateClick()
+void OptionSetEditor::saveAndClose()
 {
     QString why;
     if (QWidget* bad = m_binder->firstProblem(&why)) {
@@ -102,15 +102,15 @@ void OptionSetEditor::spdUpdateClick()
         bad->setFocus();
         return;
     }
-    if (m_dbDispTitle->text().trimmed().isEmpty()) {
+    if (m_titleBox->text().trimmed().isEmpty()) {
         m_messages.error(QStringLiteral("Error - Display Title cannot be Blank!"));
-        m_dbDispTitle->setFocus();
+        m_titleBox->setFocus();
         return;
     }
     QDialog::done(QDialog::Accepted);
 }
 
-void OptionSetEditor::spdCancelClick()
+void OptionSetEditor::cancel()
 {
     reject();
 }

@@ -22,15 +22,15 @@ class OptionSetEditor : public QDialog {
 public:
     OptionSetEditor(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent = nullptr);
 
-    QLineEdit* dbDispTitle() const { return m_dbDispTitle; }
-    QPlainTextEdit* dbmemOptions() const { return m_dbmemOptions; }
-    QPushButton* spdUpdate() const { return m_spdUpdate; }
-    QPushButton* spdCancel() const { return m_spdCancel; }
+    QLineEdit* titleBox() const { return m_titleBox; }
+    QPlainTextEdit* optionsBox() const { return m_optionsBox; }
+    QPushButton* updateButton() const { return m_updateButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
     QTextEdit* helpPane() const { return m_help; }
 
 public slots:
-    void spdUpdateClick();
-    void spdCancelClick();
+    void saveAndClose();
+    void cancel();
 
 protected:
     void done(int result) override;
@@ -39,10 +39,10 @@ protected:
 private:
     zt::UserMessages& m_messages;
     zt::RowBinder* m_binder;
-    QLineEdit* m_dbDispTitle;
-    QPlainTextEdit* m_dbmemOptions;
-    QPushButton* m_spdUpdate;
-    QPushButton* m_spdCancel;
+    QLineEdit* m_titleBox;
+    QPlainTextEdit* m_optionsBox;
+    QPushButton* m_updateButton;
+    QPushButton* m_cancelButton;
     QTextEdit* m_help;
-    QLabel* m_lblProblem;
+    QLabel* m_problemLabel;
 };

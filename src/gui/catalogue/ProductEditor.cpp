@@ -1,14 +1,14 @@
 #include "gui/catalogue/ProductEditor.h"
 
 #include "core/base/UserMessages.h"
-#include "gui/widgets/TableModel.h"
 #include "core/catalogue/CatalogueStatements.h"
-#include "gui/catalogue/RowBinder.h"
-#include "gui/catalogue/ThumbnailPicker.h"
-#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceCalc.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
+#include "gui/catalogue/RowBinder.h"
+#include "gui/catalogue/ThumbnailPicker.h"
+#include "gui/widgets/TableModel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -103,208 +103,208 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     m_productBinder = new RowBinder(products(), this);
 
     // ---- header: the category and the two buttons
-    m_lblCategory = new QLabel(this);
-    m_lblCategory->setObjectName(QStringLiteral("lblCategory"));
-    QFont headerFont = m_lblCategory->font();
+    m_categoryLabel = new QLabel(this);
+    m_categoryLabel->setObjectName(QStringLiteral("lblCategory"));
+    QFont headerFont = m_categoryLabel->font();
     headerFont.setBold(true);
     headerFont.setPointSizeF(headerFont.pointSizeF() * 1.25);
-    m_lblCategory->setFont(headerFont);
+    m_categoryLabel->setFont(headerFont);
     if (zt::Table* cats = data.table(zt::ListSchema::CatPics))
-        m_lblCategory->setText(QStringLiteral("Category: ") + cats->text(u"CATEGORY"));
-    m_spdCancel = new QPushButton(QStringLiteral("&Cancel Changes"), this);
-    m_spdCancel->setObjectName(QStringLiteral("spdCancel"));
-    m_spdCancel->setAutoDefault(false);
-    m_spdAccept = new QPushButton(QStringLiteral("&Accept Changes"), this);
-    m_spdAccept->setObjectName(QStringLiteral("spdAccept"));
-    m_spdAccept->setAutoDefault(false);
-    connect(m_spdCancel, &QPushButton::clicked, this, &ProductEditor::spdCancelClick);
-    connect(m_spdAccept, &QPushButton::clicked, this, &ProductEditor::spdAcceptClick);
+        m_categoryLabel->setText(QStringLiteral("Category: ") + cats->text(u"CATEGORY"));
+    m_cancelButton = new QPushButton(QStringLiteral("&Cancel Changes"), this);
+    m_cancelButton->setObjectName(QStringLiteral("spdCancel"));
+    m_cancelButton->setAutoDefault(false);
+    m_acceptButton = new QPushButton(QStringLiteral("&Accept Changes"), this);
+    m_acceptButton->setObjectName(QStringLiteral("spdAccept"));
+    m_acceptButton->setAutoDefault(false);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ProductEditor::cancel);
+    connect(m_acceptButton, &QPushButton::clicked, this, &ProductEditor::saveAndClose);
     auto* header = new QHBoxLayout;
-    header->addWidget(m_lblCategory, 1);
-    header->addWidget(m_spdCancel);
-    header->addWidget(m_spdAccept);
+    header->addWidget(m_categoryLabel, 1);
+    header->addWidget(m_cancelButton);
+    header->addWidget(m_acceptButton);
 
     // ---- the product's texts
-    auto* grpProduct = new QGroupBox(QStringLiteral("Product"), this);
-    grpProduct->setObjectName(QStringLiteral("grpProduct"));
-    m_txtCode = lineEdit("txtCode", grpProduct);
-    m_txtProduct = lineEdit("txtProduct", grpProduct);
-    m_txtURL = lineEdit("txtURL", grpProduct);
-    m_txtThumbNail = lineEdit("txtThumbNail", grpProduct);
-    m_speedButton8 = new QPushButton(QStringLiteral("..."), grpProduct);
-    m_speedButton8->setObjectName(QStringLiteral("SpeedButton8"));
-    m_speedButton8->setToolTip(QStringLiteral("Select File"));
-    m_speedButton8->setAutoDefault(false);
-    connect(m_speedButton8, &QPushButton::clicked, this, &ProductEditor::speedButton8Click);
-    m_chkBoth = new QCheckBox(QStringLiteral("Display &Both"), grpProduct);
-    m_chkBoth->setObjectName(QStringLiteral("chkBoth"));
-    auto* productGrid = new QGridLayout(grpProduct);
-    productGrid->addWidget(label(QStringLiteral("C&ode:"), m_txtCode, grpProduct), 0, 0);
-    productGrid->addWidget(m_txtCode, 0, 1, 1, 2);
-    productGrid->addWidget(label(QStringLiteral("&Short Desc:"), m_txtProduct, grpProduct), 1, 0);
-    productGrid->addWidget(m_txtProduct, 1, 1, 1, 2);
-    productGrid->addWidget(label(QStringLiteral("&URL Address:"), m_txtURL, grpProduct), 2, 0);
-    productGrid->addWidget(m_txtURL, 2, 1, 1, 2);
-    productGrid->addWidget(label(QStringLiteral("&Thumbnail:"), m_txtThumbNail, grpProduct), 3, 0);
-    productGrid->addWidget(m_txtThumbNail, 3, 1);
-    productGrid->addWidget(m_speedButton8, 3, 2);
-    productGrid->addWidget(m_chkBoth, 4, 1, 1, 2);
+    auto* productGroup = new QGroupBox(QStringLiteral("Product"), this);
+    productGroup->setObjectName(QStringLiteral("grpProduct"));
+    m_codeBox = lineEdit("txtCode", productGroup);
+    m_nameBox = lineEdit("txtProduct", productGroup);
+    m_urlBox = lineEdit("txtURL", productGroup);
+    m_thumbnailBox = lineEdit("txtThumbNail", productGroup);
+    m_chooseThumbnailButton = new QPushButton(QStringLiteral("..."), productGroup);
+    m_chooseThumbnailButton->setObjectName(QStringLiteral("SpeedButton8"));
+    m_chooseThumbnailButton->setToolTip(QStringLiteral("Select File"));
+    m_chooseThumbnailButton->setAutoDefault(false);
+    connect(m_chooseThumbnailButton, &QPushButton::clicked, this, &ProductEditor::chooseThumbnail);
+    m_displayBothBox = new QCheckBox(QStringLiteral("Display &Both"), productGroup);
+    m_displayBothBox->setObjectName(QStringLiteral("chkBoth"));
+    auto* productGrid = new QGridLayout(productGroup);
+    productGrid->addWidget(label(QStringLiteral("C&ode:"), m_codeBox, productGroup), 0, 0);
+    productGrid->addWidget(m_codeBox, 0, 1, 1, 2);
+    productGrid->addWidget(label(QStringLiteral("&Short Desc:"), m_nameBox, productGroup), 1, 0);
+    productGrid->addWidget(m_nameBox, 1, 1, 1, 2);
+    productGrid->addWidget(label(QStringLiteral("&URL Address:"), m_urlBox, productGroup), 2, 0);
+    productGrid->addWidget(m_urlBox, 2, 1, 1, 2);
+    productGrid->addWidget(label(QStringLiteral("&Thumbnail:"), m_thumbnailBox, productGroup), 3, 0);
+    productGrid->addWidget(m_thumbnailBox, 3, 1);
+    productGrid->addWidget(m_chooseThumbnailButton, 3, 2);
+    productGrid->addWidget(m_displayBothBox, 4, 1, 1, 2);
     productGrid->setColumnStretch(1, 1);
 
-    m_productBinder->bindText(m_txtCode, QStringLiteral("CODE"), QStringLiteral("Code"));
-    m_productBinder->bindText(m_txtProduct, QStringLiteral("PRODUCT"), QStringLiteral("Short Desc"));
-    m_productBinder->bindText(m_txtURL, QStringLiteral("URLADDRESS"), QStringLiteral("URL Address"));
-    m_productBinder->bindText(m_txtThumbNail, QStringLiteral("THUMBNAIL"), QStringLiteral("Thumbnail"));
-    m_productBinder->bindCheck(m_chkBoth, QStringLiteral("USEBOTH"));
+    m_productBinder->bindText(m_codeBox, QStringLiteral("CODE"), QStringLiteral("Code"));
+    m_productBinder->bindText(m_nameBox, QStringLiteral("PRODUCT"), QStringLiteral("Short Desc"));
+    m_productBinder->bindText(m_urlBox, QStringLiteral("URLADDRESS"), QStringLiteral("URL Address"));
+    m_productBinder->bindText(m_thumbnailBox, QStringLiteral("THUMBNAIL"), QStringLiteral("Thumbnail"));
+    m_productBinder->bindCheck(m_displayBothBox, QStringLiteral("USEBOTH"));
 
-    auto* grpDesc = new QGroupBox(QStringLiteral(" Product Description - Detailed:"), this);
-    grpDesc->setObjectName(QStringLiteral("grpDesc"));
-    m_memDesc = new QPlainTextEdit(grpDesc);
-    m_memDesc->setObjectName(QStringLiteral("memDesc"));
-    m_memDesc->setTabChangesFocus(true);
-    m_productBinder->bindMemo(m_memDesc, QStringLiteral("PDESC"), QStringLiteral("Product Description"));
-    auto* descLayout = new QVBoxLayout(grpDesc);
-    descLayout->addWidget(m_memDesc);
+    auto* descriptionGroup = new QGroupBox(QStringLiteral(" Product Description - Detailed:"), this);
+    descriptionGroup->setObjectName(QStringLiteral("grpDesc"));
+    m_descriptionBox = new QPlainTextEdit(descriptionGroup);
+    m_descriptionBox->setObjectName(QStringLiteral("memDesc"));
+    m_descriptionBox->setTabChangesFocus(true);
+    m_productBinder->bindMemo(m_descriptionBox, QStringLiteral("PDESC"), QStringLiteral("Product Description"));
+    auto* descLayout = new QVBoxLayout(descriptionGroup);
+    descLayout->addWidget(m_descriptionBox);
 
     // ---- selectable options: the list's sets, and the product's lists with their new-line marks
-    auto* grpOptions = new QGroupBox(QStringLiteral("Selectable Options "), this);
-    grpOptions->setObjectName(QStringLiteral("grpSelOpts"));
+    auto* optionSetsGroup = new QGroupBox(QStringLiteral("Selectable Options "), this);
+    optionSetsGroup->setObjectName(QStringLiteral("grpSelOpts"));
     m_optionModel = new zt::TableModel({{QStringLiteral("DISPTITLE"), QStringLiteral("Displayed Title")}}, this);
-    m_grdSelOpts = new QTableView(grpOptions);
-    m_grdSelOpts->setObjectName(QStringLiteral("grdSelOpts"));
-    m_grdSelOpts->setModel(m_optionModel);
-    m_grdSelOpts->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grdSelOpts->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grdSelOpts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grdSelOpts->verticalHeader()->hide();
-    m_grdSelOpts->horizontalHeader()->setStretchLastSection(true);
-    m_grdSelOpts->verticalHeader()->setDefaultSectionSize(m_grdSelOpts->fontMetrics().height() + 6);
-    m_spAddOpt = new QPushButton(QStringLiteral("&>"), grpOptions);
-    m_spAddOpt->setObjectName(QStringLiteral("spAddOpt"));
-    m_spAddOpt->setToolTip(QStringLiteral("Add the Selected Option List to the Product"));
-    m_spAddOpt->setAutoDefault(false);
-    m_spRemOpt = new QPushButton(QStringLiteral("&<"), grpOptions);
-    m_spRemOpt->setObjectName(QStringLiteral("spRemOpt"));
-    m_spRemOpt->setToolTip(QStringLiteral("Remove the Selected Option List from the Product"));
-    m_spRemOpt->setAutoDefault(false);
-    connect(m_spAddOpt, &QPushButton::clicked, this, &ProductEditor::spAddOptClick);
-    connect(m_spRemOpt, &QPushButton::clicked, this, &ProductEditor::spRemOptClick);
-    connect(m_grdSelOpts, &QTableView::doubleClicked, this, &ProductEditor::spAddOptClick);
-    m_lstSelOpts = new QListWidget(grpOptions);
-    m_lstSelOpts->setObjectName(QStringLiteral("lstSelOpts"));
-    m_lstSelOpts->setToolTip(QStringLiteral("Ticked: the option list starts on a new line"));
-    m_lstSelOptID = new QListWidget(grpOptions);
-    m_lstSelOptID->setObjectName(QStringLiteral("lstSelOptID"));
-    m_lstSelOptID->hide();
+    m_optionSetView = new QTableView(optionSetsGroup);
+    m_optionSetView->setObjectName(QStringLiteral("grdSelOpts"));
+    m_optionSetView->setModel(m_optionModel);
+    m_optionSetView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_optionSetView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_optionSetView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_optionSetView->verticalHeader()->hide();
+    m_optionSetView->horizontalHeader()->setStretchLastSection(true);
+    m_optionSetView->verticalHeader()->setDefaultSectionSize(m_optionSetView->fontMetrics().height() + 6);
+    m_addOptionSetButton = new QPushButton(QStringLiteral("&>"), optionSetsGroup);
+    m_addOptionSetButton->setObjectName(QStringLiteral("spAddOpt"));
+    m_addOptionSetButton->setToolTip(QStringLiteral("Add the Selected Option List to the Product"));
+    m_addOptionSetButton->setAutoDefault(false);
+    m_removeOptionSetButton = new QPushButton(QStringLiteral("&<"), optionSetsGroup);
+    m_removeOptionSetButton->setObjectName(QStringLiteral("spRemOpt"));
+    m_removeOptionSetButton->setToolTip(QStringLiteral("Remove the Selected Option List from the Product"));
+    m_removeOptionSetButton->setAutoDefault(false);
+    connect(m_addOptionSetButton, &QPushButton::clicked, this, &ProductEditor::addOptionSet);
+    connect(m_removeOptionSetButton, &QPushButton::clicked, this, &ProductEditor::removeOptionSet);
+    connect(m_optionSetView, &QTableView::doubleClicked, this, &ProductEditor::addOptionSet);
+    m_chosenOptionSets = new QListWidget(optionSetsGroup);
+    m_chosenOptionSets->setObjectName(QStringLiteral("lstSelOpts"));
+    m_chosenOptionSets->setToolTip(QStringLiteral("Ticked: the option list starts on a new line"));
+    m_chosenOptionSetIds = new QListWidget(optionSetsGroup);
+    m_chosenOptionSetIds->setObjectName(QStringLiteral("lstSelOptID"));
+    m_chosenOptionSetIds->hide();
     auto* optionButtons = new QVBoxLayout;
     optionButtons->addStretch();
-    optionButtons->addWidget(m_spAddOpt);
-    optionButtons->addWidget(m_spRemOpt);
+    optionButtons->addWidget(m_addOptionSetButton);
+    optionButtons->addWidget(m_removeOptionSetButton);
     optionButtons->addStretch();
     auto* productLists = new QVBoxLayout;
-    productLists->addWidget(new QLabel(QStringLiteral("Product's lists (ticked: new line)"), grpOptions));
-    productLists->addWidget(m_lstSelOpts, 1);
-    auto* optionsLayout = new QHBoxLayout(grpOptions);
-    optionsLayout->addWidget(m_grdSelOpts, 1);
+    productLists->addWidget(new QLabel(QStringLiteral("Product's lists (ticked: new line)"), optionSetsGroup));
+    productLists->addWidget(m_chosenOptionSets, 1);
+    auto* optionsLayout = new QHBoxLayout(optionSetsGroup);
+    optionsLayout->addWidget(m_optionSetView, 1);
     optionsLayout->addLayout(optionButtons);
     optionsLayout->addLayout(productLists, 1);
 
     // ---- the price sheet
-    auto* grpPrice = new QGroupBox(QStringLiteral("Price"), this);
-    grpPrice->setObjectName(QStringLiteral("grpPrice"));
-    m_txtBuyPrice = numberBox("txtBuyPrice", grpPrice);
-    m_txtTRate = numberBox("txtTRate", grpPrice);
-    m_lblTaxRate = label(QStringLiteral("Tax &Rate (%):"), m_txtTRate, grpPrice);
-    m_lblTaxRate->setObjectName(QStringLiteral("lblTaxRate"));
-    m_lblTaxPercent = percentSign(grpPrice);
-    m_txtWeight = numberBox("txtWeight", grpPrice);
-    m_txtQtyWeight = numberBox("txtQtyWeight", grpPrice);
+    auto* priceGroup = new QGroupBox(QStringLiteral("Price"), this);
+    priceGroup->setObjectName(QStringLiteral("grpPrice"));
+    m_buyPriceBox = numberBox("txtBuyPrice", priceGroup);
+    m_taxRateBox = numberBox("txtTRate", priceGroup);
+    m_taxRateLabel = label(QStringLiteral("Tax &Rate (%):"), m_taxRateBox, priceGroup);
+    m_taxRateLabel->setObjectName(QStringLiteral("lblTaxRate"));
+    m_taxPercentLabel = percentSign(priceGroup);
+    m_weightBox = numberBox("txtWeight", priceGroup);
+    m_quantityWeightBox = numberBox("txtQtyWeight", priceGroup);
     auto* priceGrid = new QGridLayout;
-    priceGrid->addWidget(label(QStringLiteral("Buy &Price:"), m_txtBuyPrice, grpPrice), 0, 0);
-    priceGrid->addWidget(m_txtBuyPrice, 0, 1);
-    priceGrid->addWidget(m_lblTaxRate, 1, 0);
-    priceGrid->addWidget(m_txtTRate, 1, 1);
-    priceGrid->addWidget(m_lblTaxPercent, 1, 2);
-    priceGrid->addWidget(label(QStringLiteral("&Weight:"), m_txtWeight, grpPrice), 0, 3);
-    priceGrid->addWidget(m_txtWeight, 0, 4);
-    priceGrid->addWidget(label(QStringLiteral("&Qty / Weight:"), m_txtQtyWeight, grpPrice), 1, 3);
-    priceGrid->addWidget(m_txtQtyWeight, 1, 4);
+    priceGrid->addWidget(label(QStringLiteral("Buy &Price:"), m_buyPriceBox, priceGroup), 0, 0);
+    priceGrid->addWidget(m_buyPriceBox, 0, 1);
+    priceGrid->addWidget(m_taxRateLabel, 1, 0);
+    priceGrid->addWidget(m_taxRateBox, 1, 1);
+    priceGrid->addWidget(m_taxPercentLabel, 1, 2);
+    priceGrid->addWidget(label(QStringLiteral("&Weight:"), m_weightBox, priceGroup), 0, 3);
+    priceGrid->addWidget(m_weightBox, 0, 4);
+    priceGrid->addWidget(label(QStringLiteral("&Qty / Weight:"), m_quantityWeightBox, priceGroup), 1, 3);
+    priceGrid->addWidget(m_quantityWeightBox, 1, 4);
     priceGrid->setColumnMinimumWidth(2, 16);
     priceGrid->setColumnStretch(5, 1);
 
     // Mark-ups: entered as rates or as amounts.
-    m_spdUseRate = new QPushButton(QStringLiteral("Ra&te"), grpPrice);
-    m_spdUseRate->setObjectName(QStringLiteral("spdUseRate"));
-    m_spdUseRate->setToolTip(QStringLiteral("Enter MarkUp Using Rates"));
-    m_spdUseAmount = new QPushButton(QStringLiteral("A&mount"), grpPrice);
-    m_spdUseAmount->setObjectName(QStringLiteral("spdUseAmount"));
-    m_spdUseAmount->setToolTip(QStringLiteral("Enter MarkUp Using Amounts"));
+    m_useRateButton = new QPushButton(QStringLiteral("Ra&te"), priceGroup);
+    m_useRateButton->setObjectName(QStringLiteral("spdUseRate"));
+    m_useRateButton->setToolTip(QStringLiteral("Enter MarkUp Using Rates"));
+    m_useAmountButton = new QPushButton(QStringLiteral("A&mount"), priceGroup);
+    m_useAmountButton->setObjectName(QStringLiteral("spdUseAmount"));
+    m_useAmountButton->setToolTip(QStringLiteral("Enter MarkUp Using Amounts"));
     m_markUpMode = new QButtonGroup(this);
     m_markUpMode->setExclusive(true);
-    for (QPushButton* b : {m_spdUseRate, m_spdUseAmount}) {
+    for (QPushButton* b : {m_useRateButton, m_useAmountButton}) {
         b->setCheckable(true);
         b->setAutoDefault(false);
         m_markUpMode->addButton(b);
     }
-    m_spdUseRate->setChecked(true);
-    connect(m_markUpMode, &QButtonGroup::buttonClicked, this, &ProductEditor::markUpModeClick);
+    m_useRateButton->setChecked(true);
+    connect(m_markUpMode, &QButtonGroup::buttonClicked, this, &ProductEditor::switchMarkUpMode);
 
-    m_panRates = new QWidget(grpPrice);
-    m_panRates->setObjectName(QStringLiteral("panRates"));
-    m_txtNRate = numberBox("txtNRate", m_panRates);
-    m_txtRRate = numberBox("txtRRate", m_panRates);
-    auto* ratesGrid = new QGridLayout(m_panRates);
+    m_ratesPanel = new QWidget(priceGroup);
+    m_ratesPanel->setObjectName(QStringLiteral("panRates"));
+    m_retailMarkUpRateBox = numberBox("txtNRate", m_ratesPanel);
+    m_resellerMarkUpRateBox = numberBox("txtRRate", m_ratesPanel);
+    auto* ratesGrid = new QGridLayout(m_ratesPanel);
     ratesGrid->setContentsMargins(0, 0, 0, 0);
-    ratesGrid->addWidget(new QLabel(QStringLiteral("Retail"), m_panRates), 0, 1, Qt::AlignRight);
-    ratesGrid->addWidget(new QLabel(QStringLiteral("ReSeller"), m_panRates), 0, 3, Qt::AlignRight);
-    ratesGrid->addWidget(label(QStringLiteral(" Mark Up Rate:"), m_txtNRate, m_panRates), 1, 0);
-    ratesGrid->addWidget(m_txtNRate, 1, 1);
-    ratesGrid->addWidget(percentSign(m_panRates), 1, 2);
-    ratesGrid->addWidget(m_txtRRate, 1, 3);
-    ratesGrid->addWidget(percentSign(m_panRates), 1, 4);
+    ratesGrid->addWidget(new QLabel(QStringLiteral("Retail"), m_ratesPanel), 0, 1, Qt::AlignRight);
+    ratesGrid->addWidget(new QLabel(QStringLiteral("ReSeller"), m_ratesPanel), 0, 3, Qt::AlignRight);
+    ratesGrid->addWidget(label(QStringLiteral(" Mark Up Rate:"), m_retailMarkUpRateBox, m_ratesPanel), 1, 0);
+    ratesGrid->addWidget(m_retailMarkUpRateBox, 1, 1);
+    ratesGrid->addWidget(percentSign(m_ratesPanel), 1, 2);
+    ratesGrid->addWidget(m_resellerMarkUpRateBox, 1, 3);
+    ratesGrid->addWidget(percentSign(m_ratesPanel), 1, 4);
     ratesGrid->setColumnStretch(5, 1);
 
-    m_panAmounts = new QWidget(grpPrice);
-    m_panAmounts->setObjectName(QStringLiteral("panAmounts"));
-    m_txtNAmount = numberBox("txtNAmount", m_panAmounts);
-    m_txtRAmount = numberBox("txtRAmount", m_panAmounts);
-    auto* amountsGrid = new QGridLayout(m_panAmounts);
+    m_amountsPanel = new QWidget(priceGroup);
+    m_amountsPanel->setObjectName(QStringLiteral("panAmounts"));
+    m_retailMarkUpAmountBox = numberBox("txtNAmount", m_amountsPanel);
+    m_resellerMarkUpAmountBox = numberBox("txtRAmount", m_amountsPanel);
+    auto* amountsGrid = new QGridLayout(m_amountsPanel);
     amountsGrid->setContentsMargins(0, 0, 0, 0);
-    amountsGrid->addWidget(new QLabel(QStringLiteral("Retail"), m_panAmounts), 0, 1, Qt::AlignRight);
-    amountsGrid->addWidget(new QLabel(QStringLiteral("ReSeller"), m_panAmounts), 0, 3, Qt::AlignRight);
-    amountsGrid->addWidget(label(QStringLiteral("Mark Up Amount:"), m_txtNAmount, m_panAmounts), 1, 0);
-    amountsGrid->addWidget(m_txtNAmount, 1, 1);
-    amountsGrid->addItem(new QSpacerItem(percentSign(m_panAmounts)->sizeHint().width(), 1), 1, 2);
-    amountsGrid->addWidget(m_txtRAmount, 1, 3);
+    amountsGrid->addWidget(new QLabel(QStringLiteral("Retail"), m_amountsPanel), 0, 1, Qt::AlignRight);
+    amountsGrid->addWidget(new QLabel(QStringLiteral("ReSeller"), m_amountsPanel), 0, 3, Qt::AlignRight);
+    amountsGrid->addWidget(label(QStringLiteral("Mark Up Amount:"), m_retailMarkUpAmountBox, m_amountsPanel), 1, 0);
+    amountsGrid->addWidget(m_retailMarkUpAmountBox, 1, 1);
+    amountsGrid->addItem(new QSpacerItem(percentSign(m_amountsPanel)->sizeHint().width(), 1), 1, 2);
+    amountsGrid->addWidget(m_resellerMarkUpAmountBox, 1, 3);
     amountsGrid->setColumnStretch(5, 1);
-    m_panAmounts->hide();
+    m_amountsPanel->hide();
 
-    m_spdShowHideCalc = new QPushButton(QStringLiteral("Calculated &Values"), grpPrice);
-    m_spdShowHideCalc->setObjectName(QStringLiteral("spdShowHideCalc"));
-    m_spdShowHideCalc->setCheckable(true);
-    m_spdShowHideCalc->setAutoDefault(false);
-    m_spdShowHideCalc->setToolTip(QStringLiteral("Show Calculated Values"));
-    connect(m_spdShowHideCalc, &QPushButton::clicked, this, &ProductEditor::spdShowHideCalcClick);
+    m_showCalculatedButton = new QPushButton(QStringLiteral("Calculated &Values"), priceGroup);
+    m_showCalculatedButton->setObjectName(QStringLiteral("spdShowHideCalc"));
+    m_showCalculatedButton->setCheckable(true);
+    m_showCalculatedButton->setAutoDefault(false);
+    m_showCalculatedButton->setToolTip(QStringLiteral("Show Calculated Values"));
+    connect(m_showCalculatedButton, &QPushButton::clicked, this, &ProductEditor::toggleCalculatedValues);
 
     auto* modeRow = new QHBoxLayout;
-    modeRow->addWidget(new QLabel(QStringLiteral("Mark Up as:"), grpPrice));
-    modeRow->addWidget(m_spdUseRate);
-    modeRow->addWidget(m_spdUseAmount);
+    modeRow->addWidget(new QLabel(QStringLiteral("Mark Up as:"), priceGroup));
+    modeRow->addWidget(m_useRateButton);
+    modeRow->addWidget(m_useAmountButton);
     modeRow->addStretch();
-    modeRow->addWidget(m_spdShowHideCalc);
+    modeRow->addWidget(m_showCalculatedButton);
 
-    auto* priceLayout = new QVBoxLayout(grpPrice);
+    auto* priceLayout = new QVBoxLayout(priceGroup);
     priceLayout->addLayout(priceGrid);
     priceLayout->addLayout(modeRow);
-    priceLayout->addWidget(m_panRates);
-    priceLayout->addWidget(m_panAmounts);
+    priceLayout->addWidget(m_ratesPanel);
+    priceLayout->addWidget(m_amountsPanel);
 
     // The calculated values: retail and reseller side by side.
-    m_pnlCalc = new QGroupBox(QStringLiteral("Calculated Values"), this);
-    m_pnlCalc->setObjectName(QStringLiteral("pnlProductInfoCalcVals"));
-    auto* calcGrid = new QGridLayout(m_pnlCalc);
-    calcGrid->addWidget(new QLabel(QStringLiteral("Retail"), m_pnlCalc), 0, 1, Qt::AlignRight);
-    calcGrid->addWidget(new QLabel(QStringLiteral("ReSeller"), m_pnlCalc), 0, 2, Qt::AlignRight);
+    m_calculatedPanel = new QGroupBox(QStringLiteral("Calculated Values"), this);
+    m_calculatedPanel->setObjectName(QStringLiteral("pnlProductInfoCalcVals"));
+    auto* calcGrid = new QGridLayout(m_calculatedPanel);
+    calcGrid->addWidget(new QLabel(QStringLiteral("Retail"), m_calculatedPanel), 0, 1, Qt::AlignRight);
+    calcGrid->addWidget(new QLabel(QStringLiteral("ReSeller"), m_calculatedPanel), 0, 2, Qt::AlignRight);
     const struct {
         const char* caption;
         const char* retail;
@@ -316,60 +316,60 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     };
     int calcRow = 1;
     for (const auto& r : calcRows) {
-        calcGrid->addWidget(new QLabel(QLatin1String(r.caption), m_pnlCalc), calcRow, 0);
-        calcGrid->addWidget(makeCalcBox(r.retail, m_pnlCalc), calcRow, 1);
-        calcGrid->addWidget(makeCalcBox(r.reseller, m_pnlCalc), calcRow, 2);
+        calcGrid->addWidget(new QLabel(QLatin1String(r.caption), m_calculatedPanel), calcRow, 0);
+        calcGrid->addWidget(makeCalcBox(r.retail, m_calculatedPanel), calcRow, 1);
+        calcGrid->addWidget(makeCalcBox(r.reseller, m_calculatedPanel), calcRow, 2);
         ++calcRow;
     }
     calcGrid->setColumnStretch(3, 1);
-    m_pnlCalc->hide();
+    m_calculatedPanel->hide();
 
     // ---- retail and reseller specifics, quantity type
-    auto* grpRetail = new QGroupBox(QStringLiteral("Retail Specific"), this);
-    grpRetail->setObjectName(QStringLiteral("grpRetail"));
-    m_chkNSpec = new QCheckBox(QStringLiteral("Current &Special"), grpRetail);
-    m_chkNSpec->setObjectName(QStringLiteral("chkNSpec"));
-    m_cboNShip = comboBox("cboNShip", shipClasses(), grpRetail);
-    auto* retailGrid = new QGridLayout(grpRetail);
-    retailGrid->addWidget(m_chkNSpec, 0, 0, 1, 2);
-    retailGrid->addWidget(label(QStringLiteral("S/H Table:"), m_cboNShip, grpRetail), 1, 0);
-    retailGrid->addWidget(m_cboNShip, 1, 1);
+    auto* retailGroup = new QGroupBox(QStringLiteral("Retail Specific"), this);
+    retailGroup->setObjectName(QStringLiteral("grpRetail"));
+    m_retailSpecialBox = new QCheckBox(QStringLiteral("Current &Special"), retailGroup);
+    m_retailSpecialBox->setObjectName(QStringLiteral("chkNSpec"));
+    m_retailShippingChoice = comboBox("cboNShip", shipClasses(), retailGroup);
+    auto* retailGrid = new QGridLayout(retailGroup);
+    retailGrid->addWidget(m_retailSpecialBox, 0, 0, 1, 2);
+    retailGrid->addWidget(label(QStringLiteral("S/H Table:"), m_retailShippingChoice, retailGroup), 1, 0);
+    retailGrid->addWidget(m_retailShippingChoice, 1, 1);
     retailGrid->setColumnStretch(2, 1);
 
-    auto* grpReseller = new QGroupBox(QStringLiteral("Re-Seller Specific"), this);
-    grpReseller->setObjectName(QStringLiteral("grpReSeller"));
-    m_chkRSpec = new QCheckBox(QStringLiteral("Current S&pecial"), grpReseller);
-    m_chkRSpec->setObjectName(QStringLiteral("chkRSpec"));
-    m_cboRShip = comboBox("cboRShip", shipClasses(), grpReseller);
-    auto* resellerGrid = new QGridLayout(grpReseller);
-    resellerGrid->addWidget(m_chkRSpec, 0, 0, 1, 2);
-    resellerGrid->addWidget(label(QStringLiteral("S/H Table:"), m_cboRShip, grpReseller), 1, 0);
-    resellerGrid->addWidget(m_cboRShip, 1, 1);
+    auto* resellerGroup = new QGroupBox(QStringLiteral("Re-Seller Specific"), this);
+    resellerGroup->setObjectName(QStringLiteral("grpReSeller"));
+    m_resellerSpecialBox = new QCheckBox(QStringLiteral("Current S&pecial"), resellerGroup);
+    m_resellerSpecialBox->setObjectName(QStringLiteral("chkRSpec"));
+    m_resellerShippingChoice = comboBox("cboRShip", shipClasses(), resellerGroup);
+    auto* resellerGrid = new QGridLayout(resellerGroup);
+    resellerGrid->addWidget(m_resellerSpecialBox, 0, 0, 1, 2);
+    resellerGrid->addWidget(label(QStringLiteral("S/H Table:"), m_resellerShippingChoice, resellerGroup), 1, 0);
+    resellerGrid->addWidget(m_resellerShippingChoice, 1, 1);
     resellerGrid->setColumnStretch(2, 1);
-    m_productBinder->bindCheck(m_chkNSpec, QStringLiteral("NSPEC"));
-    m_productBinder->bindCheck(m_chkRSpec, QStringLiteral("RSPEC"));
+    m_productBinder->bindCheck(m_retailSpecialBox, QStringLiteral("NSPEC"));
+    m_productBinder->bindCheck(m_resellerSpecialBox, QStringLiteral("RSPEC"));
 
-    m_cboQtyType = comboBox("cboQtyType", qtyTypes(), this);
+    m_quantityTypeChoice = comboBox("cboQtyType", qtyTypes(), this);
     auto* qtyRow = new QHBoxLayout;
-    qtyRow->addWidget(label(QStringLiteral("Quantity T&ype:"), m_cboQtyType, this));
-    qtyRow->addWidget(m_cboQtyType);
+    qtyRow->addWidget(label(QStringLiteral("Quantity T&ype:"), m_quantityTypeChoice, this));
+    qtyRow->addWidget(m_quantityTypeChoice);
     qtyRow->addStretch();
 
     auto* specifics = new QHBoxLayout;
-    specifics->addWidget(grpRetail);
-    specifics->addWidget(grpReseller);
+    specifics->addWidget(retailGroup);
+    specifics->addWidget(resellerGroup);
 
-    m_lblProblem = new QLabel(this);
-    m_lblProblem->setObjectName(QStringLiteral("lblProblem"));
-    m_productBinder->showProblemsIn(m_lblProblem);
+    m_problemLabel = new QLabel(this);
+    m_problemLabel->setObjectName(QStringLiteral("lblProblem"));
+    m_productBinder->showProblemsIn(m_problemLabel);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(grpProduct);
-    left->addWidget(grpDesc, 1);
-    left->addWidget(grpOptions, 1);
+    left->addWidget(productGroup);
+    left->addWidget(descriptionGroup, 1);
+    left->addWidget(optionSetsGroup, 1);
     auto* right = new QVBoxLayout;
-    right->addWidget(grpPrice);
-    right->addWidget(m_pnlCalc);
+    right->addWidget(priceGroup);
+    right->addWidget(m_calculatedPanel);
     right->addLayout(specifics);
     right->addLayout(qtyRow);
     right->addStretch(1);
@@ -379,12 +379,12 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(header);
     layout->addLayout(body, 1);
-    layout->addWidget(m_lblProblem);
+    layout->addWidget(m_problemLabel);
     resize(980, 660);
 
     m_optionModel->setTable(data.table(zt::ListSchema::SelOpts));
     if (m_optionModel->rowCount() > 0)
-        m_grdSelOpts->selectRow(0);
+        m_optionSetView->selectRow(0);
 }
 
 ProductEditor::~ProductEditor() = default;
@@ -451,28 +451,31 @@ bool ProductEditor::loadSheet(QString* error)
         return failed(s);
 
     bool ok = true;
-    auto put = [&](const char* field, const QVariant& value) { ok = ok && s.setValue(QString::fromLatin1(field), value); };
+    auto put = [&](const char* field, const QVariant& value) {
+        ok = ok && s.setValue(QString::fromLatin1(field), value);
+    };
     auto whole = [](double v) { return QVariant(static_cast<qint64>(std::llround(v))); };
-    m_lstSelOpts->clear();
-    m_lstSelOptID->clear();
+    m_chosenOptionSets->clear();
+    m_chosenOptionSetIds->clear();
     if (m_mode == Mode::Add) {
         put("BuyPrice", 0.0);
         const bool regional = reg.integer(u"TAXOPTION") == 1;
         put("TaxRate", regional ? 0.0 : reg.number(u"DEFTAX"));
-        m_txtTRate->setVisible(!regional);
-        m_lblTaxRate->setVisible(!regional);
-        m_lblTaxPercent->setVisible(!regional);
+        m_taxRateBox->setVisible(!regional);
+        m_taxRateLabel->setVisible(!regional);
+        m_taxPercentLabel->setVisible(!regional);
         put("Weight", whole(reg.number(u"DEFWEIGHT")));
         put("QtyWeight", whole(reg.number(u"DEFQWEIGHT")));
         put("NMUpRate", reg.number(u"DEFNMUP"));
         put("RMUpRate", reg.number(u"DEFRMUP"));
         put("NMUpAmount", 0.0);
         put("RMUpAmount", 0.0);
-        m_cboNShip->setCurrentIndex(itemIndex(reg.number(u"DEFNSHIP"), m_cboNShip->count()));
-        m_cboRShip->setCurrentIndex(itemIndex(reg.number(u"DEFRSHIP"), m_cboRShip->count()));
-        m_cboQtyType->setCurrentIndex(itemIndex(reg.number(u"DEFQTYPE"), m_cboQtyType->count()));
-        m_txtCode->setEnabled(true);
-        m_txtCode->setPalette(QPalette());
+        m_retailShippingChoice->setCurrentIndex(itemIndex(reg.number(u"DEFNSHIP"), m_retailShippingChoice->count()));
+        m_resellerShippingChoice->setCurrentIndex(
+            itemIndex(reg.number(u"DEFRSHIP"), m_resellerShippingChoice->count()));
+        m_quantityTypeChoice->setCurrentIndex(itemIndex(reg.number(u"DEFQTYPE"), m_quantityTypeChoice->count()));
+        m_codeBox->setEnabled(true);
+        m_codeBox->setPalette(QPalette());
     } else {
         put("BuyPrice", p.number(u"BUYPRICE"));
         put("TaxRate", p.number(u"RealTaxRate"));
@@ -482,17 +485,17 @@ bool ProductEditor::loadSheet(QString* error)
         put("RMUpRate", p.number(u"ActualRMarkUpRate"));
         put("NMUpAmount", p.number(u"NORMALMU"));
         put("RMUpAmount", p.number(u"RESELLERMU"));
-        m_cboNShip->setCurrentIndex(itemIndex(p.number(u"NSHIP"), m_cboNShip->count()));
-        m_cboRShip->setCurrentIndex(itemIndex(p.number(u"RSHIP"), m_cboRShip->count()));
-        m_cboQtyType->setCurrentIndex(itemIndex(p.number(u"DISPTYPE"), m_cboQtyType->count()));
+        m_retailShippingChoice->setCurrentIndex(itemIndex(p.number(u"NSHIP"), m_retailShippingChoice->count()));
+        m_resellerShippingChoice->setCurrentIndex(itemIndex(p.number(u"RSHIP"), m_resellerShippingChoice->count()));
+        m_quantityTypeChoice->setCurrentIndex(itemIndex(p.number(u"DISPTYPE"), m_quantityTypeChoice->count()));
         // A product's code cannot be changed: the box is off and painted like a button face.
-        m_txtCode->setEnabled(false);
-        QPalette pal = m_txtCode->palette();
+        m_codeBox->setEnabled(false);
+        QPalette pal = m_codeBox->palette();
         pal.setColor(QPalette::Disabled, QPalette::Base, pal.color(QPalette::Button));
-        m_txtCode->setPalette(pal);
-        m_txtTRate->setVisible(true);
-        m_lblTaxRate->setVisible(true);
-        m_lblTaxPercent->setVisible(true);
+        m_codeBox->setPalette(pal);
+        m_taxRateBox->setVisible(true);
+        m_taxRateLabel->setVisible(true);
+        m_taxPercentLabel->setVisible(true);
         // The option lists in slot order; a set that no longer exists is left out.
         for (int slot = 1; slot <= kMaxOptionLists; ++slot) {
             const qint64 id = p.integer(QStringLiteral("OPTID%1").arg(slot));
@@ -512,27 +515,27 @@ bool ProductEditor::loadSheet(QString* error)
             addOptionEntry(id, *title, p.logical(QStringLiteral("NL%1").arg(slot)));
         }
     }
-    put("UseAmount", m_spdUseAmount->isChecked());
+    put("UseAmount", m_useAmountButton->isChecked());
     if (!ok || !s.post())
         return failed(s);
 
     delete m_sheetBinder;
     m_sheetBinder = new RowBinder(s, this);
-    m_sheetBinder->bindText(m_txtBuyPrice, QStringLiteral("BuyPrice"), QStringLiteral("Buy Price"),
+    m_sheetBinder->bindText(m_buyPriceBox, QStringLiteral("BuyPrice"), QStringLiteral("Buy Price"),
                             RowBinder::Kind::Money);
-    m_sheetBinder->bindText(m_txtTRate, QStringLiteral("TaxRate"), QStringLiteral("Tax Rate"),
+    m_sheetBinder->bindText(m_taxRateBox, QStringLiteral("TaxRate"), QStringLiteral("Tax Rate"),
                             RowBinder::Kind::Percent);
-    m_sheetBinder->bindText(m_txtWeight, QStringLiteral("Weight"), QStringLiteral("Weight"), RowBinder::Kind::Whole);
-    m_sheetBinder->bindText(m_txtQtyWeight, QStringLiteral("QtyWeight"), QStringLiteral("Qty / Weight"),
+    m_sheetBinder->bindText(m_weightBox, QStringLiteral("Weight"), QStringLiteral("Weight"), RowBinder::Kind::Whole);
+    m_sheetBinder->bindText(m_quantityWeightBox, QStringLiteral("QtyWeight"), QStringLiteral("Qty / Weight"),
                             RowBinder::Kind::Whole);
-    m_sheetBinder->bindText(m_txtNRate, QStringLiteral("NMUpRate"), QStringLiteral("Retail Mark Up Rate"),
+    m_sheetBinder->bindText(m_retailMarkUpRateBox, QStringLiteral("NMUpRate"), QStringLiteral("Retail Mark Up Rate"),
                             RowBinder::Kind::Percent);
-    m_sheetBinder->bindText(m_txtRRate, QStringLiteral("RMUpRate"), QStringLiteral("ReSeller Mark Up Rate"),
-                            RowBinder::Kind::Percent);
-    m_sheetBinder->bindText(m_txtNAmount, QStringLiteral("NMUpAmount"), QStringLiteral("Retail Mark Up Amount"),
-                            RowBinder::Kind::Money);
-    m_sheetBinder->bindText(m_txtRAmount, QStringLiteral("RMUpAmount"), QStringLiteral("ReSeller Mark Up Amount"),
-                            RowBinder::Kind::Money);
+    m_sheetBinder->bindText(m_resellerMarkUpRateBox, QStringLiteral("RMUpRate"),
+                            QStringLiteral("ReSeller Mark Up Rate"), RowBinder::Kind::Percent);
+    m_sheetBinder->bindText(m_retailMarkUpAmountBox, QStringLiteral("NMUpAmount"),
+                            QStringLiteral("Retail Mark Up Amount"), RowBinder::Kind::Money);
+    m_sheetBinder->bindText(m_resellerMarkUpAmountBox, QStringLiteral("RMUpAmount"),
+                            QStringLiteral("ReSeller Mark Up Amount"), RowBinder::Kind::Money);
     m_sheetBinder->load();
     connect(m_sheetBinder, &RowBinder::fieldChanged, this, &ProductEditor::showCalculated);
     // Both binders' problems show in the one line under the editor.
@@ -540,7 +543,7 @@ bool ProductEditor::loadSheet(QString* error)
         QString why;
         if (!m_productBinder->firstProblem(&why))
             m_sheetBinder->firstProblem(&why);
-        m_lblProblem->setText(why);
+        m_problemLabel->setText(why);
     };
     connect(m_sheetBinder, &RowBinder::problemsChanged, this, showProblem);
     connect(m_productBinder, &RowBinder::problemsChanged, this, showProblem);
@@ -554,21 +557,21 @@ bool ProductEditor::loadSheet(QString* error)
 void ProductEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    m_spdShowHideCalc->setChecked(false);
-    spdShowHideCalcClick();
+    m_showCalculatedButton->setChecked(false);
+    toggleCalculatedValues();
     showCalculated();
     updateOptionButtons();
-    (m_txtCode->isEnabled() ? m_txtCode : m_txtProduct)->setFocus();
+    (m_codeBox->isEnabled() ? m_codeBox : m_nameBox)->setFocus();
 }
 
-void ProductEditor::markUpModeClick()
+void ProductEditor::switchMarkUpMode()
 {
-    const bool amounts = m_spdUseAmount->isChecked();
+    const bool amounts = m_useAmountButton->isChecked();
     zt::Table* s = m_data.table(zt::ListSchema::TmpPriceDetails);
     if (s && s->state() != zt::Table::State::Browse && !s->setValue(u"UseAmount", amounts))
         m_messages.error(s->errorString());
-    m_panAmounts->setVisible(amounts);
-    m_panRates->setVisible(!amounts);
+    m_amountsPanel->setVisible(amounts);
+    m_ratesPanel->setVisible(!amounts);
     // The panel shown now holds the values of its form: the stored ones, or those typed before.
     if (m_sheetBinder) {
         for (const char* field : {"NMUpRate", "RMUpRate", "NMUpAmount", "RMUpAmount"})
@@ -577,43 +580,43 @@ void ProductEditor::markUpModeClick()
     showCalculated();
 }
 
-void ProductEditor::spdShowHideCalcClick()
+void ProductEditor::toggleCalculatedValues()
 {
-    const bool down = m_spdShowHideCalc->isChecked();
-    m_pnlCalc->setVisible(down);
-    m_spdShowHideCalc->setToolTip(down ? QStringLiteral("Hide Calculated Values")
-                                       : QStringLiteral("Show Calculated Values"));
+    const bool down = m_showCalculatedButton->isChecked();
+    m_calculatedPanel->setVisible(down);
+    m_showCalculatedButton->setToolTip(down ? QStringLiteral("Hide Calculated Values")
+                                            : QStringLiteral("Show Calculated Values"));
 }
 
 void ProductEditor::updateOptionButtons()
 {
     zt::Table* sets = m_data.table(zt::ListSchema::SelOpts);
-    const int k = m_lstSelOpts->count();
+    const int k = m_chosenOptionSets->count();
     if (!sets || sets->isEmpty()) {
-        m_spAddOpt->setEnabled(false);
-        m_spRemOpt->setEnabled(false);
+        m_addOptionSetButton->setEnabled(false);
+        m_removeOptionSetButton->setEnabled(false);
         return;
     }
-    m_spAddOpt->setEnabled(k < kMaxOptionLists);
-    m_spRemOpt->setEnabled(k > 0);
+    m_addOptionSetButton->setEnabled(k < kMaxOptionLists);
+    m_removeOptionSetButton->setEnabled(k > 0);
 }
 
 void ProductEditor::addOptionEntry(qint64 id, const QString& title, bool newLine)
 {
-    auto* item = new QListWidgetItem(title, m_lstSelOpts);
+    auto* item = new QListWidgetItem(title, m_chosenOptionSets);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(newLine ? Qt::Checked : Qt::Unchecked);
-    m_lstSelOptID->addItem(QString::number(id));
+    m_chosenOptionSetIds->addItem(QString::number(id));
 }
 
-void ProductEditor::spAddOptClick()
+void ProductEditor::addOptionSet()
 {
-    if (m_lstSelOpts->count() > kMaxOptionLists - 1) {
+    if (m_chosenOptionSets->count() > kMaxOptionLists - 1) {
         m_messages.error(QStringLiteral("A Product can Only have 4 Selectable Option Lists"));
         return;
     }
     zt::Table* sets = m_data.table(zt::ListSchema::SelOpts);
-    const QModelIndex current = m_grdSelOpts->currentIndex();
+    const QModelIndex current = m_optionSetView->currentIndex();
     if (!sets || sets->isEmpty() || sets->state() != zt::Table::State::Browse)
         return;
     if (current.isValid())
@@ -624,26 +627,26 @@ void ProductEditor::spAddOptClick()
     updateOptionButtons();
 }
 
-void ProductEditor::spRemOptClick()
+void ProductEditor::removeOptionSet()
 {
-    const int row = m_lstSelOpts->currentRow();
-    QListWidgetItem* item = m_lstSelOpts->currentItem();
-    if (m_lstSelOpts->count() == 0 || row < 0 || !item || !item->isSelected()) {
+    const int row = m_chosenOptionSets->currentRow();
+    QListWidgetItem* item = m_chosenOptionSets->currentItem();
+    if (m_chosenOptionSets->count() == 0 || row < 0 || !item || !item->isSelected()) {
         m_messages.error(QStringLiteral("Nothing to Remove"));
         return;
     }
-    delete m_lstSelOpts->takeItem(row);
-    delete m_lstSelOptID->takeItem(row);
+    delete m_chosenOptionSets->takeItem(row);
+    delete m_chosenOptionSetIds->takeItem(row);
     updateOptionButtons();
 }
 
-void ProductEditor::speedButton8Click()
+void ProductEditor::chooseThumbnail()
 {
     const QString name = zt::pickThumbnail(m_data.paths(), m_data.currentListDir(), this);
     if (name.isEmpty())
         return;
     QString why;
-    if (!m_productBinder->setText(m_txtThumbNail, name, &why))
+    if (!m_productBinder->setText(m_thumbnailBox, name, &why))
         m_messages.error(why);
 }
 
@@ -666,21 +669,21 @@ bool ProductEditor::writeProductRow(QString* error)
         put(QStringLiteral("NORMALMU"), s.number(u"CalcNMUpAmount"));
         put(QStringLiteral("RESELLERMU"), s.number(u"CalcRMUpAmount"));
     }
-    put(QStringLiteral("NSHIP"), m_cboNShip->currentIndex());
-    put(QStringLiteral("RSHIP"), m_cboRShip->currentIndex());
-    put(QStringLiteral("DISPTYPE"), m_cboQtyType->currentIndex());
+    put(QStringLiteral("NSHIP"), m_retailShippingChoice->currentIndex());
+    put(QStringLiteral("RSHIP"), m_resellerShippingChoice->currentIndex());
+    put(QStringLiteral("DISPTYPE"), m_quantityTypeChoice->currentIndex());
     for (int slot = 1; slot <= kMaxOptionLists; ++slot)
         put(QStringLiteral("OPTID%1").arg(slot), -1);
-    for (int i = 0; i < m_lstSelOpts->count() && i < kMaxOptionLists; ++i) {
-        put(QStringLiteral("OPTID%1").arg(i + 1), m_lstSelOptID->item(i)->text().toLongLong());
-        put(QStringLiteral("NL%1").arg(i + 1), m_lstSelOpts->item(i)->checkState() == Qt::Checked);
+    for (int i = 0; i < m_chosenOptionSets->count() && i < kMaxOptionLists; ++i) {
+        put(QStringLiteral("OPTID%1").arg(i + 1), m_chosenOptionSetIds->item(i)->text().toLongLong());
+        put(QStringLiteral("NL%1").arg(i + 1), m_chosenOptionSets->item(i)->checkState() == Qt::Checked);
     }
     if (!ok && error)
         *error = p.errorString();
     return ok;
 }
 
-void ProductEditor::spdAcceptClick()
+void ProductEditor::saveAndClose()
 {
     QString why;
     QWidget* bad = m_productBinder->firstProblem(&why);
@@ -691,10 +694,10 @@ void ProductEditor::spdAcceptClick()
         bad->setFocus();
         return;
     }
-    const QString code = m_txtCode->text().trimmed();
+    const QString code = m_codeBox->text().trimmed();
     if (code.isEmpty()) {
         m_messages.error(QStringLiteral("Product Must have a Code"));
-        m_txtCode->setFocus();
+        m_codeBox->setFocus();
         return;
     }
     if (m_mode == Mode::Add) {
@@ -706,7 +709,7 @@ void ProductEditor::spdAcceptClick()
         }
         if (*exists) {
             m_messages.error(QStringLiteral("Product Code Already Exists - Can't Add Product"));
-            m_txtCode->setFocus();
+            m_codeBox->setFocus();
             return;
         }
     }
@@ -720,7 +723,7 @@ void ProductEditor::spdAcceptClick()
     QDialog::done(QDialog::Accepted);
 }
 
-void ProductEditor::spdCancelClick()
+void ProductEditor::cancel()
 {
     reject();
 }

@@ -44,52 +44,52 @@ public:
     // current product row) and saves it; fills the inputs. False with *error on a table failure.
     bool loadSheet(QString* error);
 
-    QLineEdit* txtCode() const { return m_txtCode; }
-    QLineEdit* txtProduct() const { return m_txtProduct; }
-    QLineEdit* txtURL() const { return m_txtURL; }
-    QLineEdit* txtThumbNail() const { return m_txtThumbNail; }
-    QCheckBox* chkBoth() const { return m_chkBoth; }
-    QCheckBox* chkNSpec() const { return m_chkNSpec; }
-    QCheckBox* chkRSpec() const { return m_chkRSpec; }
-    QPlainTextEdit* memDesc() const { return m_memDesc; }
-    QLineEdit* txtBuyPrice() const { return m_txtBuyPrice; }
-    QLineEdit* txtTRate() const { return m_txtTRate; }
-    QLabel* lblTaxRate() const { return m_lblTaxRate; }
-    QLineEdit* txtWeight() const { return m_txtWeight; }
-    QLineEdit* txtQtyWeight() const { return m_txtQtyWeight; }
-    QLineEdit* txtNRate() const { return m_txtNRate; }
-    QLineEdit* txtRRate() const { return m_txtRRate; }
-    QLineEdit* txtNAmount() const { return m_txtNAmount; }
-    QLineEdit* txtRAmount() const { return m_txtRAmount; }
-    QWidget* panRates() const { return m_panRates; }
-    QWidget* panAmounts() const { return m_panAmounts; }
-    QGroupBox* pnlProductInfoCalcVals() const { return m_pnlCalc; }
+    QLineEdit* codeBox() const { return m_codeBox; }
+    QLineEdit* nameBox() const { return m_nameBox; }
+    QLineEdit* urlBox() const { return m_urlBox; }
+    QLineEdit* thumbnailBox() const { return m_thumbnailBox; }
+    QCheckBox* displayBothBox() const { return m_displayBothBox; }
+    QCheckBox* retailSpecialBox() const { return m_retailSpecialBox; }
+    QCheckBox* resellerSpecialBox() const { return m_resellerSpecialBox; }
+    QPlainTextEdit* descriptionBox() const { return m_descriptionBox; }
+    QLineEdit* buyPriceBox() const { return m_buyPriceBox; }
+    QLineEdit* taxRateBox() const { return m_taxRateBox; }
+    QLabel* taxRateLabel() const { return m_taxRateLabel; }
+    QLineEdit* weightBox() const { return m_weightBox; }
+    QLineEdit* quantityWeightBox() const { return m_quantityWeightBox; }
+    QLineEdit* retailMarkUpRateBox() const { return m_retailMarkUpRateBox; }
+    QLineEdit* resellerMarkUpRateBox() const { return m_resellerMarkUpRateBox; }
+    QLineEdit* retailMarkUpAmountBox() const { return m_retailMarkUpAmountBox; }
+    QLineEdit* resellerMarkUpAmountBox() const { return m_resellerMarkUpAmountBox; }
+    QWidget* ratesPanel() const { return m_ratesPanel; }
+    QWidget* amountsPanel() const { return m_amountsPanel; }
+    QGroupBox* calculatedPanel() const { return m_calculatedPanel; }
     // The read-only box of a calculated sheet field ("CalcNTaxInc"), or nullptr.
     QLineEdit* calcBox(const QString& field) const;
-    QPushButton* spdUseRate() const { return m_spdUseRate; }
-    QPushButton* spdUseAmount() const { return m_spdUseAmount; }
-    QPushButton* spdShowHideCalc() const { return m_spdShowHideCalc; }
-    QComboBox* cboNShip() const { return m_cboNShip; }
-    QComboBox* cboRShip() const { return m_cboRShip; }
-    QComboBox* cboQtyType() const { return m_cboQtyType; }
-    QTableView* grdSelOpts() const { return m_grdSelOpts; }
-    QListWidget* lstSelOpts() const { return m_lstSelOpts; }
-    QListWidget* lstSelOptID() const { return m_lstSelOptID; }
-    QPushButton* spAddOpt() const { return m_spAddOpt; }
-    QPushButton* spRemOpt() const { return m_spRemOpt; }
-    QPushButton* speedButton8() const { return m_speedButton8; }
-    QPushButton* spdAccept() const { return m_spdAccept; }
-    QPushButton* spdCancel() const { return m_spdCancel; }
+    QPushButton* useRateButton() const { return m_useRateButton; }
+    QPushButton* useAmountButton() const { return m_useAmountButton; }
+    QPushButton* showCalculatedButton() const { return m_showCalculatedButton; }
+    QComboBox* retailShippingChoice() const { return m_retailShippingChoice; }
+    QComboBox* resellerShippingChoice() const { return m_resellerShippingChoice; }
+    QComboBox* quantityTypeChoice() const { return m_quantityTypeChoice; }
+    QTableView* optionSetView() const { return m_optionSetView; }
+    QListWidget* chosenOptionSets() const { return m_chosenOptionSets; }
+    QListWidget* chosenOptionSetIds() const { return m_chosenOptionSetIds; }
+    QPushButton* addOptionSetButton() const { return m_addOptionSetButton; }
+    QPushButton* removeOptionSetButton() const { return m_removeOptionSetButton; }
+    QPushButton* chooseThumbnailButton() const { return m_chooseThumbnailButton; }
+    QPushButton* acceptButton() const { return m_acceptButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
 
 public slots:
-    void spdAcceptClick();
-    void spdCancelClick();
-    void spAddOptClick();
-    void spRemOptClick();
-    void speedButton8Click();
+    void saveAndClose();
+    void cancel();
+    void addOptionSet();
+    void removeOptionSet();
+    void chooseThumbnail();
     // Either mark-up button was pressed.
-    void markUpModeClick();
-    void spdShowHideCalcClick();
+    void switchMarkUpMode();
+    void toggleCalculatedValues();
 
 protected:
     void done(int result) override;
@@ -112,43 +112,43 @@ private:
     zt::RowBinder* m_sheetBinder = nullptr;
     zt::TableModel* m_optionModel;
 
-    QLabel* m_lblCategory;
-    QLineEdit* m_txtCode;
-    QLineEdit* m_txtProduct;
-    QLineEdit* m_txtURL;
-    QLineEdit* m_txtThumbNail;
-    QCheckBox* m_chkBoth;
-    QCheckBox* m_chkNSpec;
-    QCheckBox* m_chkRSpec;
-    QPlainTextEdit* m_memDesc;
-    QLineEdit* m_txtBuyPrice;
-    QLineEdit* m_txtTRate;
-    QLabel* m_lblTaxRate;
-    QLabel* m_lblTaxPercent;
-    QLineEdit* m_txtWeight;
-    QLineEdit* m_txtQtyWeight;
-    QLineEdit* m_txtNRate;
-    QLineEdit* m_txtRRate;
-    QLineEdit* m_txtNAmount;
-    QLineEdit* m_txtRAmount;
-    QWidget* m_panRates;
-    QWidget* m_panAmounts;
-    QGroupBox* m_pnlCalc;
+    QLabel* m_categoryLabel;
+    QLineEdit* m_codeBox;
+    QLineEdit* m_nameBox;
+    QLineEdit* m_urlBox;
+    QLineEdit* m_thumbnailBox;
+    QCheckBox* m_displayBothBox;
+    QCheckBox* m_retailSpecialBox;
+    QCheckBox* m_resellerSpecialBox;
+    QPlainTextEdit* m_descriptionBox;
+    QLineEdit* m_buyPriceBox;
+    QLineEdit* m_taxRateBox;
+    QLabel* m_taxRateLabel;
+    QLabel* m_taxPercentLabel;
+    QLineEdit* m_weightBox;
+    QLineEdit* m_quantityWeightBox;
+    QLineEdit* m_retailMarkUpRateBox;
+    QLineEdit* m_resellerMarkUpRateBox;
+    QLineEdit* m_retailMarkUpAmountBox;
+    QLineEdit* m_resellerMarkUpAmountBox;
+    QWidget* m_ratesPanel;
+    QWidget* m_amountsPanel;
+    QGroupBox* m_calculatedPanel;
     QList<QLineEdit*> m_calcBoxes;
     QButtonGroup* m_markUpMode;
-    QPushButton* m_spdUseRate;
-    QPushButton* m_spdUseAmount;
-    QPushButton* m_spdShowHideCalc;
-    QComboBox* m_cboNShip;
-    QComboBox* m_cboRShip;
-    QComboBox* m_cboQtyType;
-    QTableView* m_grdSelOpts;
-    QListWidget* m_lstSelOpts;
-    QListWidget* m_lstSelOptID;
-    QPushButton* m_spAddOpt;
-    QPushButton* m_spRemOpt;
-    QPushButton* m_speedButton8;
-    QPushButton* m_spdAccept;
-    QPushButton* m_spdCancel;
-    QLabel* m_lblProblem;
+    QPushButton* m_useRateButton;
+    QPushButton* m_useAmountButton;
+    QPushButton* m_showCalculatedButton;
+    QComboBox* m_retailShippingChoice;
+    QComboBox* m_resellerShippingChoice;
+    QComboBox* m_quantityTypeChoice;
+    QTableView* m_optionSetView;
+    QListWidget* m_chosenOptionSets;
+    QListWidget* m_chosenOptionSetIds;
+    QPushButton* m_addOptionSetButton;
+    QPushButton* m_removeOptionSetButton;
+    QPushButton* m_chooseThumbnailButton;
+    QPushButton* m_acceptButton;
+    QPushButton* m_cancelButton;
+    QLabel* m_problemLabel;
 };

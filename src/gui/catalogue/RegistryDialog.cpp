@@ -19,28 +19,28 @@ RegistryDialog::RegistryDialog(zt::Table& registry, zt::UserMessages& messages, 
     setWindowTitle(caption);
     setModal(true);
 
-    m_spdUpdate = new QPushButton(QStringLiteral("&Ok"), this);
-    m_spdUpdate->setObjectName(QStringLiteral("spdUpdate"));
-    m_spdUpdate->setToolTip(QStringLiteral("Accept and Update Changes"));
-    m_spdUpdate->setDefault(true);
-    m_spdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_spdCancel->setObjectName(QStringLiteral("spdCancel"));
-    m_spdCancel->setToolTip(QStringLiteral("Cancel Changes"));
-    m_spdCancel->setAutoDefault(false);
-    m_spdHelp = new QPushButton(QStringLiteral("&Help"), this);
-    m_spdHelp->setObjectName(QStringLiteral("spdHelp"));
-    m_spdHelp->setToolTip(QStringLiteral("Help"));
-    m_spdHelp->setAutoDefault(false);
-    connect(m_spdUpdate, &QPushButton::clicked, this, &RegistryDialog::spdUpdateClick);
-    connect(m_spdCancel, &QPushButton::clicked, this, &RegistryDialog::spdCancelClick);
-    connect(m_spdHelp, &QPushButton::clicked, this, &RegistryDialog::helpRequested);
+    m_updateButton = new QPushButton(QStringLiteral("&Ok"), this);
+    m_updateButton->setObjectName(QStringLiteral("spdUpdate"));
+    m_updateButton->setToolTip(QStringLiteral("Accept and Update Changes"));
+    m_updateButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("spdCancel"));
+    m_cancelButton->setToolTip(QStringLiteral("Cancel Changes"));
+    m_cancelButton->setAutoDefault(false);
+    m_helpButton = new QPushButton(QStringLiteral("&Help"), this);
+    m_helpButton->setObjectName(QStringLiteral("spdHelp"));
+    m_helpButton->setToolTip(QStringLiteral("Help"));
+    m_helpButton->setAutoDefault(false);
+    connect(m_updateButton, &QPushButton::clicked, this, &RegistryDialog::saveAndClose);
+    connect(m_cancelButton, &QPushButton::clicked, this, &RegistryDialog::cancel);
+    connect(m_helpButton, &QPushButton::clicked, this, &RegistryDialog::helpRequested);
 
     m_fieldsLayout = new QGridLayout;
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_spdHelp);
+    buttons->addWidget(m_helpButton);
     buttons->addStretch();
-    buttons->addWidget(m_spdUpdate);
-    buttons->addWidget(m_spdCancel);
+    buttons->addWidget(m_updateButton);
+    buttons->addWidget(m_cancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(m_fieldsLayout);
     layout->addStretch();
@@ -71,14 +71,14 @@ QLineEdit* RegistryDialog::addBox(QGridLayout* grid, int row, int column, const 
     return box;
 }
 
-void RegistryDialog::spdUpdateClick()
+void RegistryDialog::saveAndClose()
 {
     if (!m_fields.store() || !storeExtra())
         return;
     accept();
 }
 
-void RegistryDialog::spdCancelClick()
+void RegistryDialog::cancel()
 {
     reject();
 }

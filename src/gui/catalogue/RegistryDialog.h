@@ -15,7 +15,7 @@ class UserMessages;
 
 // The frame of the dialogs that change the open list's registry row (default values,
 // apply-to values, weight units): a fixed dialog without a close box, centred on its parent,
-// with the accept button spdUpdate, the cancel button spdCancel and the help button spdHelp.
+// with the accept button updateButton, the cancel button cancelButton and the help button helpButton.
 // The caller puts the row into edit state, runs the dialog, and posts the row when it is
 // accepted or cancels it otherwise; the dialog writes its boxes into the row on accept.
 class RegistryDialog : public QDialog {
@@ -24,13 +24,13 @@ public:
     RegistryDialog(zt::Table& registry, zt::UserMessages& messages, const QString& objectName, const QString& caption,
                    QWidget* parent);
 
-    QPushButton* spdUpdate() const { return m_spdUpdate; }
-    QPushButton* spdCancel() const { return m_spdCancel; }
-    QPushButton* spdHelp() const { return m_spdHelp; }
+    QPushButton* updateButton() const { return m_updateButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    QPushButton* helpButton() const { return m_helpButton; }
 
 public slots:
-    void spdUpdateClick();
-    void spdCancelClick();
+    void saveAndClose();
+    void cancel();
 
 signals:
     // The help button: the dialog's help topic is wanted.
@@ -54,7 +54,7 @@ protected:
 
 private:
     QGridLayout* m_fieldsLayout;
-    QPushButton* m_spdUpdate;
-    QPushButton* m_spdCancel;
-    QPushButton* m_spdHelp;
+    QPushButton* m_updateButton;
+    QPushButton* m_cancelButton;
+    QPushButton* m_helpButton;
 };

@@ -19,16 +19,16 @@ ShippingRangeEditor::ShippingRangeEditor(zt::Table& ranges, zt::UserMessages& me
 
     m_panel = new QGroupBox(QStringLiteral("+"), this);
     m_panel->setObjectName(QStringLiteral("pnlRangeTo"));
-    m_dbRangeTo = new QLineEdit(m_panel);
-    m_dbRangeTo->setObjectName(QStringLiteral("dbRangeTo"));
-    m_dbRangeTo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_rangeToBox = new QLineEdit(m_panel);
+    m_rangeToBox->setObjectName(QStringLiteral("dbRangeTo"));
+    m_rangeToBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* rangeLabel = new QLabel(QStringLiteral("&Range To:"), m_panel);
     rangeLabel->setObjectName(QStringLiteral("lblRangeTo"));
-    rangeLabel->setBuddy(m_dbRangeTo);
+    rangeLabel->setBuddy(m_rangeToBox);
     auto* panelLayout = new QHBoxLayout(m_panel);
     panelLayout->addWidget(rangeLabel);
-    panelLayout->addWidget(m_dbRangeTo);
-    m_rangeField.addBox(m_dbRangeTo, QStringLiteral("RangeTo"), QStringLiteral("Range To"), Kind::Whole);
+    panelLayout->addWidget(m_rangeToBox);
+    m_rangeField.addBox(m_rangeToBox, QStringLiteral("RangeTo"), QStringLiteral("Range To"), Kind::Whole);
 
     auto* costs = new QGroupBox(QStringLiteral("Costs"), this);
     auto* costGrid = new QGridLayout(costs);
@@ -44,21 +44,21 @@ ShippingRangeEditor::ShippingRangeEditor(zt::Table& ranges, zt::UserMessages& me
         m_fields.addBox(m_costs[i], letter, letter, Kind::TwoPlaces);
     }
 
-    m_spdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_spdCancel->setObjectName(QStringLiteral("spdCancel"));
-    m_spdCancel->setToolTip(QStringLiteral("Cancel Changes"));
-    m_spdCancel->setAutoDefault(false);
-    m_spdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    m_spdOk->setObjectName(QStringLiteral("spdOk"));
-    m_spdOk->setToolTip(QStringLiteral("Accept and Update Changes"));
-    m_spdOk->setDefault(true);
-    connect(m_spdOk, &QPushButton::clicked, this, &ShippingRangeEditor::spdOkClick);
-    connect(m_spdCancel, &QPushButton::clicked, this, &ShippingRangeEditor::spdCancelClick);
+    m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("spdCancel"));
+    m_cancelButton->setToolTip(QStringLiteral("Cancel Changes"));
+    m_cancelButton->setAutoDefault(false);
+    m_okButton = new QPushButton(QStringLiteral("&Ok"), this);
+    m_okButton->setObjectName(QStringLiteral("spdOk"));
+    m_okButton->setToolTip(QStringLiteral("Accept and Update Changes"));
+    m_okButton->setDefault(true);
+    connect(m_okButton, &QPushButton::clicked, this, &ShippingRangeEditor::saveAndClose);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ShippingRangeEditor::cancel);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_spdOk);
-    buttons->addWidget(m_spdCancel);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_panel);
     layout->addWidget(costs);
@@ -67,19 +67,19 @@ ShippingRangeEditor::ShippingRangeEditor(zt::Table& ranges, zt::UserMessages& me
 
     m_rangeField.load();
     m_fields.load();
-    m_dbRangeTo->setFocus();
+    m_rangeToBox->setFocus();
 }
 
 void ShippingRangeEditor::setRangeToVisible(bool visible)
 {
     m_rangeToVisible = visible;
-    m_dbRangeTo->setVisible(visible);
+    m_rangeToBox->setVisible(visible);
     m_panel->findChild<QLabel*>(QStringLiteral("lblRangeTo"))->setVisible(visible);
     if (!visible)
         m_costs[0]->setFocus();
 }
 
-void ShippingRangeEditor::spdOkClick()
+void ShippingRangeEditor::saveAndClose()
 {
     if (m_rangeToVisible && !m_rangeField.store())
         return;
@@ -88,7 +88,7 @@ void ShippingRangeEditor::spdOkClick()
     accept();
 }
 
-void ShippingRangeEditor::spdCancelClick()
+void ShippingRangeEditor::cancel()
 {
     reject();
 }

@@ -25,22 +25,22 @@ public:
     // Hides "Range To:" (the open-ended row: only its costs change).
     void setRangeToVisible(bool visible);
 
-    QLineEdit* dbRangeTo() const { return m_dbRangeTo; }
+    QLineEdit* rangeToBox() const { return m_rangeToBox; }
     QLineEdit* costBox(int column) const { return m_costs[column]; } // 0 = A .. 5 = F
-    QPushButton* spdOk() const { return m_spdOk; }
-    QPushButton* spdCancel() const { return m_spdCancel; }
+    QPushButton* okButton() const { return m_okButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
 
 public slots:
-    void spdOkClick();
-    void spdCancelClick();
+    void saveAndClose();
+    void cancel();
 
 private:
     zt::RowFields m_fields;
     zt::RowFields m_rangeField;
     bool m_rangeToVisible = true;
-    QLineEdit* m_dbRangeTo;
+    QLineEdit* m_rangeToBox;
     QLineEdit* m_costs[6];
     QGroupBox* m_panel;
-    QPushButton* m_spdOk;
-    QPushButton* m_spdCancel;
+    QPushButton* m_okButton;
+    QPushButton* m_cancelButton;
 };

@@ -1,13 +1,14 @@
 #include "gui/catalogue/ShippingTableDialog.h"
 
 #include "core/base/UserMessages.h"
+#include "core/catalogue/ShippingSetup.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/pricelist/PriceListStore.h"
+#include "core/tables/Table.h"
+#include "gui/catalogue/RowEditFlow.h"
+#include "gui/catalogue/ShippingRangeEditor.h"
 #include "gui/widgets/HelpPane.h"
 #include "gui/widgets/TableModel.h"
-#include "core/catalogue/ShippingSetup.h"
-#include "gui/catalogue/ShippingRangeEditor.h"
-#include "core/pricelist/PriceListStore.h"
-#include "core/pricelist/ListSchema.h"
-#include "core/tables/Table.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -20,6 +21,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -46,7 +49,7 @@ QGroupBox* radioGroup(const QString& title, const QString& name, const QStringLi
 } // namespace
 
 ShippingTableDialog::ShippingTableDialog(zt::PriceListStore& data, zt::UserMessages& messages, zt::ShopSide side,
-                                     QWidget* parent)
+                                         QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_data(data), m_messages(messages), m_side(side)
 {
@@ -63,20 +66,20 @@ ShippingTableDialog::ShippingTableDialog(zt::PriceListStore& data, zt::UserMessa
                         {},
                         2}); // money with two decimals
     m_model = new zt::TableModel(columns, this);
-    m_dbShip = new QTableView(this);
-    m_dbShip->setObjectName(QStringLiteral("dbShip"));
-    m_dbShip->setModel(m_model);
-    m_dbShip->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_dbShip->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_dbShip->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_dbShip->verticalHeader()->hide();
-    m_dbShip->verticalHeader()->setDefaultSectionSize(m_dbShip->fontMetrics().height() + 8);
-    m_dbShip->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_rangeView = new QTableView(this);
+    m_rangeView->setObjectName(QStringLiteral("dbShip"));
+    m_rangeView->setModel(m_model);
+    m_rangeView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_rangeView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_rangeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_rangeView->verticalHeader()->hide();
+    m_rangeView->verticalHeader()->setDefaultSectionSize(m_rangeView->fontMetrics().height() + 8);
+    m_rangeView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < columns.size(); ++c)
-        m_dbShip->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    m_dbShip->horizontalHeader()->setHighlightSections(false);
-    m_dbShip->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_dbShip, &QTableView::doubleClicked, this, &ShippingTableDialog::spdEditRangeClick);
+        m_rangeView->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    m_rangeView->horizontalHeader()->setHighlightSections(false);
+    m_rangeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_rangeView, &QTableView::doubleClicked, this, &ShippingTableDialog::editRange);
 
     // ---- buttons and the grid's pop-up menu
     auto button = [this](const QString& caption, const char* name, void (ShippingTableDialog::*slot)()) {
@@ -86,42 +89,40 @@ ShippingTableDialog::ShippingTableDialog(zt::PriceListStore& data, zt::UserMessa
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
-    m_spdInsertRange =
-        button(QStringLiteral("&Add a New Range"), "spdInsertRange", &ShippingTableDialog::spdInsertRangeClick);
-    m_spdEditRange =
-        button(QStringLiteral("&Edit Selected Range"), "spdEditRange", &ShippingTableDialog::spdEditRangeClick);
-    m_spdDelRange =
-        button(QStringLiteral("&Delete Selected Range"), "spdDelRange", &ShippingTableDialog::spdDelRangeClick);
-    m_spdExit = button(QStringLiteral("E&xit Screen"), "spdExit", &ShippingTableDialog::spdExitClick);
+    m_addRangeButton = button(QStringLiteral("&Add a New Range"), "spdInsertRange", &ShippingTableDialog::addRange);
+    m_editRangeButton = button(QStringLiteral("&Edit Selected Range"), "spdEditRange", &ShippingTableDialog::editRange);
+    m_deleteRangeButton =
+        button(QStringLiteral("&Delete Selected Range"), "spdDelRange", &ShippingTableDialog::deleteRange);
+    m_exitButton = button(QStringLiteral("E&xit Screen"), "spdExit", &ShippingTableDialog::closeWindow);
 
-    m_popShip = new QMenu(this);
-    m_popShip->setObjectName(QStringLiteral("popShip"));
-    m_insertRange =
-        m_popShip->addAction(QStringLiteral("&Insert Range"), this, &ShippingTableDialog::spdInsertRangeClick);
-    m_modifyRange = m_popShip->addAction(QStringLiteral("&Modify Range"), this, &ShippingTableDialog::spdEditRangeClick);
-    m_deleteRange = m_popShip->addAction(QStringLiteral("&Delete Range"), this, &ShippingTableDialog::spdDelRangeClick);
-    connect(m_dbShip, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QModelIndex index = m_dbShip->indexAt(at);
+    m_rangeMenu = new QMenu(this);
+    m_rangeMenu->setObjectName(QStringLiteral("popShip"));
+    m_addRangeAction = m_rangeMenu->addAction(QStringLiteral("&Insert Range"), this, &ShippingTableDialog::addRange);
+    m_editRangeAction = m_rangeMenu->addAction(QStringLiteral("&Modify Range"), this, &ShippingTableDialog::editRange);
+    m_deleteRangeAction =
+        m_rangeMenu->addAction(QStringLiteral("&Delete Range"), this, &ShippingTableDialog::deleteRange);
+    connect(m_rangeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = m_rangeView->indexAt(at);
         if (index.isValid())
-            m_dbShip->selectRow(index.row());
-        zt::followGrid(m_dbShip, ranges());
-        m_popShip->popup(m_dbShip->viewport()->mapToGlobal(at));
+            m_rangeView->selectRow(index.row());
+        zt::followGrid(m_rangeView, ranges());
+        m_rangeMenu->popup(m_rangeView->viewport()->mapToGlobal(at));
     });
 
     // ---- the options
-    m_chkWeightBased = new QCheckBox(QStringLiteral("Make Costs &Weight Based"), this);
-    m_chkWeightBased->setObjectName(QStringLiteral("chkWeightBased"));
-    m_radQty = new QButtonGroup(this);
+    m_weightBasedBox = new QCheckBox(QStringLiteral("Make Costs &Weight Based"), this);
+    m_weightBasedBox->setObjectName(QStringLiteral("chkWeightBased"));
+    m_quantityBasisGroup = new QButtonGroup(this);
     QGroupBox* qtyBox = radioGroup(QStringLiteral("Base Quantities On:"), QStringLiteral("radQty"),
                                    {QStringLiteral("All Items in a &Group"), QStringLiteral("Items of the &Same Type")},
-                                   m_radQty, this);
-    m_radCosts = new QButtonGroup(this);
+                                   m_quantityBasisGroup, this);
+    m_costModeGroup = new QButtonGroup(this);
     QGroupBox* costsBox = radioGroup(
         QStringLiteral("Costs are:"), QStringLiteral("radCosts"),
-        {QStringLiteral("&Fixed for Items within Range"), QStringLiteral("For Each &Item")}, m_radCosts, this);
-    connect(m_chkWeightBased, &QCheckBox::clicked, this, &ShippingTableDialog::chkWeightBasedClick);
-    connect(m_radQty, &QButtonGroup::idClicked, this, &ShippingTableDialog::radQtyClick);
-    connect(m_radCosts, &QButtonGroup::idClicked, this, &ShippingTableDialog::radCostsClick);
+        {QStringLiteral("&Fixed for Items within Range"), QStringLiteral("For Each &Item")}, m_costModeGroup, this);
+    connect(m_weightBasedBox, &QCheckBox::clicked, this, &ShippingTableDialog::saveWeightBased);
+    connect(m_quantityBasisGroup, &QButtonGroup::idClicked, this, &ShippingTableDialog::saveQuantityBasis);
+    connect(m_costModeGroup, &QButtonGroup::idClicked, this, &ShippingTableDialog::saveCostMode);
 
     // ---- help
     m_help = new zt::HelpPane(this);
@@ -129,33 +130,36 @@ ShippingTableDialog::ShippingTableDialog(zt::PriceListStore& data, zt::UserMessa
     zt::loadHelpTopic(data.paths(), kHelpTopic, m_help);
 
     auto* rangeButtons = new QHBoxLayout;
-    rangeButtons->addWidget(m_spdInsertRange);
-    rangeButtons->addWidget(m_spdEditRange);
-    rangeButtons->addWidget(m_spdDelRange);
+    rangeButtons->addWidget(m_addRangeButton);
+    rangeButtons->addWidget(m_editRangeButton);
+    rangeButtons->addWidget(m_deleteRangeButton);
     rangeButtons->addStretch();
     auto* options = new QHBoxLayout;
     options->addWidget(qtyBox);
     options->addWidget(costsBox);
     auto* left = new QVBoxLayout;
-    left->addWidget(m_dbShip, 1);
+    left->addWidget(m_rangeView, 1);
     left->addLayout(rangeButtons);
-    left->addWidget(m_chkWeightBased);
+    left->addWidget(m_weightBasedBox);
     left->addLayout(options);
     auto* right = new QVBoxLayout;
     right->addWidget(m_help, 1);
-    right->addWidget(m_spdExit);
+    right->addWidget(m_exitButton);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 3);
     layout->addLayout(right, 2);
     resize(820, 460);
 
-    setTabOrder(m_dbShip, m_spdInsertRange);
-    setTabOrder(m_spdInsertRange, m_spdEditRange);
-    setTabOrder(m_spdEditRange, m_spdDelRange);
-    setTabOrder(m_spdDelRange, m_chkWeightBased);
-    setTabOrder(m_chkWeightBased, m_radQty->button(0));
-    setTabOrder(m_radQty->button(0), m_radCosts->button(0));
-    setTabOrder(m_radCosts->button(0), m_spdExit);
+    setTabOrder(m_rangeView, m_addRangeButton);
+    setTabOrder(m_addRangeButton, m_editRangeButton);
+    setTabOrder(m_editRangeButton, m_deleteRangeButton);
+    setTabOrder(m_deleteRangeButton, m_weightBasedBox);
+    setTabOrder(m_weightBasedBox, m_quantityBasisGroup->button(0));
+    setTabOrder(m_quantityBasisGroup->button(0), m_costModeGroup->button(0));
+    setTabOrder(m_costModeGroup->button(0), m_exitButton);
+
+    m_flow = std::make_unique<zt::RowEditFlow>(
+        messages, [this] { return ranges(); }, m_rangeView, [this] { reloadRanges(); });
 
     if (!showOptions())
         return;
@@ -164,13 +168,13 @@ ShippingTableDialog::ShippingTableDialog(zt::PriceListStore& data, zt::UserMessa
         t->first();
         reloadRanges();
     }
-    connect(m_dbShip->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_rangeView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 zt::Table* t = ranges();
                 if (current.isValid() && t && t->state() == zt::Table::State::Browse)
                     t->moveTo(current.row());
             });
-    m_dbShip->setFocus();
+    m_rangeView->setFocus();
 }
 
 ShippingTableDialog::~ShippingTableDialog() = default;
@@ -203,11 +207,11 @@ bool ShippingTableDialog::showOptions()
         m_openingError = QStringLiteral("The price list's shipping table is not open.");
         return false;
     }
-    m_chkWeightBased->setChecked(options.weightBased);
+    m_weightBasedBox->setChecked(options.weightBased);
     // A digit beyond the items selects none.
-    if (QAbstractButton* b = m_radQty->button(options.grouping))
+    if (QAbstractButton* b = m_quantityBasisGroup->button(options.grouping))
         b->setChecked(true);
-    if (QAbstractButton* b = m_radCosts->button(options.costMode))
+    if (QAbstractButton* b = m_costModeGroup->button(options.costMode))
         b->setChecked(true);
     return true;
 }
@@ -218,73 +222,57 @@ void ShippingTableDialog::reloadRanges()
     zt::Table* t = ranges();
     const qint64 row = t ? t->row() : -1;
     if (row >= 0 && row < m_model->rowCount())
-        m_dbShip->selectRow(static_cast<int>(row));
+        m_rangeView->selectRow(static_cast<int>(row));
 }
 
-void ShippingTableDialog::runRangeEditor(bool rangeToVisible)
+std::unique_ptr<QDialog> ShippingTableDialog::makeRangeEditor(zt::Table& table, bool rangeToVisible)
 {
-    zt::Table& t = *ranges();
-    ShippingRangeEditor editor(t, m_messages, this);
-    editor.setRangeToVisible(rangeToVisible);
-    zt::finishRowEdit(t, editor.exec() == QDialog::Accepted, m_messages);
-    reloadRanges();
+    auto editor = std::make_unique<ShippingRangeEditor>(table, m_messages, this);
+    editor->setRangeToVisible(rangeToVisible);
+    return editor;
 }
 
-void ShippingTableDialog::spdInsertRangeClick()
+void ShippingTableDialog::addRange()
 {
-    zt::Table* t = ranges();
-    if (!t)
-        return;
-    if (!zt::ShippingSetup::canAddRange(t->rowCount())) {
-        m_messages.error(QStringLiteral("Can Only have a Maximum of 6 Ranges!"));
-        return;
-    }
-    if (!t->append() || !t->setValue(u"OField", 0)) {
-        const QString message = t->errorString();
-        t->cancel();
-        m_messages.error(message);
-        return;
-    }
-    runRangeEditor(true);
+    zt::RowEditFlow::AddSteps steps;
+    steps.allowed = [this](zt::Table& t) {
+        if (!zt::ShippingSetup::canAddRange(t.rowCount())) {
+            m_messages.error(QStringLiteral("Can Only have a Maximum of 6 Ranges!"));
+            return false;
+        }
+        return true;
+    };
+    steps.fillNewRow = [](zt::Table& t) { return t.setValue(u"OField", 0); };
+    steps.makeEditor = [this](zt::Table& t) { return makeRangeEditor(t, true); };
+    m_flow->add(steps);
 }
 
-void ShippingTableDialog::spdEditRangeClick()
+void ShippingTableDialog::editRange()
 {
-    zt::Table* t = ranges();
-    if (!t)
-        return;
-    if (t->isEmpty()) {
+    if (zt::Table* t = ranges(); t && t->isEmpty()) {
         // Editing an empty table starts a new row, as the table layer always did.
-        spdInsertRangeClick();
+        addRange();
         return;
     }
-    zt::followGrid(m_dbShip, ranges());
-    const bool openEnded = zt::ShippingSetup::isOpenEnded(*t);
-    if (!t->edit()) {
-        m_messages.error(t->errorString());
-        return;
-    }
-    runRangeEditor(!openEnded);
+    // The open-ended last range keeps its "to" hidden.
+    m_flow->edit(QString(), [this](zt::Table& t) { return makeRangeEditor(t, !zt::ShippingSetup::isOpenEnded(t)); });
 }
 
-void ShippingTableDialog::spdDelRangeClick()
+void ShippingTableDialog::deleteRange()
 {
-    zt::Table* t = ranges();
-    if (!t || t->isEmpty())
-        return;
-    zt::followGrid(m_dbShip, ranges());
-    if (zt::ShippingSetup::isOpenEnded(*t)) {
-        m_messages.error(QStringLiteral("Can't Delete this Range!"));
-        return;
-    }
-    if (!m_messages.question(QStringLiteral("Really Delete the Selected Range?")))
-        return;
-    if (!t->deleteRow())
-        m_messages.error(t->errorString());
-    reloadRanges();
+    zt::RowEditFlow::DeleteSteps steps;
+    steps.allowed = [this](zt::Table& t) {
+        if (zt::ShippingSetup::isOpenEnded(t)) {
+            m_messages.error(QStringLiteral("Can't Delete this Range!"));
+            return false;
+        }
+        return true;
+    };
+    steps.question = [](zt::Table&) { return QStringLiteral("Really Delete the Selected Range?"); };
+    m_flow->remove(steps);
 }
 
-void ShippingTableDialog::spdExitClick()
+void ShippingTableDialog::closeWindow()
 {
     accept();
 }
@@ -301,19 +289,19 @@ void ShippingTableDialog::saveOption(int option, int value)
     }
 }
 
-void ShippingTableDialog::chkWeightBasedClick()
+void ShippingTableDialog::saveWeightBased()
 {
-    saveOption(static_cast<int>(Option::WeightBased), m_chkWeightBased->isChecked() ? 1 : 0);
+    saveOption(static_cast<int>(Option::WeightBased), m_weightBasedBox->isChecked() ? 1 : 0);
     // The range texts of the retail table follow the weight option.
     reloadRanges();
 }
 
-void ShippingTableDialog::radQtyClick()
+void ShippingTableDialog::saveQuantityBasis()
 {
-    saveOption(static_cast<int>(Option::Grouping), m_radQty->checkedId());
+    saveOption(static_cast<int>(Option::Grouping), m_quantityBasisGroup->checkedId());
 }
 
-void ShippingTableDialog::radCostsClick()
+void ShippingTableDialog::saveCostMode()
 {
-    saveOption(static_cast<int>(Option::CostMode), m_radCosts->checkedId());
+    saveOption(static_cast<int>(Option::CostMode), m_costModeGroup->checkedId());
 }

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -14,6 +16,7 @@ class QTextEdit;
 
 namespace zt {
 class PriceListStore;
+class RowEditFlow;
 class Table;
 class TableModel;
 class UserMessages;
@@ -29,40 +32,41 @@ class UserMessages;
 class ShippingTableDialog : public QDialog {
     Q_OBJECT
 public:
-    ShippingTableDialog(zt::PriceListStore& data, zt::UserMessages& messages, zt::ShopSide side, QWidget* parent = nullptr);
+    ShippingTableDialog(zt::PriceListStore& data, zt::UserMessages& messages, zt::ShopSide side,
+                        QWidget* parent = nullptr);
     ~ShippingTableDialog() override;
 
     int exec() override;
     // Empty when the window opened; otherwise why it cannot.
     const QString& openingError() const { return m_openingError; }
 
-    QTableView* dbShip() const { return m_dbShip; }
-    QCheckBox* chkWeightBased() const { return m_chkWeightBased; }
-    QButtonGroup* radQty() const { return m_radQty; }
-    QButtonGroup* radCosts() const { return m_radCosts; }
-    QPushButton* spdInsertRange() const { return m_spdInsertRange; }
-    QPushButton* spdEditRange() const { return m_spdEditRange; }
-    QPushButton* spdDelRange() const { return m_spdDelRange; }
-    QPushButton* spdExit() const { return m_spdExit; }
-    QMenu* popShip() const { return m_popShip; }
+    QTableView* rangeView() const { return m_rangeView; }
+    QCheckBox* weightBasedBox() const { return m_weightBasedBox; }
+    QButtonGroup* quantityBasisGroup() const { return m_quantityBasisGroup; }
+    QButtonGroup* costModeGroup() const { return m_costModeGroup; }
+    QPushButton* addRangeButton() const { return m_addRangeButton; }
+    QPushButton* editRangeButton() const { return m_editRangeButton; }
+    QPushButton* deleteRangeButton() const { return m_deleteRangeButton; }
+    QPushButton* exitButton() const { return m_exitButton; }
+    QMenu* rangeMenu() const { return m_rangeMenu; }
     QTextEdit* helpPane() const { return m_help; }
 
 public slots:
-    void spdInsertRangeClick();
-    void spdEditRangeClick();
-    void spdDelRangeClick();
-    void spdExitClick();
-    void chkWeightBasedClick();
-    void radQtyClick();
-    void radCostsClick();
+    void addRange();
+    void editRange();
+    void deleteRange();
+    void closeWindow();
+    void saveWeightBased();
+    void saveQuantityBasis();
+    void saveCostMode();
 
 private:
     zt::Table* ranges() const;
     // Puts the range table's cursor on the grid's current row.
     // Reads the rows again (the range texts follow the options) and selects the cursor's row.
     void reloadRanges();
-    // Runs the range editor on the row buffer; posts on accept, cancels otherwise.
-    void runRangeEditor(bool rangeToVisible);
+    // The range editor of the row in insert or edit state.
+    std::unique_ptr<QDialog> makeRangeEditor(zt::Table& table, bool rangeToVisible);
     void saveOption(int option, int value);
     // Sets the option controls from the stored RNSHIPOPT; false with m_openingError.
     bool showOptions();
@@ -73,17 +77,18 @@ private:
     QString m_openingError;
     zt::TableModel* m_model;
 
-    QTableView* m_dbShip;
-    QCheckBox* m_chkWeightBased;
-    QButtonGroup* m_radQty;
-    QButtonGroup* m_radCosts;
-    QPushButton* m_spdInsertRange;
-    QPushButton* m_spdEditRange;
-    QPushButton* m_spdDelRange;
-    QPushButton* m_spdExit;
-    QMenu* m_popShip;
-    QAction* m_insertRange;
-    QAction* m_modifyRange;
-    QAction* m_deleteRange;
+    QTableView* m_rangeView;
+    QCheckBox* m_weightBasedBox;
+    QButtonGroup* m_quantityBasisGroup;
+    QButtonGroup* m_costModeGroup;
+    QPushButton* m_addRangeButton;
+    QPushButton* m_editRangeButton;
+    QPushButton* m_deleteRangeButton;
+    QPushButton* m_exitButton;
+    QMenu* m_rangeMenu;
+    QAction* m_addRangeAction;
+    QAction* m_editRangeAction;
+    QAction* m_deleteRangeAction;
     QTextEdit* m_help;
+    std::unique_ptr<zt::RowEditFlow> m_flow;
 };

@@ -1,8 +1,8 @@
 #include "CatalogueUiSupport.h"
 
 #include "gui/catalogue/CatalogueWindow.h"
-#include "gui/catalogue/OptionSetEditor.h"
 #include "gui/catalogue/CategoryEditor.h"
+#include "gui/catalogue/OptionSetEditor.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -28,7 +28,7 @@ protected:
         window->show();
         return window;
     }
-    static void selectCategory(CatalogueWindow& w, int row) { w.grdCategory()->selectRow(row); }
+    static void selectCategory(CatalogueWindow& w, int row) { w.categoryView()->selectRow(row); }
     static QStringList column(QTableView* grid, int column)
     {
         QStringList values;
@@ -51,9 +51,9 @@ protected:
         whenModal([name, accept](QWidget* modal) {
             auto* editor = qobject_cast<CategoryEditor*>(modal);
             ASSERT_NE(editor, nullptr);
-            editor->dbCatName()->selectAll();
-            QTest::keyClicks(editor->dbCatName(), name);
-            (accept ? editor->spdAccept() : editor->spdCancel())->click();
+            editor->nameBox()->selectAll();
+            QTest::keyClicks(editor->nameBox(), name);
+            (accept ? editor->acceptButton() : editor->cancelButton())->click();
         });
     }
     static void answerOptionSetEditor(const QString& title, const QString& options, bool accept)
@@ -61,10 +61,10 @@ protected:
         whenModal([=](QWidget* modal) {
             auto* editor = qobject_cast<OptionSetEditor*>(modal);
             ASSERT_NE(editor, nullptr);
-            editor->dbDispTitle()->selectAll();
-            QTest::keyClicks(editor->dbDispTitle(), title);
-            editor->dbmemOptions()->setPlainText(options);
-            (accept ? editor->spdUpdate() : editor->spdCancel())->click();
+            editor->titleBox()->selectAll();
+            QTest::keyClicks(editor->titleBox(), title);
+            editor->optionsBox()->setPlainText(options);
+            (accept ? editor->updateButton() : editor->cancelButton())->click();
         });
     }
 };
@@ -73,13 +73,13 @@ TEST_F(CatalogueWindowTest, OpensOnTheFirstPageWithItsHelpAndNamedControls)
 {
     auto w = openWindow();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Zantrove 2001 - Version 2.0"));
-    EXPECT_EQ(w->pgMain()->currentIndex(), 0);
-    EXPECT_EQ(w->pageControl3()->currentIndex(), 0);
+    EXPECT_EQ(w->pages()->currentIndex(), 0);
+    EXPECT_EQ(w->defaultsSubPages()->currentIndex(), 0);
     EXPECT_EQ(w->helpFile(), QStringLiteral("hlpMainDefRates.rtf"));
     EXPECT_FALSE(w->helpPane()->toPlainText().isEmpty());
     EXPECT_EQ(w->helpPane()->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xCC));
-    const QStringList captions = {w->pgMain()->tabText(0), w->pgMain()->tabText(1), w->pgMain()->tabText(2),
-                                  w->pgMain()->tabText(3)};
+    const QStringList captions = {w->pages()->tabText(0), w->pages()->tabText(1), w->pages()->tabText(2),
+                                  w->pages()->tabText(3)};
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Default && Apply Values"), QStringLiteral("Categories"),
                                      QStringLiteral("Products"), QStringLiteral("Selectable Options")}));
     const struct {
@@ -124,42 +124,42 @@ TEST_F(CatalogueWindowTest, HelpFollowsPagesAndSubPages)
         {0, 0, "hlpMainDefRates.rtf"},
     };
     for (const auto& c : cases) {
-        w->pgMain()->setCurrentIndex(c.page);
+        w->pages()->setCurrentIndex(c.page);
         if (c.subPage >= 0)
-            w->pageControl3()->setCurrentIndex(c.subPage);
+            w->defaultsSubPages()->setCurrentIndex(c.subPage);
         EXPECT_EQ(w->helpFile(), QLatin1String(c.file)) << c.page << "/" << c.subPage;
     }
     // A missing help file shows the single line of no topic.
     QFile::remove(data->paths().native(QStringLiteral("Help Files\\hlpMainCats.rtf")));
-    w->pgMain()->setCurrentIndex(1);
+    w->pages()->setCurrentIndex(1);
     EXPECT_EQ(w->helpPane()->toPlainText(), QStringLiteral("No Help Topic Available"));
 }
 
 TEST_F(CatalogueWindowTest, GridsShowTheirColumnsAndProductsFollowTheCurrentCategory)
 {
     auto w = openWindow();
-    EXPECT_EQ(visibleTitles(w->grdCategory()),
+    EXPECT_EQ(visibleTitles(w->categoryView()),
               (QStringList{QStringLiteral("Category Name"), QStringLiteral("Category Image")}));
-    EXPECT_EQ(visibleTitles(w->grdProducts()),
+    EXPECT_EQ(visibleTitles(w->productView()),
               (QStringList{"Product Code", "Product Name", "Buy Price", "Retail Spec", "ReSeller Spec", "Tax Rate (%)",
                            "ActualNMarkUpRate", "ActualRMarkUpRate", "NTaxAmount", "RTaxAmount", "NPriceEx", "RPriceEx",
                            "NPriceInc", "RPriceInc"}));
-    EXPECT_GT(w->grdProducts()->model()->columnCount(), 14); // the other fields are hidden columns
-    EXPECT_EQ(visibleTitles(w->grdSelOpts()), QStringList{QStringLiteral("Display Title")});
+    EXPECT_GT(w->productView()->model()->columnCount(), 14); // the other fields are hidden columns
+    EXPECT_EQ(visibleTitles(w->optionSetView()), QStringList{QStringLiteral("Display Title")});
 
-    EXPECT_EQ(column(w->grdCategory(), 0), (QStringList{"Knitwear", "Accessories", "Home and Gifts"}));
-    EXPECT_EQ(column(w->grdProducts(), 0), (QStringList{"KN-101", "KN-102", "KN-103", "KN-104"}));
+    EXPECT_EQ(column(w->categoryView(), 0), (QStringList{"Knitwear", "Accessories", "Home and Gifts"}));
+    EXPECT_EQ(column(w->productView(), 0), (QStringList{"KN-101", "KN-102", "KN-103", "KN-104"}));
     // Money with two decimals; the calculated price of KN-101: 32 x 1.2 + 27.
-    EXPECT_EQ(w->grdProducts()->model()->index(0, 2).data().toString(), QStringLiteral("32.00"));
-    EXPECT_EQ(w->grdProducts()->model()->index(0, 12).data().toString(), QStringLiteral("65.40"));
-    EXPECT_EQ(w->grdProducts()->model()->index(0, 5).data().toString(), QStringLiteral("20.00"));
+    EXPECT_EQ(w->productView()->model()->index(0, 2).data().toString(), QStringLiteral("32.00"));
+    EXPECT_EQ(w->productView()->model()->index(0, 12).data().toString(), QStringLiteral("65.40"));
+    EXPECT_EQ(w->productView()->model()->index(0, 5).data().toString(), QStringLiteral("20.00"));
     selectCategory(*w, 1);
-    EXPECT_EQ(column(w->grdProducts(), 0), (QStringList{"AC-201", "AC-202", "AC-203", "AC-204"}));
-    EXPECT_EQ(w->lblCurrentCategory()->text(), QStringLiteral("Category: Accessories"));
+    EXPECT_EQ(column(w->productView(), 0), (QStringList{"AC-201", "AC-202", "AC-203", "AC-204"}));
+    EXPECT_EQ(w->currentCategoryLabel()->text(), QStringLiteral("Category: Accessories"));
     // The option set's text shows beside its grid.
-    w->grdSelOpts()->selectRow(1);
-    EXPECT_TRUE(w->dbmemSelOptsOptions()->toPlainText().startsWith(QStringLiteral("Heather Grey\nNavy")));
-    EXPECT_TRUE(w->dbmemSelOptsOptions()->isReadOnly());
+    w->optionSetView()->selectRow(1);
+    EXPECT_TRUE(w->optionLines()->toPlainText().startsWith(QStringLiteral("Heather Grey\nNavy")));
+    EXPECT_TRUE(w->optionLines()->isReadOnly());
 }
 
 TEST_F(CatalogueWindowTest, CategoryWithProductsIsKeptUntilAllItsProductsAreDeleted)
@@ -167,28 +167,28 @@ TEST_F(CatalogueWindowTest, CategoryWithProductsIsKeptUntilAllItsProductsAreDele
     auto w = openWindow();
     selectCategory(*w, 2); // Home and Gifts
     const int before = productCount();
-    w->spdDelCatClick();
+    w->deleteCategory();
     EXPECT_EQ(messages.log, QStringList{QStringLiteral("error: Can't Delete a Category that Contains Products")});
 
     messages.log.clear();
     messages.answers = {true};
-    w->spdDelAllProdsClick();
+    w->deleteAllProducts();
     EXPECT_EQ(messages.log,
               QStringList{QStringLiteral("question: Really Delete ALL Products in the Category - Home and Gifts")});
-    EXPECT_EQ(w->grdProducts()->model()->rowCount(), 0);
+    EXPECT_EQ(w->productView()->model()->rowCount(), 0);
     EXPECT_LT(productCount(), before);
 
     messages.log.clear();
     const int left = productCount();
-    w->spdDelAllProdsClick(); // an empty category: refused, nothing runs
+    w->deleteAllProducts(); // an empty category: refused, nothing runs
     EXPECT_EQ(messages.log, QStringList{QStringLiteral("error: No Products to Delete!")});
     EXPECT_EQ(productCount(), left);
 
     messages.log.clear();
     messages.answers = {true};
-    w->spdDelCatClick();
+    w->deleteCategory();
     EXPECT_EQ(messages.log, QStringList{QStringLiteral("question: Really Delete Category: Home and Gifts?")});
-    EXPECT_EQ(column(w->grdCategory(), 0), (QStringList{"Knitwear", "Accessories"}));
+    EXPECT_EQ(column(w->categoryView(), 0), (QStringList{"Knitwear", "Accessories"}));
     // The other categories kept their products.
     EXPECT_EQ(productCount(), left);
 }
@@ -197,18 +197,18 @@ TEST_F(CatalogueWindowTest, QuestionsAnsweredNoChangeNothing)
 {
     auto w = openWindow();
     selectCategory(*w, 1);
-    w->grdProducts()->selectRow(2);
+    w->productView()->selectRow(2);
     messages.defaultAnswer = false;
-    w->spdDelProdClick();
-    w->spdDelAllProdsClick();
+    w->deleteProduct();
+    w->deleteAllProducts();
     EXPECT_EQ(messages.log,
               (QStringList{QStringLiteral("question: Really Delete Product - AC-203"),
                            QStringLiteral("question: Really Delete ALL Products in the Category - Accessories")}));
-    EXPECT_EQ(column(w->grdProducts(), 0), (QStringList{"AC-201", "AC-202", "AC-203", "AC-204"}));
+    EXPECT_EQ(column(w->productView(), 0), (QStringList{"AC-201", "AC-202", "AC-203", "AC-204"}));
 
     messages.answers = {true};
-    w->spdDelProdClick();
-    EXPECT_EQ(column(w->grdProducts(), 0), (QStringList{"AC-201", "AC-202", "AC-204"}));
+    w->deleteProduct();
+    EXPECT_EQ(column(w->productView(), 0), (QStringList{"AC-201", "AC-202", "AC-204"}));
     reopen();
     EXPECT_FALSE(findProduct(QStringLiteral("AC-203")));
 }
@@ -221,14 +221,14 @@ TEST_F(CatalogueWindowTest, RefusalsOnAnEmptyList)
         void (CatalogueWindow::*click)();
         const char* message;
     } cases[] = {
-        {&CatalogueWindow::spdEditCatClick, "No Categories to Edit!"},
-        {&CatalogueWindow::spdDelCatClick, "No Categories to Delete!"},
-        {&CatalogueWindow::spdNewProdClick, "Must First Define at Least One Category!"},
-        {&CatalogueWindow::spdEditProdClick, "No Products to Edit!"},
-        {&CatalogueWindow::spdDelProdClick, "No Products to Delete!"},
-        {&CatalogueWindow::spdDelAllProdsClick, "No Products to Delete!"},
-        {&CatalogueWindow::spdEdSelOptClick, "Nothing to Edit!"},
-        {&CatalogueWindow::spdDelSelOptClick, "Nothing to Delete!"},
+        {&CatalogueWindow::editCategory, "No Categories to Edit!"},
+        {&CatalogueWindow::deleteCategory, "No Categories to Delete!"},
+        {&CatalogueWindow::addProduct, "Must First Define at Least One Category!"},
+        {&CatalogueWindow::editProduct, "No Products to Edit!"},
+        {&CatalogueWindow::deleteProduct, "No Products to Delete!"},
+        {&CatalogueWindow::deleteAllProducts, "No Products to Delete!"},
+        {&CatalogueWindow::editOptionSet, "Nothing to Edit!"},
+        {&CatalogueWindow::deleteOptionSet, "Nothing to Delete!"},
     };
     for (const auto& c : cases) {
         messages.log.clear();
@@ -244,14 +244,14 @@ TEST_F(CatalogueWindowTest, CategoryIdentifiersAreTakenOnlyForAcceptedCategories
     const qint64 next = 10;
     messages.answers = {true}; // "Really Cancel Changes?"
     answerCategoryEditor(QStringLiteral("Candles"), false);
-    w->spdAddCatClick();
+    w->addCategory();
     EXPECT_EQ(registryInteger("NEXTCATID"), next);
-    EXPECT_EQ(w->grdCategory()->model()->rowCount(), 3);
+    EXPECT_EQ(w->categoryView()->model()->rowCount(), 3);
 
     answerCategoryEditor(QStringLiteral("Candles"), true);
-    w->spdAddCatClick();
+    w->addCategory();
     answerCategoryEditor(QStringLiteral("Books"), true);
-    w->spdAddCatClick();
+    w->addCategory();
     EXPECT_EQ(registryInteger("NEXTCATID"), next + 2);
     reopen();
     QStringList rows;
@@ -267,14 +267,14 @@ TEST_F(CatalogueWindowTest, NewRowsPassOverIdentifiersTheSampleRowsHold)
     ASSERT_EQ(registryInteger("NEXTCATID"), 0);
     auto w = openWindow();
     answerCategoryEditor(QStringLiteral("Candles"), true);
-    w->spdAddCatClick();
+    w->addCategory();
     answerOptionSetEditor(QStringLiteral("Wick:"), QStringLiteral("Cotton"), true);
-    w->spdNewSelOptClick();
+    w->addOptionSet();
     EXPECT_EQ(registryInteger("NEXTCATID"), 4);
     EXPECT_EQ(registryInteger("NEXTOPTID"), 6);
     selectCategory(*w, 3);
-    EXPECT_EQ(w->lblCurrentCategory()->text(), QStringLiteral("Category: Candles"));
-    EXPECT_EQ(w->grdProducts()->model()->rowCount(), 0);
+    EXPECT_EQ(w->currentCategoryLabel()->text(), QStringLiteral("Category: Candles"));
+    EXPECT_EQ(w->productView()->model()->rowCount(), 0);
 }
 
 TEST_F(CatalogueWindowTest, EditedCategoryIsSavedOnAcceptAndRestoredOnCancel)
@@ -283,11 +283,11 @@ TEST_F(CatalogueWindowTest, EditedCategoryIsSavedOnAcceptAndRestoredOnCancel)
     selectCategory(*w, 1);
     messages.answers = {true};
     answerCategoryEditor(QStringLiteral("Scarves"), false);
-    w->spdEditCatClick();
-    EXPECT_EQ(column(w->grdCategory(), 0), (QStringList{"Knitwear", "Accessories", "Home and Gifts"}));
+    w->editCategory();
+    EXPECT_EQ(column(w->categoryView(), 0), (QStringList{"Knitwear", "Accessories", "Home and Gifts"}));
 
     answerCategoryEditor(QStringLiteral("Hats and Scarves"), true);
-    w->spdEditCatClick();
+    w->editCategory();
     reopen();
     categories().moveTo(1);
     EXPECT_EQ(categories().text(u"CATEGORY"), QStringLiteral("Hats and Scarves"));
@@ -298,38 +298,38 @@ TEST_F(CatalogueWindowTest, OptionSetIdentifiersAndDeletion)
 {
     setRegistry("NEXTOPTID", 20);
     auto w = openWindow();
-    w->pgMain()->setCurrentIndex(CatalogueWindow::SelOptsPage);
+    w->pages()->setCurrentIndex(CatalogueWindow::OptionSetsPage);
     const qint64 next = 20;
     messages.answers = {true};
     answerOptionSetEditor(QStringLiteral("Length:"), QStringLiteral("Short\nLong"), false);
-    w->spdNewSelOptClick();
+    w->addOptionSet();
     EXPECT_EQ(registryInteger("NEXTOPTID"), next);
-    EXPECT_EQ(w->grdSelOpts()->model()->rowCount(), 5);
+    EXPECT_EQ(w->optionSetView()->model()->rowCount(), 5);
 
     // Two sets may share a title.
     answerOptionSetEditor(QStringLiteral("Size:"), QStringLiteral("One size"), true);
-    w->spdNewSelOptClick();
+    w->addOptionSet();
     EXPECT_EQ(registryInteger("NEXTOPTID"), next + 1);
-    EXPECT_EQ(column(w->grdSelOpts(), 0).count(QStringLiteral("Size:")), 2);
+    EXPECT_EQ(column(w->optionSetView(), 0).count(QStringLiteral("Size:")), 2);
 
     // The new set is used by no product: it goes after the question.
     messages.log.clear();
     messages.answers = {true};
-    w->grdSelOpts()->selectRow(5);
-    w->spdDelSelOptClick();
+    w->optionSetView()->selectRow(5);
+    w->deleteOptionSet();
     EXPECT_EQ(messages.log, QStringList{QStringLiteral("question: Really Delete Selectable Option Set - Size:")});
-    EXPECT_EQ(column(w->grdSelOpts(), 0), (QStringList{"Size:", "Colour:", "Age:", "Scent:", "Gift Wrap:"}));
+    EXPECT_EQ(column(w->optionSetView(), 0), (QStringList{"Size:", "Colour:", "Age:", "Scent:", "Gift Wrap:"}));
 }
 
 TEST_F(CatalogueWindowTest, OptionSetUsedInAnotherCategoryCannotBeDeleted)
 {
     auto w = openWindow();
     selectCategory(*w, 0); // Knitwear is current; "Gift Wrap:" (4) is used only by HG-301
-    w->pgMain()->setCurrentIndex(CatalogueWindow::SelOptsPage);
-    w->grdSelOpts()->selectRow(4);
-    w->spdDelSelOptClick();
+    w->pages()->setCurrentIndex(CatalogueWindow::OptionSetsPage);
+    w->optionSetView()->selectRow(4);
+    w->deleteOptionSet();
     EXPECT_EQ(messages.log, QStringList{QStringLiteral("error: Can't Delete a Selectable Options Set that is in use")});
-    EXPECT_EQ(w->grdSelOpts()->model()->rowCount(), 5);
+    EXPECT_EQ(w->optionSetView()->model()->rowCount(), 5);
 }
 
 TEST_F(CatalogueWindowTest, ExitClosesTheWindow)

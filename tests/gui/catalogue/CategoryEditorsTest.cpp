@@ -1,7 +1,7 @@
 #include "CatalogueUiSupport.h"
 
-#include "gui/catalogue/OptionSetEditor.h"
 #include "gui/catalogue/CategoryEditor.h"
+#include "gui/catalogue/OptionSetEditor.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -35,12 +35,12 @@ TEST_F(CategoryEditorsTest, CategoryNamesMustBeGivenAndUnique)
         Table& cats = categories();
         ASSERT_TRUE(c.row < 0 ? cats.append() : (cats.moveTo(c.row) && cats.edit()));
         CategoryEditor editor(*data, messages);
-        editor.dbCatName()->selectAll();
-        QTest::keyClicks(editor.dbCatName(), QLatin1String(c.name));
+        editor.nameBox()->selectAll();
+        QTest::keyClicks(editor.nameBox(), QLatin1String(c.name));
         messages.log.clear();
         messages.answers = {true};
         editor.show();
-        editor.spdAccept()->click();
+        editor.acceptButton()->click();
         if (c.refusal) {
             EXPECT_EQ(messages.log, QStringList{QStringLiteral("error: ") + QLatin1String(c.refusal)});
             EXPECT_TRUE(editor.isVisible());
@@ -74,7 +74,7 @@ TEST_F(CategoryEditorsTest, CategoryCancelAsksAndPickersStoreBareNames)
         static_cast<QDialog*>(dialog)->accept();
     });
     editor.findChild<QPushButton*>(QStringLiteral("spdRHtml1"))->click();
-    EXPECT_EQ(editor.dbtxtRHtml1()->text(), QStringLiteral("top.htm"));
+    EXPECT_EQ(editor.resellerInsert1Box()->text(), QStringLiteral("top.htm"));
     EXPECT_EQ(cats.text(u"RHTML1"), QStringLiteral("top.htm"));
     // A name longer than the field is refused with a message and the row keeps its value.
     const QString longName = QString(41, QLatin1Char('n')) + QStringLiteral(".gif");
@@ -88,10 +88,10 @@ TEST_F(CategoryEditorsTest, CategoryCancelAsksAndPickersStoreBareNames)
     editor.findChild<QPushButton*>(QStringLiteral("spdCatPic"))->click();
     EXPECT_EQ(messages.last(), QStringLiteral("error: Picture can hold at most 40 characters; this text has 45."));
     EXPECT_EQ(cats.text(u"PICFILE"), QString());
-    EXPECT_EQ(editor.dbtxtPic()->text(), QString());
+    EXPECT_EQ(editor.pictureBox()->text(), QString());
 
     messages.answers = {false};
-    editor.spdCancel()->click();
+    editor.cancelButton()->click();
     EXPECT_TRUE(editor.isVisible());
     messages.answers = {true};
     QTest::keyClick(&editor, Qt::Key_Escape);
@@ -109,20 +109,20 @@ TEST_F(CategoryEditorsTest, OptionSetTitleMustNotBeBlankAndClosingAsks)
     editor.show();
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("Maintain Selectable Option Sets"));
     EXPECT_FALSE(editor.helpPane()->toPlainText().isEmpty());
-    EXPECT_EQ(editor.dbmemOptions()->lineWrapMode(), QPlainTextEdit::NoWrap);
-    QTest::keyClicks(editor.dbDispTitle(), QStringLiteral("  "));
-    editor.spdUpdate()->click();
+    EXPECT_EQ(editor.optionsBox()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QTest::keyClicks(editor.titleBox(), QStringLiteral("  "));
+    editor.updateButton()->click();
     EXPECT_EQ(messages.log, QStringList{QStringLiteral("error: Error - Display Title cannot be Blank!")});
 
     messages.answers = {false};
     editor.close();
     EXPECT_TRUE(editor.isVisible());
 
-    editor.dbDispTitle()->selectAll();
-    QTest::keyClicks(editor.dbDispTitle(), QStringLiteral("Colour:")); // a title another set has
-    editor.dbmemOptions()->setPlainText(QStringLiteral("Red\nBlue"));
+    editor.titleBox()->selectAll();
+    QTest::keyClicks(editor.titleBox(), QStringLiteral("Colour:")); // a title another set has
+    editor.optionsBox()->setPlainText(QStringLiteral("Red\nBlue"));
     messages.log.clear();
-    editor.spdUpdate()->click(); // no question
+    editor.updateButton()->click(); // no question
     EXPECT_TRUE(messages.log.isEmpty());
     EXPECT_EQ(editor.result(), QDialog::Accepted);
     EXPECT_EQ(sets.text(u"DISPTITLE"), QStringLiteral("Colour:"));

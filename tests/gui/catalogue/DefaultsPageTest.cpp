@@ -4,9 +4,9 @@
 #include "ToolsUiSupport.h"
 
 #include "core/catalogue/ApplyTool.h"
-#include "gui/catalogue/DefaultsPage.h"
 #include "gui/catalogue/ApplyValuesDialog.h"
 #include "gui/catalogue/DefaultRatesDialog.h"
+#include "gui/catalogue/DefaultsPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,10 +37,10 @@ protected:
     // Chooses the apply tool's item, scope and (for list items) value.
     void choose(int item, int scope, int value = -2)
     {
-        page->cboApply()->setCurrentIndex(item);
-        page->cboApplyFor()->setCurrentIndex(scope);
+        page->applyFieldChoice()->setCurrentIndex(item);
+        page->applyScopeChoice()->setCurrentIndex(scope);
         if (value != -2)
-            page->dbApplyValue()->setCurrentIndex(value);
+            page->applyValueChoice()->setCurrentIndex(value);
     }
 
     QString shown(const char* name) { return child<QLabel>(page.get(), name)->text(); }
@@ -79,13 +79,13 @@ TEST_F(DefaultsPageTest, TheValueBoxFollowsTheItemAndTheScope)
 {
     open();
     ASSERT_TRUE(list->setRegistry({{"DEFNSHIP", 6}, {"APRSPEC", true}}));
-    EXPECT_EQ(page->cboApply()->currentIndex(), -1);
-    EXPECT_FALSE(page->cboApplyFor()->isEnabled());
-    EXPECT_FALSE(page->dbApplyValue()->isEnabled());
+    EXPECT_EQ(page->applyFieldChoice()->currentIndex(), -1);
+    EXPECT_FALSE(page->applyScopeChoice()->isEnabled());
+    EXPECT_FALSE(page->applyValueChoice()->isEnabled());
 
-    page->cboApply()->setCurrentIndex(ApplyTool::TaxRate);
-    EXPECT_TRUE(page->cboApplyFor()->isEnabled());
-    EXPECT_FALSE(page->dbApplyValue()->isEnabled());
+    page->applyFieldChoice()->setCurrentIndex(ApplyTool::TaxRate);
+    EXPECT_TRUE(page->applyScopeChoice()->isEnabled());
+    EXPECT_FALSE(page->applyValueChoice()->isEnabled());
 
     const struct {
         int item;
@@ -104,41 +104,41 @@ TEST_F(DefaultsPageTest, TheValueBoxFollowsTheItemAndTheScope)
     for (const auto& c : cases) {
         SCOPED_TRACE(qPrintable(ApplyTool::itemText(c.item)));
         choose(c.item, 1);
-        EXPECT_EQ(page->dbApplyValue()->isEnabled(), c.list);
-        EXPECT_EQ(page->dbApplyValue()->isEditable(), !c.list);
-        EXPECT_EQ(page->dbApplyValue()->currentText(), c.text);
+        EXPECT_EQ(page->applyValueChoice()->isEnabled(), c.list);
+        EXPECT_EQ(page->applyValueChoice()->isEditable(), !c.list);
+        EXPECT_EQ(page->applyValueChoice()->currentText(), c.text);
         if (c.list) {
-            EXPECT_EQ(page->dbApplyValue()->count(), c.count);
+            EXPECT_EQ(page->applyValueChoice()->count(), c.count);
         }
     }
 
     page->resetApplySelector();
-    EXPECT_EQ(page->cboApply()->currentIndex(), -1);
-    EXPECT_FALSE(page->cboApplyFor()->isEnabled());
-    EXPECT_FALSE(page->dbApplyValue()->isEnabled());
+    EXPECT_EQ(page->applyFieldChoice()->currentIndex(), -1);
+    EXPECT_FALSE(page->applyScopeChoice()->isEnabled());
+    EXPECT_FALSE(page->applyValueChoice()->isEnabled());
 }
 
 TEST_F(DefaultsPageTest, ApplyRefusesInOrderAndAsksBeforeItChangesAnything)
 {
     open();
     const auto before = list->column(QStringLiteral("NSHIP"));
-    page->spdApply()->click();
+    page->applyButton()->click();
     EXPECT_EQ(messages.last(), QStringLiteral("error: Must first Select Something to Apply to"));
-    page->cboApply()->setCurrentIndex(ApplyTool::RetailShipTable);
-    page->spdApply()->click();
+    page->applyFieldChoice()->setCurrentIndex(ApplyTool::RetailShipTable);
+    page->applyButton()->click();
     EXPECT_EQ(messages.last(), QStringLiteral("error: Must first Select which Products to Apply for"));
     choose(ApplyTool::RetailShipTable, 2, -1);
-    page->spdApply()->click();
+    page->applyButton()->click();
     EXPECT_EQ(messages.last(), QStringLiteral("error: Must first Select a Value to Apply"));
     choose(ApplyTool::RetailShipTable, 2, 3);
     messages.answers = {false};
-    page->spdApply()->click();
+    page->applyButton()->click();
     EXPECT_EQ(messages.last(),
               QStringLiteral("question: Really Apply the Retail Ship & Handling Table to ALL Products in the System?"));
     EXPECT_EQ(list->column(QStringLiteral("NSHIP")), before);
 
     QSignalSpy reread(page.get(), &DefaultsPage::productsChanged);
-    page->spdApply()->click();
+    page->applyButton()->click();
     EXPECT_EQ(messages.last(), QStringLiteral("info: Value Applied"));
     EXPECT_EQ(reread.size(), 1);
     for (const QVariant& v : list->column(QStringLiteral("NSHIP")))
@@ -170,7 +170,7 @@ TEST_F(DefaultsPageTest, MarkUpAndTaxStatementsPerMethodAndTaxOption)
         const auto before = list->column(QString::fromLatin1(c.column));
         choose(c.item, 0);
         messages.log.clear();
-        page->spdApply()->click();
+        page->applyButton()->click();
         ASSERT_EQ(messages.log.size(), 2);
         EXPECT_EQ(messages.log.at(0), QStringLiteral("question: Really Apply the ") + ApplyTool::itemText(c.item) +
                                           QStringLiteral(" to The Current Product?"));
@@ -188,14 +188,14 @@ TEST_F(DefaultsPageTest, MarkUpAndTaxStatementsPerMethodAndTaxOption)
 TEST_F(DefaultsPageTest, CaseConversionRefusesAsksAndConvertsItsScope)
 {
     open();
-    page->spdToolsApply()->click();
+    page->convertButton()->click();
     EXPECT_EQ(messages.last(), QStringLiteral("error: Must first Select either Uppercase or Lowercase conversion"));
-    page->cboApShortDesc()->setCurrentIndex(0);
-    page->spdToolsApply()->click();
+    page->shortDescriptionChoice()->setCurrentIndex(0);
+    page->convertButton()->click();
     EXPECT_EQ(messages.last(), QStringLiteral("error: Must first Select which to Apply for"));
-    page->cboToolsApplyFor()->setCurrentIndex(1);
+    page->conversionScopeChoice()->setCurrentIndex(1);
     list->selectCategory(2);
-    page->spdToolsApply()->click();
+    page->convertButton()->click();
     ASSERT_GE(messages.log.size(), 2);
     EXPECT_EQ(
         messages.log.at(messages.log.size() - 2),
@@ -205,8 +205,8 @@ TEST_F(DefaultsPageTest, CaseConversionRefusesAsksAndConvertsItsScope)
     EXPECT_EQ(names.value(QStringLiteral("HG-305")), QStringLiteral("GIFT VOUCHER"));
     EXPECT_EQ(names.value(QStringLiteral("KN-101")), QStringLiteral("Aran Crew Neck Jumper"));
     // The selectors keep their choices.
-    EXPECT_EQ(page->cboApShortDesc()->currentIndex(), 0);
-    EXPECT_EQ(page->cboToolsApplyFor()->currentIndex(), 1);
+    EXPECT_EQ(page->shortDescriptionChoice()->currentIndex(), 0);
+    EXPECT_EQ(page->conversionScopeChoice()->currentIndex(), 1);
 }
 
 TEST_F(DefaultsPageTest, DefaultValuesDialogSavesOnAcceptAndDiscardsOnCancel)
@@ -221,7 +221,7 @@ TEST_F(DefaultsPageTest, DefaultValuesDialogSavesOnAcceptAndDiscardsOnCancel)
         child<QPushButton>(dialog, "spdUpdate")->click();
         ran = true;
     });
-    page->spdEditDefValues()->click();
+    page->editDefaultRatesButton()->click();
     ASSERT_TRUE(ran);
     EXPECT_EQ(list->registry().state(), Table::State::Browse);
     EXPECT_DOUBLE_EQ(list->registry().number(u"DEFTAX"), 15);
@@ -235,7 +235,7 @@ TEST_F(DefaultsPageTest, DefaultValuesDialogSavesOnAcceptAndDiscardsOnCancel)
         child<QLineEdit>(dialog, "dbDefNMUp")->setText(QStringLiteral("99"));
         child<QPushButton>(dialog, "spdCancel")->click();
     });
-    page->spdEditDefValues()->click();
+    page->editDefaultRatesButton()->click();
     EXPECT_DOUBLE_EQ(list->registry().number(u"DEFNMUP"), 20);
     EXPECT_EQ(list->registry().state(), Table::State::Browse);
 }
@@ -249,13 +249,13 @@ TEST_F(DefaultsPageTest, BadInputIsRefusedAtTheBoxAndTheRowKeepsItsValues)
         QString text;
         const char* message;
     } cases[] = {
-        {&DefaultsPage::spdEditDefValuesClick, "dbDefTax", QStringLiteral("12abc"),
+        {&DefaultsPage::editDefaultRates, "dbDefTax", QStringLiteral("12abc"),
          "error: \"12abc\" is not a valid number for Tax Rate"},
-        {&DefaultsPage::spdEditApValuesClick, "dbBuyPrice", QStringLiteral("one"),
+        {&DefaultsPage::editApplyValues, "dbBuyPrice", QStringLiteral("one"),
          "error: \"one\" is not a valid number for Buy Price"},
-        {&DefaultsPage::spdEditWeightsClick, "dbBPerMWght", QStringLiteral("0"),
+        {&DefaultsPage::editWeightUnits, "dbBPerMWght", QStringLiteral("0"),
          "error: Base Units per Major must be a number above 0"},
-        {&DefaultsPage::spdEditWeightsClick, "dbBWght", QStringLiteral(u"\u2603"), nullptr},
+        {&DefaultsPage::editWeightUnits, "dbBWght", QStringLiteral(u"\u2603"), nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
@@ -289,7 +289,7 @@ TEST_F(DefaultsPageTest, HelpButtonsAskForTheirTopic)
 {
     open();
     QSignalSpy help(page.get(), &DefaultsPage::helpTopicRequested);
-    for (auto open : {&DefaultsPage::spdEditApValuesClick, &DefaultsPage::spdEditWeightsClick}) {
+    for (auto open : {&DefaultsPage::editApplyValues, &DefaultsPage::editWeightUnits}) {
         whenModal([](QWidget* dialog) {
             child<QPushButton>(dialog, "spdHelp")->click();
             child<QPushButton>(dialog, "spdCancel")->click();
@@ -312,7 +312,7 @@ TEST_F(DefaultsPageTest, ApplyToValuesDialogEditsTheApplyToFields)
         child<QCheckBox>(dialog, "dbRSpec")->setChecked(true);
         child<QPushButton>(dialog, "spdUpdate")->click();
     });
-    page->spdEditApValues()->click();
+    page->editApplyValuesButton()->click();
     EXPECT_EQ(list->registry().text(u"APTHUMB"), QStringLiteral("knit.jpg"));
     EXPECT_DOUBLE_EQ(list->registry().number(u"APBUYPRICE"), 12.5);
     EXPECT_TRUE(list->registry().logical(u"APRSPEC"));
@@ -320,7 +320,7 @@ TEST_F(DefaultsPageTest, ApplyToValuesDialogEditsTheApplyToFields)
     EXPECT_EQ(shown("dbApThumb"), QStringLiteral("knit.jpg"));
     // The apply tool offers the new values at once.
     choose(ApplyTool::ResellerSpecial, 0);
-    EXPECT_EQ(page->dbApplyValue()->currentText(), QStringLiteral("Checked"));
+    EXPECT_EQ(page->applyValueChoice()->currentText(), QStringLiteral("Checked"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "CatalogueUiSupport.h"
 
-#include "gui/catalogue/ProductEditor.h"
 #include "gui/catalogue/CatalogueWindow.h"
+#include "gui/catalogue/ProductEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,10 +61,10 @@ protected:
             body(editor);
             if (editor->isVisible()) { // a body that stopped early: leave without saving
                 messages.answers.push_front(true);
-                editor->spdCancel()->click();
+                editor->cancelButton()->click();
             }
         });
-        add ? window->spdNewProdClick() : window->spdEditProdClick();
+        add ? window->addProduct() : window->editProduct();
         EXPECT_TRUE(ran);
     }
     void selectProduct(int category, int row)
@@ -73,8 +73,8 @@ protected:
             window = std::make_unique<CatalogueWindow>(*data, messages);
             window->show();
         }
-        window->grdCategory()->selectRow(category);
-        window->grdProducts()->selectRow(row);
+        window->categoryView()->selectRow(category);
+        window->productView()->selectRow(row);
     }
     // The saved product with this code, read from disk.
     std::unique_ptr<Table> saved(const QString& code)
@@ -112,17 +112,17 @@ TEST_F(ProductEditorTest, PriceSheetFromRatesUnderEachMethod)
         makeList(c.method, 0, false);
         messages.answers = {true};
         runEditor(true, [&](ProductEditor* e) {
-            type(e->txtCode(), QStringLiteral("NEW-1"));
-            type(e->txtBuyPrice(), QStringLiteral("100"));
-            type(e->txtTRate(), QStringLiteral("10"));
-            type(e->txtNRate(), QStringLiteral("20"));
-            type(e->txtRRate(), QStringLiteral("10"));
+            type(e->codeBox(), QStringLiteral("NEW-1"));
+            type(e->buyPriceBox(), QStringLiteral("100"));
+            type(e->taxRateBox(), QStringLiteral("10"));
+            type(e->retailMarkUpRateBox(), QStringLiteral("20"));
+            type(e->resellerMarkUpRateBox(), QStringLiteral("10"));
             EXPECT_EQ(shown(e, "CalcNTaxAmount"), QLatin1String(c.nTax));
             EXPECT_EQ(shown(e, "CalcRTaxAmount"), QLatin1String(c.rTax));
             EXPECT_EQ(shown(e, "CalcNTaxInc"), QLatin1String(c.nInc));
             EXPECT_EQ(shown(e, "CalcRTaxInc"), QLatin1String(c.rInc));
             EXPECT_EQ(shown(e, "CalcNMUpRate"), QStringLiteral("20.00 %"));
-            e->spdAccept()->click();
+            e->acceptButton()->click();
         });
         auto p = saved(QStringLiteral("NEW-1"));
         ASSERT_NE(p, nullptr);
@@ -157,19 +157,19 @@ TEST_F(ProductEditorTest, PriceSheetFromAmountsUnderEachMethod)
         makeList(c.method, 0, false);
         messages.answers = {true};
         runEditor(true, [&](ProductEditor* e) {
-            type(e->txtCode(), QStringLiteral("NEW-2"));
-            type(e->txtBuyPrice(), QStringLiteral("100"));
-            type(e->txtTRate(), QStringLiteral("10"));
-            e->spdUseAmount()->click();
-            EXPECT_TRUE(e->panAmounts()->isVisible());
-            EXPECT_FALSE(e->panRates()->isVisible());
-            type(e->txtNAmount(), QStringLiteral("22"));
-            type(e->txtRAmount(), QStringLiteral("11"));
+            type(e->codeBox(), QStringLiteral("NEW-2"));
+            type(e->buyPriceBox(), QStringLiteral("100"));
+            type(e->taxRateBox(), QStringLiteral("10"));
+            e->useAmountButton()->click();
+            EXPECT_TRUE(e->amountsPanel()->isVisible());
+            EXPECT_FALSE(e->ratesPanel()->isVisible());
+            type(e->retailMarkUpAmountBox(), QStringLiteral("22"));
+            type(e->resellerMarkUpAmountBox(), QStringLiteral("11"));
             EXPECT_EQ(shown(e, "CalcNMUpRate"), QLatin1String(c.nRate));
             EXPECT_EQ(shown(e, "CalcRMUpRate"), QLatin1String(c.rRate));
             EXPECT_EQ(shown(e, "CalcNTaxAmount"), QLatin1String(c.nTax));
             EXPECT_EQ(shown(e, "CalcNTaxInc"), QLatin1String(c.nInc));
-            e->spdAccept()->click();
+            e->acceptButton()->click();
         });
         auto p = saved(QStringLiteral("NEW-2"));
         ASSERT_NE(p, nullptr);
@@ -184,24 +184,24 @@ TEST_F(ProductEditorTest, RateModeKeepsTheRateAndAmountModeKeepsTheAmount)
     selectProduct(0, 0);
     messages.answers = {true};
     runEditor(false, [&](ProductEditor* e) {
-        EXPECT_FALSE(e->txtCode()->isEnabled());
-        EXPECT_EQ(e->txtCode()->text(), QStringLiteral("KN-101"));
-        EXPECT_EQ(e->txtBuyPrice()->text(), QStringLiteral("32.00"));
-        EXPECT_EQ(e->txtNRate()->text(), QStringLiteral("84.38"));
-        type(e->txtBuyPrice(), QStringLiteral("64"));
+        EXPECT_FALSE(e->codeBox()->isEnabled());
+        EXPECT_EQ(e->codeBox()->text(), QStringLiteral("KN-101"));
+        EXPECT_EQ(e->buyPriceBox()->text(), QStringLiteral("32.00"));
+        EXPECT_EQ(e->retailMarkUpRateBox()->text(), QStringLiteral("84.38"));
+        type(e->buyPriceBox(), QStringLiteral("64"));
         EXPECT_EQ(shown(e, "CalcNMUpAmount"), QStringLiteral("54.00"));
-        e->spdAccept()->click();
+        e->acceptButton()->click();
     });
     EXPECT_DOUBLE_EQ(saved(QStringLiteral("KN-101"))->number(u"NORMALMU"), 54);
 
     selectProduct(0, 0);
     messages.answers = {true};
     runEditor(false, [&](ProductEditor* e) {
-        e->spdUseAmount()->click();
-        EXPECT_EQ(e->txtNAmount()->text(), QStringLiteral("54.00"));
-        type(e->txtBuyPrice(), QStringLiteral("108"));
+        e->useAmountButton()->click();
+        EXPECT_EQ(e->retailMarkUpAmountBox()->text(), QStringLiteral("54.00"));
+        type(e->buyPriceBox(), QStringLiteral("108"));
         EXPECT_EQ(shown(e, "CalcNMUpRate"), QStringLiteral("50.00 %"));
-        e->spdAccept()->click();
+        e->acceptButton()->click();
     });
     auto p = saved(QStringLiteral("KN-101"));
     EXPECT_DOUBLE_EQ(p->number(u"NORMALMU"), 54);
@@ -212,9 +212,9 @@ TEST_F(ProductEditorTest, BuyPriceZeroShowsRatesOfZero)
 {
     messages.answers = {true};
     runEditor(true, [&](ProductEditor* e) {
-        type(e->txtCode(), QStringLiteral("FREE"));
-        e->spdUseAmount()->click();
-        type(e->txtNAmount(), QStringLiteral("5"));
+        type(e->codeBox(), QStringLiteral("FREE"));
+        e->useAmountButton()->click();
+        type(e->retailMarkUpAmountBox(), QStringLiteral("5"));
         EXPECT_EQ(shown(e, "CalcNMUpRate"), QStringLiteral("0.00 %"));
         EXPECT_EQ(shown(e, "CalcNExTax"), QStringLiteral("5.00"));
     });
@@ -227,46 +227,46 @@ TEST_F(ProductEditorTest, NewProductTakesTheListDefaultsAndRegionalTaxHidesTheRa
     setRegistry("DEFRSHIP", 6);
     setRegistry("DEFQTYPE", 3);
     runEditor(true, [&](ProductEditor* e) {
-        EXPECT_EQ(e->txtTRate()->text(), QStringLiteral("15.00"));
-        EXPECT_TRUE(e->txtTRate()->isVisible());
-        EXPECT_EQ(e->cboNShip()->currentText(), QStringLiteral("C"));
-        EXPECT_EQ(e->cboRShip()->currentText(), QStringLiteral("<none>"));
-        EXPECT_EQ(e->cboQtyType()->currentText(), QStringLiteral("3 Digit Quantity"));
-        EXPECT_TRUE(e->spdUseRate()->isChecked());
-        EXPECT_FALSE(e->pnlProductInfoCalcVals()->isVisible());
-        EXPECT_EQ(e->spdShowHideCalc()->toolTip(), QStringLiteral("Show Calculated Values"));
-        e->spdShowHideCalc()->click();
-        EXPECT_TRUE(e->pnlProductInfoCalcVals()->isVisible());
-        EXPECT_EQ(e->spdShowHideCalc()->toolTip(), QStringLiteral("Hide Calculated Values"));
+        EXPECT_EQ(e->taxRateBox()->text(), QStringLiteral("15.00"));
+        EXPECT_TRUE(e->taxRateBox()->isVisible());
+        EXPECT_EQ(e->retailShippingChoice()->currentText(), QStringLiteral("C"));
+        EXPECT_EQ(e->resellerShippingChoice()->currentText(), QStringLiteral("<none>"));
+        EXPECT_EQ(e->quantityTypeChoice()->currentText(), QStringLiteral("3 Digit Quantity"));
+        EXPECT_TRUE(e->useRateButton()->isChecked());
+        EXPECT_FALSE(e->calculatedPanel()->isVisible());
+        EXPECT_EQ(e->showCalculatedButton()->toolTip(), QStringLiteral("Show Calculated Values"));
+        e->showCalculatedButton()->click();
+        EXPECT_TRUE(e->calculatedPanel()->isVisible());
+        EXPECT_EQ(e->showCalculatedButton()->toolTip(), QStringLiteral("Hide Calculated Values"));
     });
 
     setRegistry("TAXOPTION", 1);
     messages.answers = {true};
     runEditor(true, [&](ProductEditor* e) {
-        EXPECT_FALSE(e->txtTRate()->isVisible());
-        EXPECT_FALSE(e->lblTaxRate()->isVisible());
-        type(e->txtCode(), QStringLiteral("REG-1"));
-        type(e->txtBuyPrice(), QStringLiteral("10"));
-        e->spdAccept()->click();
+        EXPECT_FALSE(e->taxRateBox()->isVisible());
+        EXPECT_FALSE(e->taxRateLabel()->isVisible());
+        type(e->codeBox(), QStringLiteral("REG-1"));
+        type(e->buyPriceBox(), QStringLiteral("10"));
+        e->acceptButton()->click();
     });
     EXPECT_DOUBLE_EQ(saved(QStringLiteral("REG-1"))->number(u"TAXRATE"), 1.0);
     // Editing shows the tax rate whatever the option.
     selectProduct(0, 0);
-    runEditor(false, [&](ProductEditor* e) { EXPECT_TRUE(e->txtTRate()->isVisible()); });
+    runEditor(false, [&](ProductEditor* e) { EXPECT_TRUE(e->taxRateBox()->isVisible()); });
 }
 
 TEST_F(ProductEditorTest, CodeMustBeGivenAndNewInTheWholeList)
 {
     const int before = productCount();
     runEditor(true, [&](ProductEditor* e) {
-        type(e->txtCode(), QStringLiteral("   "));
-        e->spdAccept()->click();
+        type(e->codeBox(), QStringLiteral("   "));
+        e->acceptButton()->click();
         EXPECT_EQ(messages.last(), QStringLiteral("error: Product Must have a Code"));
-        type(e->txtCode(), QStringLiteral("HG-301")); // a product of another category
-        e->spdAccept()->click();
+        type(e->codeBox(), QStringLiteral("HG-301")); // a product of another category
+        e->acceptButton()->click();
         EXPECT_EQ(messages.last(), QStringLiteral("error: Product Code Already Exists - Can't Add Product"));
         EXPECT_TRUE(e->isVisible());
-        EXPECT_EQ(e->txtCode()->text(), QStringLiteral("HG-301")); // everything typed is kept
+        EXPECT_EQ(e->codeBox()->text(), QStringLiteral("HG-301")); // everything typed is kept
     });
     EXPECT_EQ(productCount(), before);
 }
@@ -274,13 +274,13 @@ TEST_F(ProductEditorTest, CodeMustBeGivenAndNewInTheWholeList)
 TEST_F(ProductEditorTest, UpdateQuestionAnsweredNoKeepsTheEditorOpen)
 {
     runEditor(true, [&](ProductEditor* e) {
-        type(e->txtCode(), QStringLiteral("NEW-3"));
+        type(e->codeBox(), QStringLiteral("NEW-3"));
         messages.answers = {false};
-        e->spdAccept()->click();
+        e->acceptButton()->click();
         EXPECT_EQ(messages.last(), QStringLiteral("question: Update Changes?"));
         EXPECT_TRUE(e->isVisible());
         messages.answers = {true};
-        e->spdAccept()->click();
+        e->acceptButton()->click();
         EXPECT_FALSE(e->isVisible());
     });
     EXPECT_NE(saved(QStringLiteral("NEW-3")), nullptr);
@@ -292,14 +292,14 @@ TEST_F(ProductEditorTest, CancelAsksAndDiscardsEverything)
     const QByteArray before =
         readFile(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst)));
     runEditor(false, [&](ProductEditor* e) {
-        type(e->txtProduct(), QStringLiteral("Changed"));
-        type(e->txtBuyPrice(), QStringLiteral("99"));
-        e->chkNSpec()->click();
+        type(e->nameBox(), QStringLiteral("Changed"));
+        type(e->buyPriceBox(), QStringLiteral("99"));
+        e->retailSpecialBox()->click();
         // Nothing reaches the file while the editor is open.
         EXPECT_EQ(readFile(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst))),
                   before);
         messages.answers = {false};
-        e->spdCancel()->click();
+        e->cancelButton()->click();
         EXPECT_TRUE(e->isVisible());
         messages.answers = {true};
         e->close(); // the close box asks the same
@@ -311,38 +311,38 @@ TEST_F(ProductEditorTest, CancelAsksAndDiscardsEverything)
     const int count = productCount();
     messages.answers = {true};
     runEditor(true, [&](ProductEditor* e) {
-        type(e->txtCode(), QStringLiteral("GONE"));
-        e->spdCancel()->click();
+        type(e->codeBox(), QStringLiteral("GONE"));
+        e->cancelButton()->click();
     });
     EXPECT_EQ(productCount(), count);
-    EXPECT_EQ(window->grdProducts()->model()->rowCount(), 4);
+    EXPECT_EQ(window->productView()->model()->rowCount(), 4);
 }
 
 TEST_F(ProductEditorTest, AtMostFourOptionListsWithTheirNewLineMarks)
 {
     messages.answers = {true};
     runEditor(true, [&](ProductEditor* e) {
-        type(e->txtCode(), QStringLiteral("OPT-4"));
-        EXPECT_TRUE(e->spAddOpt()->isEnabled());
-        EXPECT_FALSE(e->spRemOpt()->isEnabled());
+        type(e->codeBox(), QStringLiteral("OPT-4"));
+        EXPECT_TRUE(e->addOptionSetButton()->isEnabled());
+        EXPECT_FALSE(e->removeOptionSetButton()->isEnabled());
         for (int row : {1, 0, 1, 4}) {
-            e->grdSelOpts()->selectRow(row);
-            e->spAddOpt()->click();
+            e->optionSetView()->selectRow(row);
+            e->addOptionSetButton()->click();
         }
-        EXPECT_EQ(e->lstSelOpts()->count(), 4);
-        EXPECT_FALSE(e->spAddOpt()->isEnabled());
-        EXPECT_TRUE(e->spRemOpt()->isEnabled());
-        e->spAddOptClick();
+        EXPECT_EQ(e->chosenOptionSets()->count(), 4);
+        EXPECT_FALSE(e->addOptionSetButton()->isEnabled());
+        EXPECT_TRUE(e->removeOptionSetButton()->isEnabled());
+        e->addOptionSet();
         EXPECT_EQ(messages.last(), QStringLiteral("error: A Product can Only have 4 Selectable Option Lists"));
         // Nothing selected: nothing to remove.
-        e->lstSelOpts()->clearSelection();
-        e->spRemOptClick();
+        e->chosenOptionSets()->clearSelection();
+        e->removeOptionSet();
         EXPECT_EQ(messages.last(), QStringLiteral("error: Nothing to Remove"));
-        e->lstSelOpts()->setCurrentRow(1); // "Size:"
-        e->spRemOpt()->click();
-        EXPECT_TRUE(e->spAddOpt()->isEnabled());
-        e->lstSelOpts()->item(1)->setCheckState(Qt::Checked); // the second "Colour:" on a new line
-        e->spdAccept()->click();
+        e->chosenOptionSets()->setCurrentRow(1); // "Size:"
+        e->removeOptionSetButton()->click();
+        EXPECT_TRUE(e->addOptionSetButton()->isEnabled());
+        e->chosenOptionSets()->item(1)->setCheckState(Qt::Checked); // the second "Colour:" on a new line
+        e->acceptButton()->click();
     });
     auto p = saved(QStringLiteral("OPT-4"));
     ASSERT_NE(p, nullptr);
@@ -366,9 +366,9 @@ TEST_F(ProductEditorTest, MissingOptionSetIsDroppedOnSaveAndLaterListsMoveUp)
     selectProduct(0, 3);
     messages.answers = {true};
     runEditor(false, [&](ProductEditor* e) {
-        ASSERT_EQ(e->lstSelOpts()->count(), 1);
-        EXPECT_EQ(e->lstSelOpts()->item(0)->text(), QStringLiteral("Colour:"));
-        e->spdAccept()->click();
+        ASSERT_EQ(e->chosenOptionSets()->count(), 1);
+        EXPECT_EQ(e->chosenOptionSets()->item(0)->text(), QStringLiteral("Colour:"));
+        e->acceptButton()->click();
     });
     auto p = saved(QStringLiteral("KN-104"));
     EXPECT_EQ(p->integer(u"OPTID1"), 1);
@@ -384,10 +384,10 @@ TEST_F(ProductEditorTest, BadInputIsRefusedAtTheInputAndTheRowKeepsItsValues)
             QString text;
             const char* problem;
         } cases[] = {
-            {e->txtBuyPrice(), QStringLiteral("12a"), "Buy Price: \"12a\" is not a number."},
-            {e->txtWeight(), QStringLiteral("1.5"), "Weight: \"1.5\" is not a whole number."},
-            {e->txtProduct(), QStringLiteral("Scarf \u0101"), "Short Desc: the character \"\u0101\" (U+0101)"},
-            {e->txtThumbNail(), QString(31, QLatin1Char('x')),
+            {e->buyPriceBox(), QStringLiteral("12a"), "Buy Price: \"12a\" is not a number."},
+            {e->weightBox(), QStringLiteral("1.5"), "Weight: \"1.5\" is not a whole number."},
+            {e->nameBox(), QStringLiteral("Scarf \u0101"), "Short Desc: the character \"\u0101\" (U+0101)"},
+            {e->thumbnailBox(), QString(31, QLatin1Char('x')),
              "Thumbnail can hold at most 30 characters; this text has 31."},
         };
         for (const auto& c : cases) {
@@ -397,16 +397,16 @@ TEST_F(ProductEditorTest, BadInputIsRefusedAtTheInputAndTheRowKeepsItsValues)
             EXPECT_TRUE(c.box->toolTip().startsWith(problem)) << c.box->toolTip().toStdString();
             EXPECT_TRUE(e->findChild<QLabel*>(QStringLiteral("lblProblem"))->text().startsWith(problem));
             messages.log.clear();
-            e->spdAccept()->click();
+            e->acceptButton()->click();
             ASSERT_EQ(messages.log.size(), 1);
             EXPECT_TRUE(messages.last().startsWith(QStringLiteral("error: ") + problem));
             EXPECT_TRUE(e->isVisible());
             type(c.box, QString()); // put right again (an empty number is 0)
         }
         EXPECT_EQ(e->findChild<QLabel*>(QStringLiteral("lblProblem"))->text(), QString());
-        type(e->txtBuyPrice(), QStringLiteral("12a"));
+        type(e->buyPriceBox(), QStringLiteral("12a"));
         messages.answers = {true};
-        e->spdCancel()->click();
+        e->cancelButton()->click();
     });
     auto p = saved(QStringLiteral("AC-202"));
     EXPECT_EQ(p->text(u"PRODUCT"), QStringLiteral("Merino Scarf"));
@@ -420,18 +420,18 @@ TEST_F(ProductEditorTest, ThumbnailPickerStoresTheBareNameAndSelectorsAreSaved)
     selectProduct(1, 1);
     messages.answers = {true};
     runEditor(false, [&](ProductEditor* e) {
-        EXPECT_EQ(e->speedButton8()->toolTip(), QStringLiteral("Select File"));
+        EXPECT_EQ(e->chooseThumbnailButton()->toolTip(), QStringLiteral("Select File"));
         whenModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             dialog->selectFile(pictures.file(QStringLiteral("scarf.gif")));
             static_cast<QDialog*>(dialog)->accept();
         });
-        e->speedButton8()->click();
-        EXPECT_EQ(e->txtThumbNail()->text(), QStringLiteral("scarf.gif"));
-        e->cboNShip()->setCurrentIndex(5);
-        e->cboQtyType()->setCurrentIndex(0);
-        e->spdAccept()->click();
+        e->chooseThumbnailButton()->click();
+        EXPECT_EQ(e->thumbnailBox()->text(), QStringLiteral("scarf.gif"));
+        e->retailShippingChoice()->setCurrentIndex(5);
+        e->quantityTypeChoice()->setCurrentIndex(0);
+        e->acceptButton()->click();
     });
     auto p = saved(QStringLiteral("AC-202"));
     EXPECT_EQ(p->text(u"THUMBNAIL"), QStringLiteral("scarf.gif"));

@@ -3,12 +3,12 @@
 // Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb ZT_SCREENSHOT_DIR=docs/screenshots ...).
 #include "ToolsUiSupport.h"
 
-#include "gui/catalogue/DefaultsPage.h"
-#include "gui/catalogue/ShippingRangeEditor.h"
 #include "gui/catalogue/ApplyValuesDialog.h"
 #include "gui/catalogue/DefaultRatesDialog.h"
-#include "gui/catalogue/WeightUnitsDialog.h"
+#include "gui/catalogue/DefaultsPage.h"
+#include "gui/catalogue/ShippingRangeEditor.h"
 #include "gui/catalogue/ShippingTableDialog.h"
+#include "gui/catalogue/WeightUnitsDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -46,22 +46,22 @@ TEST(Screenshots, PageAndWindowsOnTheSampleList)
     page.resize(760, 360);
     const char* names[] = {"DefaultsPage-DefaultRates", "DefaultsPage-ApplyValues", "DefaultsPage-OtherTools",
                            "DefaultsPage-InternationalSettings"};
-    page.cboApply()->setCurrentIndex(1);
-    page.cboApplyFor()->setCurrentIndex(1);
-    page.cboApShortDesc()->setCurrentIndex(0);
-    page.cboToolsApplyFor()->setCurrentIndex(2);
+    page.applyFieldChoice()->setCurrentIndex(1);
+    page.applyScopeChoice()->setCurrentIndex(1);
+    page.shortDescriptionChoice()->setCurrentIndex(0);
+    page.conversionScopeChoice()->setCurrentIndex(2);
     for (int i = 0; i < 4; ++i) {
         page.subPages()->setCurrentIndex(i);
         save(page, QString::fromLatin1(names[i]));
     }
-    page.cboApply()->setCurrentIndex(4);
+    page.applyFieldChoice()->setCurrentIndex(4);
     page.subPages()->setCurrentIndex(1);
     save(page, QStringLiteral("DefaultsPage-ApplyValues-List"));
 
     DefaultRatesDialog defRates(list.registry(), messages);
     save(defRates, QStringLiteral("default-rates"));
     ApplyValuesDialog applyValues(list.registry(), messages, list.data().paths().programDir(),
-                                list.data().currentListDir());
+                                  list.data().currentListDir());
     save(applyValues, QStringLiteral("apply-values"));
     WeightUnitsDialog weights(list.registry(), messages);
     save(weights, QStringLiteral("weight-units"));

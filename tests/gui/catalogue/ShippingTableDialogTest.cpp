@@ -23,7 +23,7 @@ using zt::test::whenModal;
 
 namespace {
 
-class ShipHandSetupTest : public ::testing::Test {
+class ShippingTableDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(list.setUp()) << qPrintable(list.error()); }
 
@@ -36,7 +36,7 @@ protected:
     static QStringList rangeTexts(ShippingTableDialog& window)
     {
         QStringList texts;
-        QAbstractItemModel* model = window.dbShip()->model();
+        QAbstractItemModel* model = window.rangeView()->model();
         for (int row = 0; row < model->rowCount(); ++row)
             texts << model->index(row, 0).data().toString();
         return texts;
@@ -49,9 +49,9 @@ protected:
             auto* editor = qobject_cast<ShippingRangeEditor*>(dialog);
             ASSERT_NE(editor, nullptr);
             if (!rangeTo.isNull())
-                editor->dbRangeTo()->setText(rangeTo);
+                editor->rangeToBox()->setText(rangeTo);
             editor->costBox(0)->setText(costA);
-            editor->spdOk()->click();
+            editor->okButton()->click();
         });
     }
 
@@ -59,32 +59,32 @@ protected:
     RecordedMessages messages;
 };
 
-TEST_F(ShipHandSetupTest, OpeningShowsTheSidesOptionsAndTheRangeTexts)
+TEST_F(ShippingTableDialogTest, OpeningShowsTheSidesOptionsAndTheRangeTexts)
 {
     ASSERT_TRUE(list.setRegistry({{"RNSHIPOPT", "F10T01"}}));
     ShippingTableDialog retail(list.data(), messages, ShopSide::Retail);
     EXPECT_EQ(retail.windowTitle(), QStringLiteral("Ship & Handling Costs Setup"));
-    EXPECT_FALSE(retail.chkWeightBased()->isChecked());
-    EXPECT_EQ(retail.radQty()->checkedId(), 1);
-    EXPECT_EQ(retail.radCosts()->checkedId(), 0);
+    EXPECT_FALSE(retail.weightBasedBox()->isChecked());
+    EXPECT_EQ(retail.quantityBasisGroup()->checkedId(), 1);
+    EXPECT_EQ(retail.costModeGroup()->checkedId(), 0);
     EXPECT_EQ(rangeTexts(retail), (QStringList{"1 to 2", "3 to 5", "6+"}));
     EXPECT_NE(retail.helpPane()->toPlainText(), QStringLiteral("No Help Topic Available"));
-    QAbstractItemModel* model = retail.dbShip()->model();
+    QAbstractItemModel* model = retail.rangeView()->model();
     ASSERT_EQ(model->columnCount(), 7);
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Range"));
     EXPECT_EQ(model->headerData(6, Qt::Horizontal).toString(), QStringLiteral("F"));
 
     ShippingTableDialog reseller(list.data(), messages, ShopSide::Reseller);
-    EXPECT_TRUE(reseller.chkWeightBased()->isChecked());
-    EXPECT_EQ(reseller.radQty()->checkedId(), 0);
-    EXPECT_EQ(reseller.radCosts()->checkedId(), 1);
+    EXPECT_TRUE(reseller.weightBasedBox()->isChecked());
+    EXPECT_EQ(reseller.quantityBasisGroup()->checkedId(), 0);
+    EXPECT_EQ(reseller.costModeGroup()->checkedId(), 1);
     // Reseller ranges stay plain numbers whatever the reseller's weight option says.
     EXPECT_EQ(rangeTexts(reseller), (QStringList{"1 to 10", "11 to 25", "26+"}));
     // Opening writes nothing.
     EXPECT_EQ(list.registry().text(u"RNSHIPOPT"), QStringLiteral("F10T01"));
 }
 
-TEST_F(ShipHandSetupTest, ALetterWhereADigitBelongsKeepsTheWindowClosed)
+TEST_F(ShippingTableDialogTest, ALetterWhereADigitBelongsKeepsTheWindowClosed)
 {
     ASSERT_TRUE(list.setRegistry({{"RNSHIPOPT", "F0XF00"}}));
     ShippingTableDialog retail(list.data(), messages, ShopSide::Retail);
@@ -93,13 +93,13 @@ TEST_F(ShipHandSetupTest, ALetterWhereADigitBelongsKeepsTheWindowClosed)
     EXPECT_FALSE(retail.isVisible());
 }
 
-TEST_F(ShipHandSetupTest, OptionsAreSavedAtOnceAndOnlyForTheirSide)
+TEST_F(ShippingTableDialogTest, OptionsAreSavedAtOnceAndOnlyForTheirSide)
 {
     ShippingTableDialog reseller(list.data(), messages, ShopSide::Reseller);
-    reseller.radQty()->button(1)->click();
+    reseller.quantityBasisGroup()->button(1)->click();
     EXPECT_EQ(list.registry().text(u"RNSHIPOPT"), QStringLiteral("F00F10"));
-    reseller.radCosts()->button(1)->click();
-    reseller.chkWeightBased()->click();
+    reseller.costModeGroup()->button(1)->click();
+    reseller.weightBasedBox()->click();
     EXPECT_EQ(list.registry().text(u"RNSHIPOPT"), QStringLiteral("F00T11"));
     EXPECT_EQ(list.registry().state(), Table::State::Browse);
     EXPECT_EQ(rangeTexts(reseller), (QStringList{"1 to 10", "11 to 25", "26+"}));
@@ -107,55 +107,55 @@ TEST_F(ShipHandSetupTest, OptionsAreSavedAtOnceAndOnlyForTheirSide)
     // Retail weight-based costs turn the range texts into weights at once, and back.
     ShippingTableDialog retail(list.data(), messages, ShopSide::Retail);
     ASSERT_TRUE(list.setRegistry({{"BPERMWGHT", 4.0}}));
-    retail.chkWeightBased()->click();
+    retail.weightBasedBox()->click();
     EXPECT_EQ(list.registry().text(u"RNSHIPOPT"), QStringLiteral("T00T11"));
     EXPECT_EQ(rangeTexts(retail), (QStringList{"1g to 2g", "3g to 1.250Kg", "1.500Kg+"}));
-    retail.chkWeightBased()->click();
+    retail.weightBasedBox()->click();
     EXPECT_EQ(rangeTexts(retail), (QStringList{"1 to 2", "3 to 5", "6+"}));
     EXPECT_TRUE(messages.log.isEmpty()) << qPrintable(messages.log.join('\n'));
 }
 
-TEST_F(ShipHandSetupTest, SixRangesAtMostAndDeletingOneMakesRoom)
+TEST_F(ShippingTableDialogTest, SixRangesAtMostAndDeletingOneMakesRoom)
 {
     ShippingTableDialog retail(list.data(), messages, ShopSide::Retail);
     for (const char* to : {"10", "20", "30"}) {
         fillEditor(QString::fromLatin1(to), QStringLiteral("1.5"));
-        retail.spdInsertRange()->click();
+        retail.addRangeButton()->click();
     }
     EXPECT_EQ(rangeTexts(retail), (QStringList{"1 to 2", "3 to 5", "6 to 10", "11 to 20", "21 to 30", "31+"}));
     EXPECT_TRUE(messages.log.isEmpty()) << qPrintable(messages.log.join('\n'));
 
-    retail.spdInsertRange()->click(); // no editor opens
+    retail.addRangeButton()->click(); // no editor opens
     EXPECT_EQ(messages.last(), QStringLiteral("error: Can Only have a Maximum of 6 Ranges!"));
     EXPECT_EQ(ranges(ShopSide::Retail).rowCount(), 6);
 
-    retail.dbShip()->selectRow(3);
+    retail.rangeView()->selectRow(3);
     messages.answers = {false};
-    retail.spdDelRange()->click();
+    retail.deleteRangeButton()->click();
     EXPECT_EQ(messages.last(), QStringLiteral("question: Really Delete the Selected Range?"));
     EXPECT_EQ(ranges(ShopSide::Retail).rowCount(), 6);
-    retail.spdDelRange()->click();
+    retail.deleteRangeButton()->click();
     EXPECT_EQ(rangeTexts(retail), (QStringList{"1 to 2", "3 to 5", "6 to 10", "11 to 30", "31+"}));
 
     fillEditor(QStringLiteral("40"), QStringLiteral("2"));
-    retail.spdInsertRange()->click();
+    retail.addRangeButton()->click();
     EXPECT_EQ(ranges(ShopSide::Retail).rowCount(), 6);
     EXPECT_EQ(rangeTexts(retail).last(), QStringLiteral("41+"));
 }
 
-TEST_F(ShipHandSetupTest, TheOpenEndedRowTakesCostsOnlyAndStays)
+TEST_F(ShippingTableDialogTest, TheOpenEndedRowTakesCostsOnlyAndStays)
 {
     ShippingTableDialog retail(list.data(), messages, ShopSide::Retail);
-    retail.dbShip()->selectRow(2);
+    retail.rangeView()->selectRow(2);
     bool hidden = false;
     whenModal([&](QWidget* dialog) {
         auto* editor = qobject_cast<ShippingRangeEditor*>(dialog);
         ASSERT_NE(editor, nullptr);
-        hidden = !editor->dbRangeTo()->isVisible();
+        hidden = !editor->rangeToBox()->isVisible();
         editor->costBox(5)->setText(QStringLiteral("7.25"));
-        editor->spdOk()->click();
+        editor->okButton()->click();
     });
-    retail.spdEditRange()->click();
+    retail.editRangeButton()->click();
     EXPECT_TRUE(hidden);
     Table& t = ranges(ShopSide::Retail);
     ASSERT_TRUE(t.last());
@@ -163,22 +163,22 @@ TEST_F(ShipHandSetupTest, TheOpenEndedRowTakesCostsOnlyAndStays)
     EXPECT_EQ(t.integer(u"OField"), 1);
     EXPECT_DOUBLE_EQ(t.number(u"F"), 7.25);
 
-    retail.dbShip()->selectRow(2);
-    retail.spdDelRange()->click();
+    retail.rangeView()->selectRow(2);
+    retail.deleteRangeButton()->click();
     EXPECT_EQ(messages.last(), QStringLiteral("error: Can't Delete this Range!"));
     EXPECT_EQ(t.rowCount(), 3);
     // The pop-up menu offers the same three actions.
     QStringList items;
-    for (QAction* a : retail.popShip()->actions())
+    for (QAction* a : retail.rangeMenu()->actions())
         items << a->text();
     EXPECT_EQ(items, (QStringList{"&Insert Range", "&Modify Range", "&Delete Range"}));
 }
 
-TEST_F(ShipHandSetupTest, TheRangeEditorRefusesLettersAndCancelLeavesTheTableAsItWas)
+TEST_F(ShippingTableDialogTest, TheRangeEditorRefusesLettersAndCancelLeavesTheTableAsItWas)
 {
     ShippingTableDialog retail(list.data(), messages, ShopSide::Retail);
     const QStringList before = rangeTexts(retail);
-    retail.dbShip()->selectRow(1);
+    retail.rangeView()->selectRow(1);
     const struct {
         const char* box; // "dbRangeTo" or a cost box
         QString text;
@@ -199,7 +199,7 @@ TEST_F(ShipHandSetupTest, TheRangeEditorRefusesLettersAndCancelLeavesTheTableAsI
                 stayed = dialog->isVisible();
                 child<QPushButton>(dialog, "spdCancel")->click();
             });
-            (adding ? retail.spdInsertRange() : retail.spdEditRange())->click();
+            (adding ? retail.addRangeButton() : retail.editRangeButton())->click();
             EXPECT_TRUE(stayed);
             EXPECT_EQ(messages.log, QStringList{QString::fromLatin1(c.message)});
             EXPECT_EQ(rangeTexts(retail), before);
@@ -209,7 +209,7 @@ TEST_F(ShipHandSetupTest, TheRangeEditorRefusesLettersAndCancelLeavesTheTableAsI
     // A cost the user puts right is taken; an empty "Range To:" is saved as typed.
     messages.log.clear();
     fillEditor(QStringLiteral(""), QStringLiteral("3.5"));
-    retail.spdInsertRange()->click();
+    retail.addRangeButton()->click();
     EXPECT_EQ(ranges(ShopSide::Retail).rowCount(), 4);
     EXPECT_TRUE(messages.log.isEmpty()) << qPrintable(messages.log.join('\n'));
 }
