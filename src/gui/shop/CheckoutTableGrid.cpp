@@ -1,8 +1,8 @@
 #include "gui/shop/CheckoutTableGrid.h"
 
 #include "core/base/UserMessages.h"
-#include "gui/widgets/TableModel.h"
 #include "core/tables/Table.h"
+#include "gui/widgets/TableModel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -202,8 +202,8 @@ CheckoutTableGrid::CheckoutTableGrid(const QString& name, QList<CheckoutTableMod
             [this] { moveTo(qMax(0, m_grid->currentIndex().row() - 1)); });
     connect(navButton("Next"), &QPushButton::clicked, this, [this] { moveTo(m_grid->currentIndex().row() + 1); });
     connect(navButton("Last"), &QPushButton::clicked, this, [this] { moveTo(m_model->rowCount() - 1); });
-    connect(navButton("Insert"), &QPushButton::clicked, this, &CheckoutTableGrid::insertClick);
-    connect(navButton("Delete"), &QPushButton::clicked, this, &CheckoutTableGrid::deleteClick);
+    connect(navButton("Insert"), &QPushButton::clicked, this, &CheckoutTableGrid::insertRow);
+    connect(navButton("Delete"), &QPushButton::clicked, this, &CheckoutTableGrid::deleteRow);
     connect(navButton("Refresh"), &QPushButton::clicked, this, [this] {
         const int row = m_grid->currentIndex().row();
         m_model->reload();
@@ -255,14 +255,14 @@ void CheckoutTableGrid::updateButtons()
     navButton("Delete")->setEnabled(count > 0);
 }
 
-void CheckoutTableGrid::insertClick()
+void CheckoutTableGrid::insertRow()
 {
     const int row = m_model->appendRow();
     if (row >= 0)
         moveTo(row);
 }
 
-void CheckoutTableGrid::deleteClick()
+void CheckoutTableGrid::deleteRow()
 {
     const int row = m_grid->currentIndex().row();
     if (row < 0 || !m_messages.question(QStringLiteral("Delete record?")))

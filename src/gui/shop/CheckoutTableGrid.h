@@ -65,8 +65,8 @@ public:
     QWidget* navigator() const { return m_navigator; }
     QPushButton* navButton(const char* role) const; // "First", "Prior", "Next", "Last", "Insert", "Delete", "Refresh"
 
-    void insertClick();
-    void deleteClick();
+    void insertRow();
+    void deleteRow();
 
 private:
     void moveTo(int row);

@@ -43,14 +43,14 @@ ColourSetDialog::ColourSetDialog(const Sets& sets, int target, QWidget* parent)
     frame->setPalette(pal);
 
     auto* group = new QGroupBox(QStringLiteral("Html Page to get Colors From"), frame);
-    m_radPages = new QButtonGroup(this);
-    m_radPages->setObjectName(QStringLiteral("radPages"));
+    m_pageChoices = new QButtonGroup(this);
+    m_pageChoices->setObjectName(QStringLiteral("radPages"));
     auto* grid = new QGridLayout(group);
     const int perColumn = (kSetCount + 1) / 2;
     for (int i = 0; i < kSetCount; ++i) {
         auto* radio = new QRadioButton(QString::fromLatin1(kChoices[size_t(i)]), group);
         radio->setObjectName(QStringLiteral("radPages%1").arg(i));
-        m_radPages->addButton(radio, i);
+        m_pageChoices->addButton(radio, i);
         grid->addWidget(radio, i % perColumn, i / perColumn);
     }
 
@@ -58,8 +58,8 @@ ColourSetDialog::ColourSetDialog(const Sets& sets, int target, QWidget* parent)
     m_preview->setObjectName(QStringLiteral("richPreview"));
     const int start = target >= 0 && target < kSetCount ? target : 0;
     zt::ColourPreview::setUp(m_preview, m_sets[size_t(start)]);
-    m_radPages->button(start)->setChecked(true);
-    connect(m_radPages, &QButtonGroup::idClicked, this, &ColourSetDialog::radPagesClick);
+    m_pageChoices->button(start)->setChecked(true);
+    connect(m_pageChoices, &QButtonGroup::idClicked, this, &ColourSetDialog::showChosenSet);
 
     m_select = new QPushButton(QStringLiteral("&Select"), frame);
     m_select->setObjectName(QStringLiteral("cmdSelect"));
@@ -88,7 +88,7 @@ ColourSetDialog::ColourSetDialog(const Sets& sets, int target, QWidget* parent)
 
 int ColourSetDialog::choice() const
 {
-    return m_radPages->checkedId();
+    return m_pageChoices->checkedId();
 }
 
 zt::ColourSet ColourSetDialog::chosenSet() const
@@ -97,7 +97,7 @@ zt::ColourSet ColourSetDialog::chosenSet() const
     return m_sets[size_t(c >= 0 ? c : 0)];
 }
 
-void ColourSetDialog::radPagesClick()
+void ColourSetDialog::showChosenSet()
 {
     zt::ColourPreview::paint(m_preview, chosenSet());
 }

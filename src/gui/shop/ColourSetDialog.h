@@ -27,16 +27,16 @@ public:
     // The set shown in the preview.
     zt::ColourSet chosenSet() const;
 
-    QButtonGroup* radPages() const { return m_radPages; }
-    QTextEdit* richPreview() const { return m_preview; }
-    QPushButton* cmdSelect() const { return m_select; }
-    QPushButton* cmdCancel() const { return m_cancel; }
+    QButtonGroup* pageChoices() const { return m_pageChoices; }
+    QTextEdit* preview() const { return m_preview; }
+    QPushButton* selectButton() const { return m_select; }
+    QPushButton* cancelButton() const { return m_cancel; }
 
 private:
-    void radPagesClick();
+    void showChosenSet();
 
     Sets m_sets;
-    QButtonGroup* m_radPages;
+    QButtonGroup* m_pageChoices;
     QTextEdit* m_preview;
     QPushButton* m_select;
     QPushButton* m_cancel;

@@ -59,7 +59,7 @@ void expectPreview(const QTextEdit* preview, const ColourSet& set)
 TEST_F(ShopWindowTest, AColourButtonSetsItsSlotAndRepaintsThatPageOnly)
 {
     auto window = newWindow();
-    const ColourSet resellerBefore = window->colourSet(ShopGenerationWindow::NavReseller);
+    const ColourSet resellerBefore = window->colourSet(ShopColours::NavReseller);
     const quint32 before = window->slotBox(6)->colour();
     QColor shown;
     chooseColour(QColor(0x12, 0x34, 0x56), &shown);
@@ -67,10 +67,10 @@ TEST_F(ShopWindowTest, AColourButtonSetsItsSlotAndRepaintsThatPageOnly)
     EXPECT_EQ(shown, rgb(before));  // the dialog opens on the slot's colour
     EXPECT_EQ(window->slotBox(6)->colour(), 0x563412u);
     EXPECT_EQ(window->settings().colour(u"Frame/NBGCol"), 0x563412u);
-    expectPreview(window->preview(ShopGenerationWindow::NavRetail), window->colourSet(ShopGenerationWindow::NavRetail));
-    EXPECT_EQ(ColourPreview::background(window->preview(ShopGenerationWindow::NavRetail)), QColor(0x12, 0x34, 0x56));
-    EXPECT_EQ(window->colourSet(ShopGenerationWindow::NavReseller).colours, resellerBefore.colours);
-    expectPreview(window->preview(ShopGenerationWindow::NavReseller), resellerBefore);
+    expectPreview(window->preview(ShopColours::NavRetail), window->colourSet(ShopColours::NavRetail));
+    EXPECT_EQ(ColourPreview::background(window->preview(ShopColours::NavRetail)), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(window->colourSet(ShopColours::NavReseller).colours, resellerBefore.colours);
+    expectPreview(window->preview(ShopColours::NavReseller), resellerBefore);
 
     // Cancelling the dialog changes nothing.
     whenModal([](QWidget* modal) { QMetaObject::invokeMethod(modal, "reject"); });
@@ -162,11 +162,11 @@ TEST_F(ShopWindowTest, LoadingAFileRepaintsEveryPreviewTheDependentBoxesAndTheCl
     ASSERT_TRUE(file.save(path, nullptr));
     auto window = newWindow();
     ASSERT_TRUE(window->loadInfoFile(path));
-    for (int set = 0; set < ShopGenerationWindow::kColourSetCount; ++set) {
+    for (int set = 0; set < ShopColours::kSetCount; ++set) {
         SCOPED_TRACE(set);
         expectPreview(window->preview(set), window->colourSet(set));
     }
-    EXPECT_EQ(window->colourSet(ShopGenerationWindow::RtnReseller).colours[ColourSet::VisitedLink], 0x00778899u);
+    EXPECT_EQ(window->colourSet(ShopColours::RtnReseller).colours[ColourSet::VisitedLink], 0x00778899u);
     EXPECT_EQ(window->slotBox(2)->colour(), 0x80000008u);
     EXPECT_EQ(boxTextColour(child<QWidget>(window.get(), QStringLiteral("txtShopClick"))), rgb(0x00445566));
     EXPECT_EQ(boxBackground(child<QWidget>(window.get(), QStringLiteral("txtShopCompany"))), rgb(0x00112233));
@@ -183,47 +183,47 @@ TEST_F(ShopWindowTest, PageColorsCopiesTheChosenSetIntoThePageAndNothingElse)
     for (int i = 0; i < 5; ++i)
         s.setColour(QString::fromLatin1(shopKeys[i]), quint32(0x010101 * (i + 1)));
     window->showSettings(s);
-    const ColourSet retailCheckout = window->colourSet(ShopGenerationWindow::CheckRetail);
+    const ColourSet retailCheckout = window->colourSet(ShopColours::CheckRetail);
     const quint32 titleColours[2] = {window->slotBox(36)->colour(), window->slotBox(37)->colour()};
 
     // Select without changing the choice: the page keeps its colours.
-    const ColourSet before = window->colourSet(ShopGenerationWindow::CheckReseller);
+    const ColourSet before = window->colourSet(ShopColours::CheckReseller);
     int startChoice = -1;
     whenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<ColourSetDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         startChoice = dialog->choice();
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select Color Set to Use"));
-        dialog->cmdSelect()->click();
+        dialog->selectButton()->click();
     });
-    window->pageColorsButton(ShopGenerationWindow::CheckReseller)->click();
-    EXPECT_EQ(startChoice, int(ShopGenerationWindow::CheckReseller));
-    EXPECT_EQ(window->colourSet(ShopGenerationWindow::CheckReseller).colours, before.colours);
+    window->pageColorsButton(ShopColours::CheckReseller)->click();
+    EXPECT_EQ(startChoice, int(ShopColours::CheckReseller));
+    EXPECT_EQ(window->colourSet(ShopColours::CheckReseller).colours, before.colours);
 
     // "Shop File" into the reseller checkout.
     whenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<ColourSetDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        dialog->radPages()->button(0)->click();
-        expectPreview(dialog->richPreview(), window->colourSet(ShopGenerationWindow::ShopSet));
-        dialog->cmdSelect()->click();
+        dialog->pageChoices()->button(0)->click();
+        expectPreview(dialog->preview(), window->colourSet(ShopColours::ShopSet));
+        dialog->selectButton()->click();
     });
-    window->pageColorsButton(ShopGenerationWindow::CheckReseller)->click();
-    EXPECT_EQ(window->colourSet(ShopGenerationWindow::CheckReseller).colours, window->colourSet(ShopGenerationWindow::ShopSet).colours);
-    expectPreview(window->preview(ShopGenerationWindow::CheckReseller), window->colourSet(ShopGenerationWindow::ShopSet));
+    window->pageColorsButton(ShopColours::CheckReseller)->click();
+    EXPECT_EQ(window->colourSet(ShopColours::CheckReseller).colours, window->colourSet(ShopColours::ShopSet).colours);
+    expectPreview(window->preview(ShopColours::CheckReseller), window->colourSet(ShopColours::ShopSet));
     EXPECT_EQ(boxBackground(child<QWidget>(window.get(), QStringLiteral("txtCOutROIHead"))), rgb(0x010101));
-    EXPECT_EQ(window->colourSet(ShopGenerationWindow::CheckRetail).colours, retailCheckout.colours);
+    EXPECT_EQ(window->colourSet(ShopColours::CheckRetail).colours, retailCheckout.colours);
     EXPECT_EQ(window->slotBox(36)->colour(), titleColours[0]);
     EXPECT_EQ(window->slotBox(37)->colour(), titleColours[1]);
 
     // Cancel changes nothing.
-    const ColourSet nav = window->colourSet(ShopGenerationWindow::NavRetail);
+    const ColourSet nav = window->colourSet(ShopColours::NavRetail);
     whenModal([](QWidget* modal) {
         auto* dialog = qobject_cast<ColourSetDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        dialog->radPages()->button(10)->click();
-        dialog->cmdCancel()->click();
+        dialog->pageChoices()->button(10)->click();
+        dialog->cancelButton()->click();
     });
-    window->pageColorsButton(ShopGenerationWindow::NavRetail)->click();
-    EXPECT_EQ(window->colourSet(ShopGenerationWindow::NavRetail).colours, nav.colours);
+    window->pageColorsButton(ShopColours::NavRetail)->click();
+    EXPECT_EQ(window->colourSet(ShopColours::NavRetail).colours, nav.colours);
 }

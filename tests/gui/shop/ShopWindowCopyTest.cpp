@@ -88,7 +88,7 @@ TEST_F(ShopWindowTest, NavigationCopyModeLocksThePagesAndCopiesOnlyTheTickedItem
     auto window = newWindow();
     window->show();
     makeSidesDiffer(*window, ShopSide::Retail);
-    window->pageControl()->setCurrentIndex(1);
+    window->pages()->setCurrentIndex(1);
     EXPECT_TRUE(button(*window, "spdNavPaste")->isEnabled());
     EXPECT_FALSE(button(*window, "spdNavAccept")->isEnabled());
     EXPECT_FALSE(button(*window, "spdNavCancel")->isEnabled());
@@ -108,9 +108,9 @@ TEST_F(ShopWindowTest, NavigationCopyModeLocksThePagesAndCopiesOnlyTheTickedItem
         check->setChecked(item == 19);
     }
     // Neither the main page nor the side can be changed by the user.
-    QTabBar* mainTabs = window->pageControl()->tabBar();
+    QTabBar* mainTabs = window->pages()->tabBar();
     QTest::mouseClick(mainTabs, Qt::LeftButton, {}, mainTabs->tabRect(0).center());
-    EXPECT_EQ(window->pageControl()->currentIndex(), 1);
+    EXPECT_EQ(window->pages()->currentIndex(), 1);
     QTabBar* sideTabs = window->navSides()->tabBar();
     QTest::mouseClick(sideTabs, Qt::LeftButton, {}, sideTabs->tabRect(1).center());
     EXPECT_EQ(window->navSides()->currentIndex(), 0);
@@ -130,7 +130,7 @@ TEST_F(ShopWindowTest, NavigationCopyModeLocksThePagesAndCopiesOnlyTheTickedItem
     EXPECT_TRUE(child<QWidget>(window.get(), QStringLiteral("txtNavNPTitle"))->isEnabled());
     EXPECT_FALSE(window->copyCheck(false, ShopSide::Retail, 19)->isVisibleTo(window.get()));
     QTest::mouseClick(mainTabs, Qt::LeftButton, {}, mainTabs->tabRect(0).center());
-    EXPECT_EQ(window->pageControl()->currentIndex(), 0);
+    EXPECT_EQ(window->pages()->currentIndex(), 0);
     // The ticks stay for the next use.
     EXPECT_FALSE(window->copyCheck(false, ShopSide::Retail, 1)->isChecked());
     EXPECT_TRUE(window->copyCheck(false, ShopSide::Retail, 19)->isChecked());
@@ -142,17 +142,17 @@ TEST_F(ShopWindowTest, CopyingTheNavigationBackgroundGivesTheOtherSideItsColourA
     auto window = newWindow();
     makeSidesDiffer(*window, ShopSide::Reseller);
     window->navSides()->setCurrentIndex(1);
-    window->copyPasteClick(false);
+    window->enterCopyMode(false);
     for (int item = 1; item <= 19; ++item)
         window->copyCheck(false, ShopSide::Reseller, item)->setChecked(item == 4 || item == 10 || item == 17);
-    window->copyAcceptClick(false); // Yes
+    window->applyCopy(false); // Yes
     EXPECT_EQ(messages.log, QStringList{"question3: Apply ReSeller Values to Retail Page"});
-    EXPECT_EQ(window->colourSet(ShopGenerationWindow::NavRetail).colours[ColourSet::Background],
-              window->colourSet(ShopGenerationWindow::NavReseller).colours[ColourSet::Background]);
-    EXPECT_NE(window->colourSet(ShopGenerationWindow::NavRetail).colours[ColourSet::Text],
-              window->colourSet(ShopGenerationWindow::NavReseller).colours[ColourSet::Text]);
-    EXPECT_EQ(ColourPreview::background(window->preview(ShopGenerationWindow::NavRetail)),
-              displayColour(window->colourSet(ShopGenerationWindow::NavReseller).colours[ColourSet::Background]));
+    EXPECT_EQ(window->colourSet(ShopColours::NavRetail).colours[ColourSet::Background],
+              window->colourSet(ShopColours::NavReseller).colours[ColourSet::Background]);
+    EXPECT_NE(window->colourSet(ShopColours::NavRetail).colours[ColourSet::Text],
+              window->colourSet(ShopColours::NavReseller).colours[ColourSet::Text]);
+    EXPECT_EQ(ColourPreview::background(window->preview(ShopColours::NavRetail)),
+              displayColour(window->colourSet(ShopColours::NavReseller).colours[ColourSet::Background]));
     const ShopSettings s = window->settings();
     for (const char* key : {"Frame/{S}Instruct", "Frame/{S}Added1", "Frame/{S}Added2", "Frame/{S}Added3"})
         EXPECT_EQ(s.text(QString::fromLatin1(key), ShopSide::Retail),
@@ -167,11 +167,11 @@ TEST_F(ShopWindowTest, AnsweringNoOrLeavingEndsTheCopyModeWithoutCopying)
 {
     auto window = newWindow();
     makeSidesDiffer(*window, ShopSide::Retail);
-    window->copyPasteClick(false);
+    window->enterCopyMode(false);
     questions.answers = {Answer::No};
-    window->copyAcceptClick(false);
+    window->applyCopy(false);
     EXPECT_FALSE(window->copyModeActive());
-    window->copyPasteClick(false);
+    window->enterCopyMode(false);
     button(*window, "spdNavCancel")->click();
     EXPECT_FALSE(window->copyModeActive());
     EXPECT_EQ(messages.log, QStringList{"question3: Apply Retail Values to ReSeller Page"}); // leaving asks nothing

@@ -5,10 +5,10 @@
 // message boxes and copy questions, and a way to act on the next modal dialog.
 #include "core/pricelist/ListOperations.h"
 #include "core/pricelist/Paths.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/settings/ShopSettings.h"
 #include "gui/shop/ShopGenerationWindow.h"
 #include "gui/shop/ThreeWayQuestion.h"
-#include "core/pricelist/PriceListStore.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
 #include "support/UiTestApplication.h"
@@ -50,7 +50,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A new window on the open list (FormCreate runs).
+    // A new window on the open list (its constructor loads the defaults and applies the rules).
     std::unique_ptr<ShopGenerationWindow> newWindow();
     QString listFile(const QString& name) const { return data->listPath(name); }
     // Sets the list's TAXOPTION in the registry row.

@@ -69,7 +69,7 @@ TEST_F(ShopWindowTest, AFailedRunEndsWithItsErrorAndOffersNothing)
     // A file where the retail checkout page goes: the run cannot write it.
     QDir(listFile(QStringLiteral("upload files"))).mkpath(QStringLiteral("ncout.html"));
     auto window = newWindow();
-    window->cmdGenerateClick();
+    window->generateShop();
     ASSERT_FALSE(messages.log.isEmpty());
     EXPECT_TRUE(messages.log.last().startsWith(QStringLiteral("error: "))) << messages.log.join(u'\n').toStdString();
     EXPECT_TRUE(messages.log.filter(QStringLiteral("question:")).isEmpty());
@@ -84,7 +84,7 @@ TEST_F(ShopWindowTest, CheckoutGridsEditTheirTablesDirectly)
     const qint64 rowsBefore = table.rowCount();
     ASSERT_EQ(grid->model()->rowCount(), int(rowsBefore));
 
-    grid->insertClick();
+    grid->insertRow();
     ASSERT_EQ(table.rowCount(), rowsBefore + 1);
     const int row = grid->grid()->currentIndex().row();
     EXPECT_EQ(row, int(rowsBefore));
@@ -108,9 +108,9 @@ TEST_F(ShopWindowTest, CheckoutGridsEditTheirTablesDirectly)
     // Delete asks first; No keeps the row.
     messages.log.clear();
     messages.answers = {false, true};
-    grid->deleteClick();
+    grid->deleteRow();
     EXPECT_EQ(table.rowCount(), rowsBefore + 1);
-    grid->deleteClick();
+    grid->deleteRow();
     EXPECT_EQ(table.rowCount(), rowsBefore);
     EXPECT_EQ(messages.log, (QStringList{"question: Delete record?", "question: Delete record?"}));
 }
@@ -145,7 +145,7 @@ TEST_F(ShopWindowTest, ScreenshotsOfEveryPageWhenAsked)
         EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
     };
     const auto slug = [](QString text) { return text.toLower().replace(u' ', u'-'); };
-    QTabWidget* pages = window->pageControl();
+    QTabWidget* pages = window->pages();
     for (int page = 0; page < pages->count(); ++page) {
         pages->setCurrentIndex(page);
         auto* sub = qobject_cast<QTabWidget*>(pages->widget(page));

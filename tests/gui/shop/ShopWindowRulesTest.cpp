@@ -61,7 +61,7 @@ TEST_F(ShopWindowTest, RegionalTaxRatesClearAndDisableShowTaxExWhateverTheFileSa
             dialog->selectFile(other);
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        window->cmdOpenClick();
+        window->openSettings();
         EXPECT_EQ(showEx->isChecked(), option == 0);
         EXPECT_EQ(showEx->isEnabled(), option == 0);
     }
@@ -109,7 +109,7 @@ TEST_F(ShopWindowTest, TheChosenCategoryStyleShowsItsSampleOnly)
 {
     auto window = newWindow();
     window->show();
-    window->pageControl()->setCurrentIndex(7);
+    window->pages()->setCurrentIndex(7);
     auto* type = child<QComboBox>(window.get(), QStringLiteral("cboAltCatDisplayType"));
     auto* standard = child<QLabel>(window.get(), QStringLiteral("imgAltCatStandard"));
     auto* alternative = child<QLabel>(window.get(), QStringLiteral("imgAltCatAlt1"));
@@ -152,7 +152,7 @@ TEST_F(ShopWindowTest, TheShTaxRateIsCheckedWhenTheUserLeavesIt)
         SCOPED_TRACE(c.typed);
         messages.log.clear();
         rate->setText(QString::fromLatin1(c.typed));
-        window->txtOtherSHRateExit();
+        window->checkShTaxRate();
         EXPECT_EQ(rate->text(), QString::fromLatin1(c.shown));
         EXPECT_EQ(messages.log, c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList());
     }
@@ -169,7 +169,7 @@ TEST_F(ShopWindowTest, ANegativeShTaxRateKeepsTheFocusInTheEmptiedBox)
     auto window = newWindow();
     window->show();
     QApplication::setActiveWindow(window.get());
-    window->pageControl()->setCurrentIndex(6);
+    window->pages()->setCurrentIndex(6);
     QLineEdit* rate = box(*window, "txtOtherSHRate");
     rate->setFocus();
     rate->setText(QStringLiteral("-1"));

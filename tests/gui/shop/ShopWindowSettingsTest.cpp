@@ -3,9 +3,9 @@
 #include "ShopWindowFixture.h"
 
 #include "core/base/IniFile.h"
+#include "core/pricelist/ListSchema.h"
 #include "core/settings/ShopSettingKeys.h"
 #include "gui/shop/ColourDisplay.h"
-#include "core/pricelist/ListSchema.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -41,8 +41,7 @@ SettingControls::Value distinctValue(int entry)
     case SettingKind::Text:
         if (d.role == SettingDef::Role::DisplayOrder) {
             v.text =
-                ShopSettingKeys::entries()[size_t(
-                                                 ShopSettingKeys::displayOrderEntries()[size_t(5 - d.displayColumn)])]
+                ShopSettingKeys::entries()[size_t(ShopSettingKeys::displayOrderEntries()[size_t(5 - d.displayColumn)])]
                     .defaultText; // the columns reversed
         } else if (d.maxLength > 0) {
             v.text = QString::number(entry % 100) + QStringLiteral(".25");
@@ -199,15 +198,15 @@ TEST_F(ShopWindowTest, EverySettingHasOneControlAndTheNamedControlsAreThere)
     const QStringList pages = {"Shop File",      "Navigation Frame",     "Category Frames",
                                "Checkout Frame", "Complete Order Frame", "Cgi Script Setup",
                                "Other Details",  "Alternative Settings"};
-    ASSERT_EQ(window->pageControl()->count(), pages.size());
+    ASSERT_EQ(window->pages()->count(), pages.size());
     for (int i = 0; i < pages.size(); ++i)
-        EXPECT_EQ(window->pageControl()->tabText(i), pages.at(i));
+        EXPECT_EQ(window->pages()->tabText(i), pages.at(i));
     // 57 colour slots, each with its button; 11 previews.
-    for (int slot = 1; slot <= ShopGenerationWindow::kSlotCount; ++slot) {
+    for (int slot = 1; slot <= ShopColours::kSlotCount; ++slot) {
         EXPECT_NE(window->slotBox(slot), nullptr) << slot;
         EXPECT_NE(window->slotButton(slot), nullptr) << slot;
     }
-    for (int set = 0; set < ShopGenerationWindow::kColourSetCount; ++set)
+    for (int set = 0; set < ShopColours::kSetCount; ++set)
         EXPECT_NE(window->preview(set), nullptr) << set;
 }
 
@@ -273,13 +272,13 @@ TEST_F(ShopWindowTest, EverySettingSetInTheWindowComesBackAfterSaveAndOpenInANew
     }
     const QString path = dir.file(QStringLiteral("Everything.If2"));
     answerFileDialog(path);
-    window->cmdSaveClick();
+    window->saveSettings();
     ASSERT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(messages.log.isEmpty()) << messages.log.join(u'\n').toStdString();
 
     auto reopened = newWindow();
     answerFileDialog(path);
-    reopened->cmdOpenClick();
+    reopened->openSettings();
     EXPECT_TRUE(messages.log.isEmpty()) << messages.log.join(u'\n').toStdString();
     IniFile file;
     ASSERT_TRUE(file.load(path));
@@ -314,11 +313,11 @@ TEST_F(ShopWindowTest, CancellingSaveSaysSoAndCancellingOpenChangesNothing)
     auto* title = child<QLineEdit>(window.get(), QStringLiteral("txtShopPTitle"));
     title->setText(QStringLiteral("Unsaved"));
     answerFileDialog(QString());
-    window->cmdSaveClick();
+    window->saveSettings();
     EXPECT_EQ(messages.log, QStringList{QStringLiteral("message: Info Has Not Been Saved")});
     messages.log.clear();
     answerFileDialog(QString());
-    window->cmdOpenClick();
+    window->openSettings();
     EXPECT_TRUE(messages.log.isEmpty());
     EXPECT_EQ(title->text(), QStringLiteral("Unsaved"));
 }
@@ -337,7 +336,7 @@ TEST_F(ShopWindowTest, SaveDialogStartsInTheListFolderAndAddsTheExtension)
         dialog->selectFile(QDir(listFile(QString())).filePath(QStringLiteral("Summer")));
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    window->cmdSaveClick();
+    window->saveSettings();
     EXPECT_EQ(startFolder, QDir(listFile(QString())).canonicalPath());
     EXPECT_EQ(filter, QStringLiteral("Price List Info File (*.If2)"));
     EXPECT_TRUE(QFileInfo::exists(listFile(QStringLiteral("Summer.IF2"))));
@@ -358,7 +357,7 @@ TEST_F(ShopWindowTest, AFileFromElsewhereOpensWithDefaultsAndSavingKeepsWhatThis
                                   "[Shop About]\r\nL0=one\r\nL2=after a gap\r\n");
     auto window = newWindow();
     answerFileDialog(path);
-    window->cmdOpenClick();
+    window->openSettings();
     EXPECT_TRUE(messages.log.isEmpty()) << messages.log.join(u'\n').toStdString();
     const ShopSettings s = window->settings();
     EXPECT_EQ(s.text(u"Shop/PTitle"), QStringLiteral("Foreign Shop"));

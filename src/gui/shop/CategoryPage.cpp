@@ -1,0 +1,65 @@
+#include "gui/shop/CategoryPage.h"
+
+#include "gui/shop/ShopColours.h"
+#include "gui/shop/ShopCopyModes.h"
+#include "gui/shop/ShopForm.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zt {
+
+CategoryPage::CategoryPage(ShopPageContext& ctx) : m_sides(new QTabWidget(this))
+{
+    m_sides->setObjectName(QStringLiteral("pgcSpec"));
+    for (ShopSide side : {ShopSide::Retail, ShopSide::Reseller}) {
+        const int set = side == ShopSide::Retail ? ShopColours::CatRetail : ShopColours::CatReseller;
+        auto* sidePage = new QWidget;
+        ShopForm grid(ctx, QStringLiteral("Spec"), QStringLiteral("Spec"), side);
+        grid.heading(QStringLiteral("Products Grid"));
+        grid.text(QStringLiteral("Grid Title:"), QStringLiteral("{S}Title"));
+        grid.text(QStringLiteral("Code Heading:"), QStringLiteral("{S}HCode"));
+        grid.text(QStringLiteral("Qty Heading:"), QStringLiteral("{S}HQty"));
+        grid.text(QStringLiteral("Product Heading:"), QStringLiteral("{S}HProd"));
+        grid.text(QStringLiteral("Ex-Tax Heading:"), QStringLiteral("{S}HEx"));
+        grid.text(QStringLiteral("Inc-Tax Heading:"), QStringLiteral("{S}HInc"));
+        grid.display(QStringLiteral("Code Details:"), QStringLiteral("{S}DCode"), QStringLiteral("Codes"));
+        grid.display(QStringLiteral("Product Details:"), QStringLiteral("{S}DProd"), QStringLiteral("Descriptions"));
+        grid.display(QStringLiteral("Ex-Tax Details:"), QStringLiteral("{S}DEx"), QStringLiteral("Ex Prices"));
+        grid.display(QStringLiteral("Inc-Tax Details:"), QStringLiteral("{S}DInc"), QStringLiteral("Inc Prices"));
+        grid.text(QStringLiteral("Add Button:"), QStringLiteral("{S}DAdd"));
+        grid.grid->addWidget(ctx.copyModes.gridCopyButtons(0, side, QStringLiteral("Spec")), grid.row++, 1, 1, 2);
+        grid.finish();
+
+        ShopForm more(ctx, QStringLiteral("Spec"), QStringLiteral("Spec"), side);
+        more.text(QStringLiteral("Html Insert 1:"), QStringLiteral("{S}Html1"));
+        more.text(QStringLiteral("Html Insert 2:"), QStringLiteral("{S}Html2"));
+        ctx.colours.addDependent(set, more.memo(QStringLiteral("About Specials:"), QStringLiteral("Spec {S}About"),
+                                                QStringLiteral("memSpec%1About").arg(sideLetter(side)), 5));
+        more.text(QStringLiteral("BG Image:"), QStringLiteral("{S}BGImage"));
+        more.heading(QStringLiteral("Page Colors"));
+        more.colourSetPanel(set);
+        more.finish();
+
+        auto* layout = new QHBoxLayout(sidePage);
+        layout->addWidget(grid.page, 1);
+        layout->addWidget(more.page, 1);
+        m_sides->addTab(scrolled(sidePage), sideCaption(side));
+    }
+    // Below both sides: the specials picture and where category pictures go.
+    ShopForm shared(ctx, QStringLiteral("Spec"), QStringLiteral("Spec"));
+    shared.text(QStringLiteral("Specials Picture:"), QStringLiteral("Pic"));
+    shared.prefix = QStringLiteral("Other");
+    shared.section = QStringLiteral("COther");
+    shared.radio(QStringLiteral("Display Image:"), QStringLiteral("ShowBothCatPics"),
+                 QStringLiteral("radOtherShowBothCatPics"), 5);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_sides, 1);
+    layout->addWidget(shared.page);
+}
+
+} // namespace zt

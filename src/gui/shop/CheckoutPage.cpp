@@ -1,0 +1,90 @@
+#include "gui/shop/CheckoutPage.h"
+
+#include "core/pricelist/ListSchema.h"
+#include "core/pricelist/PriceListStore.h"
+#include "gui/shop/CheckoutTableGrid.h"
+#include "gui/shop/ShopColours.h"
+#include "gui/shop/ShopCopyModes.h"
+#include "gui/shop/ShopForm.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zt {
+
+CheckoutPage::CheckoutPage(ShopPageContext& ctx) : m_sides(new QTabWidget(this))
+{
+    m_sides->setObjectName(QStringLiteral("pgcCOut"));
+    using Column = CheckoutTableModel::Column;
+    const QList<Column> detailColumns = {{QStringLiteral("Use"), QStringLiteral("Use")},
+                                         {QStringLiteral("Name"), QStringLiteral("Name")},
+                                         {QStringLiteral("Max"), QStringLiteral("Max")},
+                                         {QStringLiteral("Size"), QStringLiteral("Size")}};
+    const QList<Column> paymentColumns = {{QStringLiteral("Use"), QStringLiteral("Use")},
+                                          {QStringLiteral("Name"), QStringLiteral("Name")}};
+    const QList<Column> deliveryColumns = {{QStringLiteral("Use"), QStringLiteral("Use")},
+                                           {QStringLiteral("Name"), QStringLiteral("Name")},
+                                           {QStringLiteral("Charge"), QStringLiteral("Charge")}};
+    for (ShopSide side : {ShopSide::Retail, ShopSide::Reseller}) {
+        const QChar letter = sideLetter(side);
+        const int set = side == ShopSide::Retail ? ShopColours::CheckRetail : ShopColours::CheckReseller;
+        const auto dependent = [&ctx, set](QWidget* box) { ctx.colours.addDependent(set, box); };
+        auto* sub = new QTabWidget;
+        sub->setObjectName(QStringLiteral("pgcCOut%1").arg(letter));
+        m_sidePages[size_t(sideIndex(side))] = sub;
+
+        auto gridPage = [&](const QString& table, const QList<Column>& columns, int column, ShopForm& form) {
+            auto* grid = new CheckoutTableGrid(table, columns, ctx.messages, form.page);
+            grid->setTable(ctx.data.table(column));
+            m_grids.insert(table, grid);
+            form.grid->addWidget(grid, form.row++, 1, 1, 3);
+            form.grid->setRowStretch(form.row - 1, 1);
+        };
+
+        ShopForm details(ctx, QStringLiteral("COut"), QStringLiteral("COut"), side);
+        dependent(details.text(QStringLiteral("Title:"), QStringLiteral("{S}PDTitle")));
+        dependent(details.text(QStringLiteral("E-Mail Title:"), QStringLiteral("{S}PDEMail")));
+        details.colour(QStringLiteral("Title Colors:"), QStringLiteral("{S}PDCol"), side == ShopSide::Retail ? 36 : 37);
+        gridPage(QString(letter) + QStringLiteral("PDet"), detailColumns,
+                 side == ShopSide::Retail ? ListSchema::NPDet : ListSchema::RPDet, details);
+        sub->addTab(details.page, QStringLiteral("Personal Details"));
+
+        ShopForm payment(ctx, QStringLiteral("COut"), QStringLiteral("COut"), side);
+        dependent(payment.text(QStringLiteral("Title:"), QStringLiteral("{S}PMTitle")));
+        gridPage(QString(letter) + QStringLiteral("PMeth"), paymentColumns,
+                 side == ShopSide::Retail ? ListSchema::NPMeth : ListSchema::RPMeth, payment);
+        sub->addTab(payment.page, QStringLiteral("Payment Methods"));
+
+        ShopForm delivery(ctx, QStringLiteral("COut"), QStringLiteral("COut"), side);
+        dependent(delivery.text(QStringLiteral("Title:"), QStringLiteral("{S}DMTitle")));
+        gridPage(QString(letter) + QStringLiteral("DMeth"), deliveryColumns,
+                 side == ShopSide::Retail ? ListSchema::NDMeth : ListSchema::RDMeth, delivery);
+        sub->addTab(delivery.page, QStringLiteral("Delivery Methods"));
+
+        ShopForm more(ctx, QStringLiteral("COut"), QStringLiteral("COut"), side);
+        more.copyItems(true, set);
+        more.finish();
+        ctx.copyModes.setPanel(true, side, more.page);
+        sub->addTab(scrolled(more.page), QStringLiteral("Other Details"));
+        connect(sub, &QTabWidget::currentChanged, &ctx.copyModes, &ShopCopyModes::judgeCheckoutPasteButton);
+
+        m_sides->addTab(sub, sideCaption(side));
+    }
+    connect(m_sides, &QTabWidget::currentChanged, &ctx.copyModes, &ShopCopyModes::judgeCheckoutPasteButton);
+
+    QHBoxLayout* buttons = ctx.copyModes.modeButtons(true, QStringLiteral("COut"), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_sides, 1);
+    layout->addLayout(buttons);
+}
+
+QTabWidget* CheckoutPage::sidePages(ShopSide side) const
+{
+    return m_sidePages[size_t(sideIndex(side))];
+}
+
+} // namespace zt

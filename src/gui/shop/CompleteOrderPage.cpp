@@ -1,0 +1,15 @@
+#include "gui/shop/CompleteOrderPage.h"
+
+#include "gui/shop/OrderPageSide.h"
+#include "gui/shop/ShopForm.h"
+
+namespace zt {
+
+CompleteOrderPage::CompleteOrderPage(ShopPageContext& ctx)
+{
+    setObjectName(QStringLiteral("pgcCOrd"));
+    for (ShopSide side : {ShopSide::Retail, ShopSide::Reseller})
+        addTab(orderPageSide(ctx, QStringLiteral("COrd"), side, false), sideCaption(side));
+}
+
+} // namespace zt

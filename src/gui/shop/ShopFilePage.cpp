@@ -1,0 +1,91 @@
+#include "gui/shop/ShopFilePage.h"
+
+#include "gui/shop/ShopColours.h"
+#include "gui/shop/ShopFieldRules.h"
+#include "gui/shop/ShopForm.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+
+namespace zt {
+
+ShopFilePage::ShopFilePage(ShopPageContext& ctx)
+{
+    setObjectName(QStringLiteral("pgcShop"));
+    ShopColours& colours = ctx.colours;
+    const auto dependent = [&colours](QWidget* box) { colours.addDependent(ShopColours::ShopSet, box); };
+
+    // General Details: what the front page shows.
+    auto* general = new QWidget;
+    ShopForm left(ctx, QStringLiteral("Shop"), QStringLiteral("Shop"));
+    left.text(QStringLiteral("Page Title:"), QStringLiteral("PTitle"));
+    dependent(left.text(QStringLiteral("Company Title:"), QStringLiteral("Company")));
+    left.text(QStringLiteral("Company Logo:"), QStringLiteral("Logo"));
+    left.radio(QStringLiteral("Logo Position:"), QStringLiteral("LogoPos"), QStringLiteral("radShopLogoPos"), 4);
+    left.text(QStringLiteral("Retail Button:"), QStringLiteral("Retail"));
+    left.text(QStringLiteral("ReSeller Button:"), QStringLiteral("Reseller"));
+    left.heading(QStringLiteral("More Info Line"));
+    dependent(left.text(QStringLiteral("Left Text:"), QStringLiteral("Left")));
+    left.text(QStringLiteral("E-Mail Address:"), QStringLiteral("EMail"));
+    dependent(left.text(QStringLiteral("Click Text:"), QStringLiteral("Click")));
+    dependent(left.text(QStringLiteral("Right Text:"), QStringLiteral("Right")));
+    left.heading(QStringLiteral("Page Colors"));
+    left.colourSetPanel(ShopColours::ShopSet);
+    left.finish();
+
+    ShopForm right(ctx, QStringLiteral("Shop"), QStringLiteral("Shop"));
+    dependent(
+        right.memo(QStringLiteral("About Text:"), QStringLiteral("Shop About"), QStringLiteral("memShopAbout"), 6));
+    dependent(right.text(QStringLiteral("Postal Heading:"), QStringLiteral("Postal")));
+    dependent(right.memo(QStringLiteral("Postal Address:"), QStringLiteral("Shop Postal"),
+                         QStringLiteral("memShopPostal"), 5));
+    right.finish();
+    auto* generalLayout = new QHBoxLayout(general);
+    generalLayout->addWidget(left.page, 3);
+    generalLayout->addWidget(right.page, 2);
+    addTab(scrolled(general), QStringLiteral("General Details"));
+
+    // Other Details: inserts, background picture, address, files and the reseller password.
+    ShopForm more(ctx, QStringLiteral("Shop"), QStringLiteral("Shop"));
+    const char* const insertPlaces[6] = {
+        "Copied in below the page title",   "Copied in below the company logo", "Copied in below the about text",
+        "Copied in below the shop buttons", "Copied in below the e-mail line",  "Copied in below the postal address",
+    };
+    for (int i = 1; i <= 6; ++i)
+        more.text(QStringLiteral("Html Insert %1:").arg(i), QStringLiteral("Html%1").arg(i))
+            ->setToolTip(QString::fromLatin1(insertPlaces[i - 1]));
+    more.text(QStringLiteral("BG Image:"), QStringLiteral("BGImage"));
+    more.text(QStringLiteral("Server URL:"), QStringLiteral("ServerURL"));
+    more.combo(QStringLiteral("Front Page File:"), QStringLiteral("File"));
+    m_resellerDirectory = more.makeText(QStringLiteral("RDir"));
+    more.putRow(QStringLiteral("ReSeller Directory:"),
+                {m_resellerDirectory, new QLabel(QStringLiteral("- NOTE: This will be the Password"))},
+                m_resellerDirectory);
+    m_resellerDirectory->installEventFilter(this);
+    more.text(QStringLiteral("Password Prompt:"), QStringLiteral("TxtPW"));
+    more.check(QStringLiteral("ReSeller Password Required"), QStringLiteral("ReqPW"));
+    more.text(QStringLiteral("Meta Description:"), QStringLiteral("MetaDesc"));
+    more.memo(QStringLiteral("Meta Keywords:"), QStringLiteral("Shop Meta"), QStringLiteral("memShopMeta"), 4);
+    more.finish();
+    addTab(scrolled(more.page), QStringLiteral("Other Details"));
+}
+
+void ShopFilePage::fillResellerDirectory()
+{
+    const QString checked = checkResellerDirectory(m_resellerDirectory->text());
+    if (checked != m_resellerDirectory->text())
+        m_resellerDirectory->setText(checked);
+}
+
+bool ShopFilePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_resellerDirectory && leavesBox(event))
+        fillResellerDirectory();
+    return QTabWidget::eventFilter(watched, event);
+}
+
+} // namespace zt
