@@ -133,7 +133,42 @@ CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& mes
     connect(m_defaults, &zt::DefaultsPage::helpTopicRequested, this,
             [this](const QString& fileName) { showHelpFile(fileName, m_helpTitle->text()); });
 
-    // Categories
+    m_pages->addTab(makeCategoriesPage(), QStringLiteral("Categories"));
+    m_pages->addTab(makeProductsPage(), QStringLiteral("Products"));
+    m_pages->addTab(makeOptionSetsPage(), QStringLiteral("Selectable Options"));
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(helpPanel);
+    body->addWidget(m_pages, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(toolbar);
+    layout->addLayout(body, 1);
+    resize(1180, 720);
+
+    // ---- grids on the tables; products follow the current category
+    m_categoryModel->setTable(categories());
+    m_productModel->setTable(products());
+    m_optionSetModel->setTable(optionSets());
+    connect(m_categoryView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { categoryChanged(); });
+    connect(m_productView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { zt::followGrid(m_productView, products()); });
+    connect(m_optionSetView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { optionSetChanged(); });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] { showPageHelp(); });
+    m_categoryFlow = std::make_unique<zt::RowEditFlow>(
+        messages, [this] { return categories(); }, m_categoryView, [this] { reloadCategories(); });
+    m_productFlow = std::make_unique<zt::RowEditFlow>(
+        messages, [this] { return products(); }, m_productView, [this] { reloadGrid(m_productView, m_productModel); });
+    m_optionSetFlow = std::make_unique<zt::RowEditFlow>(
+        messages, [this] { return optionSets(); }, m_optionSetView, [this] { reloadOptionSets(); });
+    reloadAll();
+}
+
+CatalogueWindow::~CatalogueWindow() = default;
+
+QWidget* CatalogueWindow::makeCategoriesPage()
+{
     auto* categoriesTab = new QWidget(m_pages);
     categoriesTab->setObjectName(QStringLiteral("tabCatDetails"));
     m_categoryModel = new zt::TableModel(
@@ -166,9 +201,16 @@ CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& mes
     auto* catLayout = new QVBoxLayout(categoriesTab);
     catLayout->addWidget(pageToolbar({addCategoryButton, editCategoryButton, deleteCategoryButton}, categoriesTab));
     catLayout->addWidget(m_categoryView, 1);
-    m_pages->addTab(categoriesTab, QStringLiteral("Categories"));
 
-    // Products of the current category
+    addCategoryButton->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    editCategoryButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    deleteCategoryButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    return categoriesTab;
+}
+
+// The products of the current category.
+QWidget* CatalogueWindow::makeProductsPage()
+{
     auto* productsTab = new QWidget(m_pages);
     productsTab->setObjectName(QStringLiteral("tabProducts"));
     const QColor calcColour(0x1f, 0x4f, 0x8f);
@@ -251,9 +293,19 @@ CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& mes
                                       productsTab));
     prodLayout->addWidget(m_categoryLabel);
     prodLayout->addWidget(m_productView, 1);
-    m_pages->addTab(productsTab, QStringLiteral("Products"));
 
-    // Selectable option sets
+    addProductButton->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    editProductButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    for (QToolButton* b : {deleteProductButton, deleteAllProductsButton})
+        b->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    importButton->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    exportButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    return productsTab;
+}
+
+// The selectable option sets beside the option lines of the current one.
+QWidget* CatalogueWindow::makeOptionSetsPage()
+{
     auto* optionSetsTab = new QWidget(m_pages);
     optionSetsTab->setObjectName(QStringLiteral("tabSelOpts"));
     m_optionSetModel = new zt::TableModel(
@@ -286,47 +338,12 @@ CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& mes
     auto* selLayout = new QVBoxLayout(optionSetsTab);
     selLayout->addWidget(pageToolbar({addOptionSetButton, editOptionSetButton, deleteOptionSetButton}, optionSetsTab));
     selLayout->addLayout(selBody, 1);
-    m_pages->addTab(optionSetsTab, QStringLiteral("Selectable Options"));
 
-    // Glyphs of the page toolbars.
-    for (QToolButton* b : {addCategoryButton, addProductButton, addOptionSetButton})
-        b->setIcon(st->standardIcon(QStyle::SP_FileIcon));
-    for (QToolButton* b : {editCategoryButton, editProductButton, editOptionSetButton})
-        b->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
-    for (QToolButton* b : {deleteCategoryButton, deleteProductButton, deleteAllProductsButton, deleteOptionSetButton})
-        b->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
-    importButton->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
-    exportButton->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
-
-    auto* body = new QHBoxLayout;
-    body->addWidget(helpPanel);
-    body->addWidget(m_pages, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(toolbar);
-    layout->addLayout(body, 1);
-    resize(1180, 720);
-
-    // ---- grids on the tables; products follow the current category
-    m_categoryModel->setTable(categories());
-    m_productModel->setTable(products());
-    m_optionSetModel->setTable(optionSets());
-    connect(m_categoryView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { categoryChanged(); });
-    connect(m_productView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { zt::followGrid(m_productView, products()); });
-    connect(m_optionSetView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { optionSetChanged(); });
-    connect(m_pages, &QTabWidget::currentChanged, this, [this] { showPageHelp(); });
-    m_categoryFlow = std::make_unique<zt::RowEditFlow>(
-        messages, [this] { return categories(); }, m_categoryView, [this] { reloadCategories(); });
-    m_productFlow = std::make_unique<zt::RowEditFlow>(
-        messages, [this] { return products(); }, m_productView, [this] { reloadGrid(m_productView, m_productModel); });
-    m_optionSetFlow = std::make_unique<zt::RowEditFlow>(
-        messages, [this] { return optionSets(); }, m_optionSetView, [this] { reloadOptionSets(); });
-    reloadAll();
+    addOptionSetButton->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    editOptionSetButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    deleteOptionSetButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    return optionSetsTab;
 }
-
-CatalogueWindow::~CatalogueWindow() = default;
 
 QTabWidget* CatalogueWindow::defaultsSubPages() const
 {

@@ -67,6 +67,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The pages of the three grids, each with its toolbar.
+    QWidget* makeCategoriesPage();
+    QWidget* makeProductsPage();
+    QWidget* makeOptionSetsPage();
     zt::Table* categories() const;
     zt::Table* products() const;
     zt::Table* optionSets() const;
