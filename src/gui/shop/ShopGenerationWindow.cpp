@@ -48,7 +48,7 @@ ShopGenerationWindow::ShopGenerationWindow(zt::PriceListStore& data, zt::UserMes
                           Qt::WindowCloseButtonHint),
       m_data(data), m_messages(messages)
 {
-    setObjectName(QStringLiteral("frmHTMLGen"));
+    setObjectName(QStringLiteral("shopGenerationWindow"));
 
     m_imageDialog = new QFileDialog(this, QStringLiteral("Image File to Use"));
     m_imageDialog->setObjectName(QStringLiteral("dlgOpenPic"));
@@ -70,7 +70,7 @@ ShopGenerationWindow::ShopGenerationWindow(zt::PriceListStore& data, zt::UserMes
 
     zt::ShopPageContext ctx{m_data, m_messages, m_controls, *m_colours, *m_copyModes, m_imageDialog, m_insertDialog};
     m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setObjectName(QStringLiteral("pages"));
     m_pages->addTab(m_shopFilePage = new zt::ShopFilePage(ctx), QStringLiteral("Shop File"));
     m_pages->addTab(m_navigationPage = new zt::NavigationPage(ctx), QStringLiteral("Navigation Frame"));
     m_pages->addTab(m_categoryPage = new zt::CategoryPage(ctx), QStringLiteral("Category Frames"));
