@@ -1,7 +1,4 @@
 #pragma once
-
-#include "gui/shop/ShopFieldRules.h"
-
 #include <QTabWidget>
 
 class QComboBox;
