@@ -30,12 +30,12 @@ const std::array<const char*, ColourSetDialog::kSetCount>& ColourSetDialog::choi
 ColourSetDialog::ColourSetDialog(const Sets& sets, int target, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_sets(sets)
 {
-    setObjectName(QStringLiteral("frmApplyPageColors"));
+    setObjectName(QStringLiteral("colourSetDialog"));
     setWindowTitle(QStringLiteral("Select Color Set to Use"));
 
     // No title bar: a black frame holds everything.
     auto* frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("pnlFrame"));
+    frame->setObjectName(QStringLiteral("frame"));
     frame->setFrameShape(QFrame::Box);
     frame->setLineWidth(2);
     QPalette pal = frame->palette();
@@ -44,28 +44,28 @@ ColourSetDialog::ColourSetDialog(const Sets& sets, int target, QWidget* parent)
 
     auto* group = new QGroupBox(QStringLiteral("Html Page to get Colors From"), frame);
     m_pageChoices = new QButtonGroup(this);
-    m_pageChoices->setObjectName(QStringLiteral("radPages"));
+    m_pageChoices->setObjectName(QStringLiteral("pageChoices"));
     auto* grid = new QGridLayout(group);
     const int perColumn = (kSetCount + 1) / 2;
     for (int i = 0; i < kSetCount; ++i) {
         auto* radio = new QRadioButton(QString::fromLatin1(kChoices[size_t(i)]), group);
-        radio->setObjectName(QStringLiteral("radPages%1").arg(i));
+        radio->setObjectName(QStringLiteral("pageChoice%1").arg(i));
         m_pageChoices->addButton(radio, i);
         grid->addWidget(radio, i % perColumn, i / perColumn);
     }
 
     m_preview = new QTextEdit(frame);
-    m_preview->setObjectName(QStringLiteral("richPreview"));
+    m_preview->setObjectName(QStringLiteral("preview"));
     const int start = target >= 0 && target < kSetCount ? target : 0;
     zt::ColourPreview::setUp(m_preview, m_sets[size_t(start)]);
     m_pageChoices->button(start)->setChecked(true);
     connect(m_pageChoices, &QButtonGroup::idClicked, this, &ColourSetDialog::showChosenSet);
 
     m_select = new QPushButton(QStringLiteral("&Select"), frame);
-    m_select->setObjectName(QStringLiteral("cmdSelect"));
+    m_select->setObjectName(QStringLiteral("selectButton"));
     m_select->setDefault(true);
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), frame);
-    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_select, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 

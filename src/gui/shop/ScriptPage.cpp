@@ -4,6 +4,7 @@
 #include "gui/shop/ColourDisplay.h"
 #include "gui/shop/OrderPageSide.h"
 #include "gui/shop/SettingControls.h"
+#include "gui/shop/ShopFieldRules.h"
 #include "gui/shop/ShopForm.h"
 
 #include <QApplication>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "gui/shop/ShopFieldRules.h"
-
 #include <QTabWidget>
 
 class QComboBox;

@@ -24,9 +24,10 @@ QString sided(const QString& text, ShopSide side)
     return t;
 }
 
+// The catalogue entry of a name ("{S}" stands for the side letter).
 int entry(const QString& name, ShopSide side = ShopSide::Retail)
 {
-    return ShopSettingKeys::find(sided(name, side), side);
+    return ShopSettingKeys::find(name, side);
 }
 
 // The keys of the eleven colour sets: background, text, link, visited link, active link.

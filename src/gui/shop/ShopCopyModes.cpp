@@ -26,11 +26,10 @@ int sideIndex(ShopSide side)
     return side == ShopSide::Retail ? 0 : 1;
 }
 
+// The catalogue entry of a name ("{S}" stands for the side letter).
 int entry(const QString& name, ShopSide side)
 {
-    QString sided = name;
-    sided.replace(QLatin1String("{S}"), QString(sideLetter(side)));
-    return ShopSettingKeys::find(sided, side);
+    return ShopSettingKeys::find(name, side);
 }
 
 QStringList keys(std::initializer_list<const char*> list)

@@ -51,7 +51,7 @@ QString sided(const QString& text, ShopSide side)
 
 int settingEntry(const QString& name, ShopSide side)
 {
-    return ShopSettingKeys::find(sided(name, side), side);
+    return ShopSettingKeys::find(name, side);
 }
 
 QString sideCaption(ShopSide side)

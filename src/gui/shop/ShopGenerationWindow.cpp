@@ -48,20 +48,20 @@ ShopGenerationWindow::ShopGenerationWindow(zt::PriceListStore& data, zt::UserMes
                           Qt::WindowCloseButtonHint),
       m_data(data), m_messages(messages)
 {
-    setObjectName(QStringLiteral("frmHTMLGen"));
+    setObjectName(QStringLiteral("shopGenerationWindow"));
 
     m_imageDialog = new QFileDialog(this, QStringLiteral("Image File to Use"));
-    m_imageDialog->setObjectName(QStringLiteral("dlgOpenPic"));
+    m_imageDialog->setObjectName(QStringLiteral("imageDialog"));
     m_imageDialog->setNameFilter(kImageFilter);
     m_imageDialog->setFileMode(QFileDialog::ExistingFile);
     m_imageDialog->setOption(QFileDialog::DontUseNativeDialog);
     m_insertDialog = new QFileDialog(this, QStringLiteral("Html Insert File to Use"));
-    m_insertDialog->setObjectName(QStringLiteral("dlgOpenHtml"));
+    m_insertDialog->setObjectName(QStringLiteral("insertDialog"));
     m_insertDialog->setNameFilters(kInsertFilters);
     m_insertDialog->setFileMode(QFileDialog::ExistingFile);
     m_insertDialog->setOption(QFileDialog::DontUseNativeDialog);
     m_colourDialog = new QColorDialog(this);
-    m_colourDialog->setObjectName(QStringLiteral("dlgColor"));
+    m_colourDialog->setObjectName(QStringLiteral("colourDialog"));
     m_colourDialog->setOption(QColorDialog::DontUseNativeDialog);
 
     m_colours = std::make_unique<zt::ShopColours>(m_controls, m_colourDialog, this);
@@ -70,7 +70,7 @@ ShopGenerationWindow::ShopGenerationWindow(zt::PriceListStore& data, zt::UserMes
 
     zt::ShopPageContext ctx{m_data, m_messages, m_controls, *m_colours, *m_copyModes, m_imageDialog, m_insertDialog};
     m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setObjectName(QStringLiteral("pages"));
     m_pages->addTab(m_shopFilePage = new zt::ShopFilePage(ctx), QStringLiteral("Shop File"));
     m_pages->addTab(m_navigationPage = new zt::NavigationPage(ctx), QStringLiteral("Navigation Frame"));
     m_pages->addTab(m_categoryPage = new zt::CategoryPage(ctx), QStringLiteral("Category Frames"));
@@ -195,7 +195,7 @@ bool ShopGenerationWindow::saveInfoFile(const QString& path)
 void ShopGenerationWindow::saveSettings()
 {
     QFileDialog dialog(this, QStringLiteral("Save Information File"), m_data.listPath(), kInfoFilter);
-    dialog.setObjectName(QStringLiteral("dlgSaveInfo"));
+    dialog.setObjectName(QStringLiteral("saveInfoDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -210,16 +210,15 @@ void ShopGenerationWindow::saveSettings()
 void ShopGenerationWindow::openSettings()
 {
     QFileDialog dialog(this, QStringLiteral("Open Information File"), m_data.listPath(), kInfoFilter);
-    dialog.setObjectName(QStringLiteral("dlgOpenInfo"));
+    dialog.setObjectName(QStringLiteral("openInfoDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("IF2"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    if (loadInfoFile(dialog.selectedFiles().constFirst())) {
+    if (loadInfoFile(dialog.selectedFiles().constFirst()))
         applyFieldRules();
-    }
 }
 
 void ShopGenerationWindow::showHelp()

@@ -65,7 +65,7 @@ public:
     zt::ColourBox* slotBox(int slot) const { return m_colours->slotBox(slot); }     // 1 to 57
     QPushButton* slotButton(int slot) const { return m_colours->slotButton(slot); } // its "Select Color" button
     QTextEdit* preview(int set) const { return m_colours->preview(set); }           // ShopColours::SetId
-    QPushButton* pageColorsButton(int set) const { return m_colours->pageColoursButton(set); }
+    QPushButton* pageColoursButton(int set) const { return m_colours->pageColoursButton(set); }
     zt::ColourSet colourSet(int set) const { return m_colours->colourSet(set); }
     // The box's "Text Color" (and "Background Color") menu.
     QMenu* captionMenu(QWidget* box) const { return m_colours->captionMenu(box); }

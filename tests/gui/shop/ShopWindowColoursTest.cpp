@@ -196,7 +196,7 @@ TEST_F(ShopWindowTest, PageColorsCopiesTheChosenSetIntoThePageAndNothingElse)
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select Color Set to Use"));
         dialog->selectButton()->click();
     });
-    window->pageColorsButton(ShopColours::CheckReseller)->click();
+    window->pageColoursButton(ShopColours::CheckReseller)->click();
     EXPECT_EQ(startChoice, int(ShopColours::CheckReseller));
     EXPECT_EQ(window->colourSet(ShopColours::CheckReseller).colours, before.colours);
 
@@ -208,7 +208,7 @@ TEST_F(ShopWindowTest, PageColorsCopiesTheChosenSetIntoThePageAndNothingElse)
         expectPreview(dialog->preview(), window->colourSet(ShopColours::ShopSet));
         dialog->selectButton()->click();
     });
-    window->pageColorsButton(ShopColours::CheckReseller)->click();
+    window->pageColoursButton(ShopColours::CheckReseller)->click();
     EXPECT_EQ(window->colourSet(ShopColours::CheckReseller).colours, window->colourSet(ShopColours::ShopSet).colours);
     expectPreview(window->preview(ShopColours::CheckReseller), window->colourSet(ShopColours::ShopSet));
     EXPECT_EQ(boxBackground(child<QWidget>(window.get(), QStringLiteral("txtCOutROIHead"))), rgb(0x010101));
@@ -224,6 +224,6 @@ TEST_F(ShopWindowTest, PageColorsCopiesTheChosenSetIntoThePageAndNothingElse)
         dialog->pageChoices()->button(10)->click();
         dialog->cancelButton()->click();
     });
-    window->pageColorsButton(ShopColours::NavRetail)->click();
+    window->pageColoursButton(ShopColours::NavRetail)->click();
     EXPECT_EQ(window->colourSet(ShopColours::NavRetail).colours, nav.colours);
 }

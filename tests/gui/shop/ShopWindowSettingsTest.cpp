@@ -127,7 +127,7 @@ TEST_F(ShopWindowTest, EverySettingHasOneControlAndTheNamedControlsAreThere)
         const char* name;
         const char* className;
     } named[] = {
-        {"PageControl1", "QTabWidget"},
+        {"pages", "QTabWidget"},
         {"txtShopPTitle", "QLineEdit"},
         {"txtShopCompany", "QLineEdit"},
         {"memShopAbout", "QPlainTextEdit"},
