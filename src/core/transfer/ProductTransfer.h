@@ -5,9 +5,10 @@
 #include "core/transfer/ProductImportPlan.h"
 #include "core/transfer/ProductImportWriter.h"
 
-// The namespace zt::ProductTransfer: products and categories of the open list to and from spreadsheet files: one row
-// per product, categories by name, option sets by title, prices as the list stores them (tax rate and mark-ups shown as
-// percentages too, and the derived prices for reading only).
+// zt::ProductTransfer: products and categories of the open list to and from spreadsheet
+// files: one row per product, categories by name, option sets by title, prices as the list
+// stores them (tax rate and mark-ups shown as percentages too, and the derived prices for
+// reading only).
 //
 // An import is planned first: the file is read and every row checked against the list
 // without writing anything; the plan counts what would be added, updated and left alone
