@@ -1,12 +1,12 @@
 #include "core/generator/ProductGrid.h"
 
+#include "core/base/CodePage.h"
 #include "core/generator/EmitHelpers.h"
 #include "core/generator/GenerationContext.h"
 #include "core/generator/PageBytes.h"
-#include "core/settings/ShopSettings.h"
-#include "core/base/CodePage.h"
-#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/PriceCalc.h"
+#include "core/pricelist/PriceListStore.h"
+#include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
 #include <algorithm>
@@ -577,10 +577,16 @@ bool ProductGrid::loadOptionSets()
 {
     using pagebytes::Escape;
     m_optionSetsLoaded = true;
-    Table* sets = m_ctx.data().table(ListSchema::SelOpts);
-    if (!sets) {
+    if (!m_ctx.data().table(ListSchema::SelOpts)) {
         m_optionSetsFailed = true;
         m_optionSetsError = QStringLiteral("The option set table of the list is not open");
+        return false;
+    }
+    // A table of its own: the cursor of the list's option set table stays where the windows have it.
+    const std::unique_ptr<Table> own = m_ctx.openReadOnly(ListSchema::SelOpts, &m_optionSetsError);
+    Table* sets = own.get();
+    if (!sets) {
+        m_optionSetsFailed = true;
         return false;
     }
     const QByteArray eol = m_ctx.out().lineEndBytes();

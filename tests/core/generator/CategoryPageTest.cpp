@@ -243,7 +243,8 @@ TEST_F(CategoryPageTest, GenerationRunWritesEveryPriceAndCheckoutPage)
     addProduct({{"CATID", 2}, {"NSPEC", true}});
     settings.setText(u"COther/FileExt", QStringLiteral("htm"));
     GenerationRun run(*data, settings, locale, messages);
-    ASSERT_TRUE(run.run()) << run.errorString().toStdString();
+    const GenerationResult result = run.run();
+    ASSERT_TRUE(result.complete) << result.error.toStdString();
     for (const char* name : {"n1.htm", "n2.htm", "n0.htm", "ncout.htm"})
         EXPECT_TRUE(QFileInfo::exists(ctx->uploadDir() + name)) << name;
     for (const char* name : {"r1.htm", "r2.htm", "r0.htm", "rcout.htm"})
