@@ -1,9 +1,9 @@
 #include "core/generator/GenerationContext.h"
 
 #include "core/base/UserMessages.h"
-#include "core/generator/EmitHelpers.h"
-#include "core/generator/FileWriteQueue.h"
-#include "core/generator/PageBytes.h"
+#include "core/generator/publish/FileWriteQueue.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/PageBytes.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/ShopSettings.h"

@@ -2,10 +2,10 @@
 
 #include "core/base/ShopSide.h"
 #include "core/generator/LocaleValues.h"
-#include "core/generator/OutputFile.h"
-#include "core/generator/PageBytes.h"
-#include "core/generator/ProductRows.h"
 #include "core/generator/ShopPaths.h"
+#include "core/generator/publish/OutputFile.h"
+#include "core/generator/read/ProductRows.h"
+#include "core/generator/render/PageBytes.h"
 
 #include <QHash>
 #include <QString>

@@ -2,9 +2,9 @@
 // cell's picture positions, inserts and about texts, on both sides.
 #include "PageFixture.h"
 #include "core/generator/GenerationRun.h"
-#include "core/generator/PageWriters.h"
-#include "core/generator/PricePagePlan.h"
-#include "core/generator/ProductGrid.h"
+#include "core/generator/read/PricePagePlan.h"
+#include "core/generator/render/PageWriters.h"
+#include "core/generator/render/ProductGrid.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 // The front page's lines: the shop buttons with and without the reseller shop and its password prompt, the logo
 // positions, the optional blocks and the insert files.
 #include "GeneratorFixture.h"
-#include "core/generator/EmitHelpers.h"
-#include "core/generator/PageWriters.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/PageWriters.h"
 
 using namespace zt;
 using namespace zt::test;

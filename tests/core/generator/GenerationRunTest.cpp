@@ -1,10 +1,10 @@
 // A generation run in a fresh program folder: file names, folders, the reseller folder, inserts and failures.
 #include "GeneratorFixture.h"
-#include "core/generator/EmitHelpers.h"
-#include "core/generator/FileWriteQueue.h"
-#include "core/generator/OutputFile.h"
-#include "core/generator/PageWriters.h"
 #include "core/generator/ShopPaths.h"
+#include "core/generator/publish/FileWriteQueue.h"
+#include "core/generator/publish/OutputFile.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/PageWriters.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 

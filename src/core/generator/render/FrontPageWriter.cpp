@@ -1,8 +1,8 @@
 // The front page: the site's entry page with the heading, the about text, the shop buttons, the mail link, the
 // postal address and six insert files.
-#include "core/generator/EmitHelpers.h"
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageWriters.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/PageWriters.h"
 #include "core/settings/ShopSettings.h"
 
 namespace zt {

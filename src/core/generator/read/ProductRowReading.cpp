@@ -1,11 +1,11 @@
 // The reading half of the products grid: the product fields a row reads, a product's row read from its table into
 // the run's rows, and the list's option sets. Nothing here writes output: the rows may be read on one thread while
 // another writes pages.
-#include "core/generator/ProductGrid.h"
+#include "core/generator/render/ProductGrid.h"
 
 #include "core/base/CodePage.h"
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageBytes.h"
+#include "core/generator/render/PageBytes.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceCalc.h"
 #include "core/pricelist/PriceListStore.h"

@@ -1,8 +1,8 @@
 // The navigation header of a shop: the page in the frameset's "Header" frame with the category list and the
 // checkout, empty-cart, leave and view buttons, in one of six layouts.
-#include "core/generator/EmitHelpers.h"
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageWriters.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/PageWriters.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"

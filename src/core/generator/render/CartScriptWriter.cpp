@@ -1,8 +1,8 @@
 // The tax rate array, the shipping script and the price script of a shop side's frameset page.
-#include "core/generator/CartScriptWriter.h"
+#include "core/generator/render/CartScriptWriter.h"
 
-#include "core/generator/EmitHelpers.h"
 #include "core/generator/GenerationContext.h"
+#include "core/generator/render/EmitHelpers.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"

@@ -1,10 +1,10 @@
 // The text of a price page around its grid: the escaping of shopper and script texts, the page's frame (its first
 // lines, the about text's and the form's openings, the title cell) and its last lines.
-#include "core/generator/ProductGrid.h"
+#include "core/generator/render/ProductGrid.h"
 
-#include "core/generator/EmitHelpers.h"
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageBytes.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/PageBytes.h"
 #include "core/settings/ShopSettings.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/generator/PricePagePlan.h"
-#include "core/generator/ProductGrid.h"
+#include "core/generator/read/PricePagePlan.h"
+#include "core/generator/render/ProductGrid.h"
 
 #include <atomic>
 #include <memory>

@@ -1,9 +1,9 @@
 // The order summary function of a shop side's frameset page: it reads the checkout form, works out the totals,
 // writes the summary into the content frame and the form that posts the order to the server.
-#include "core/generator/CartScriptWriter.h"
+#include "core/generator/render/CartScriptWriter.h"
 
-#include "core/generator/EmitHelpers.h"
 #include "core/generator/GenerationContext.h"
+#include "core/generator/render/EmitHelpers.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"

@@ -10,7 +10,7 @@
 // - the order-file script holds an exclusive lock (flock) on the orders page around its read and rewrite, so orders
 //   posted at the same moment are all stored.
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageWriters.h"
+#include "core/generator/render/PageWriters.h"
 #include "core/settings/ShopSettings.h"
 
 #include <QStringList>

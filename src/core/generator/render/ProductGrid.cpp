@@ -1,10 +1,10 @@
 // The products grid of a price page: its header row and the bytes of each product's row.
-#include "core/generator/ProductGrid.h"
+#include "core/generator/render/ProductGrid.h"
 
 #include "core/base/CodePage.h"
-#include "core/generator/EmitHelpers.h"
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageBytes.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/PageBytes.h"
 #include "core/pricelist/PriceCalc.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/ShopSettings.h"

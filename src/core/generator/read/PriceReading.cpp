@@ -1,8 +1,8 @@
-#include "core/generator/PriceReading.h"
+#include "core/generator/read/PriceReading.h"
 
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageWriters.h"
-#include "core/generator/ProductRows.h"
+#include "core/generator/read/ProductRows.h"
+#include "core/generator/render/PageWriters.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
