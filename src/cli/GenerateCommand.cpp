@@ -1,15 +1,15 @@
 #include "cli/GenerateCommand.h"
 
-#include "core/pricelist/ListOperations.h"
-#include "core/pricelist/Paths.h"
-#include "core/base/UserMessages.h"
 #include "cli/Cli.h"
 #include "cli/CommandLine.h"
 #include "cli/ListCommands.h"
+#include "core/base/UserMessages.h"
 #include "core/generator/GenerationRun.h"
 #include "core/generator/LocaleValues.h"
-#include "core/settings/ShopSettings.h"
+#include "core/pricelist/ListOperations.h"
+#include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/ShopSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -105,8 +105,9 @@ int runGenerateCommand(const QString& programDir, const QStringList& args)
         QString loadError;
         if (!settings.load(path, &loadError))
             return fail(loadError);
+        // What the run settles is not stored: the information file stays as it is.
         GenerationRun run(data, settings, locale, messages);
-        return run.run() ? 0 : 1;
+        return run.run().complete ? 0 : 1;
     });
 }
 

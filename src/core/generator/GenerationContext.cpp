@@ -1,12 +1,12 @@
 #include "core/generator/GenerationContext.h"
 
-#include "core/pricelist/Paths.h"
 #include "core/base/UserMessages.h"
-#include "core/generator/EmitHelpers.h"
-#include "core/generator/FileWriteQueue.h"
-#include "core/generator/PageBytes.h"
-#include "core/settings/ShopSettings.h"
+#include "core/generator/publish/FileWriteQueue.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/PageBytes.h"
+#include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
 #include <QDir>
@@ -54,9 +54,9 @@ QList<QByteArray> textLines(const QByteArray& bytes)
 
 } // namespace
 
-GenerationContext::GenerationContext(PriceListStore& data, ShopSettings& settings, const LocaleValues& locale,
+GenerationContext::GenerationContext(PriceListStore& data, const ShopSettings& settings, const LocaleValues& locale,
                                      UserMessages& messages)
-    : m_data(data), m_settings(settings), m_locale(locale), m_messages(messages)
+    : m_data(data), m_settings(settings), m_locale(locale), m_messages(messages), m_paths(settings, data)
 {
 }
 
@@ -64,63 +64,26 @@ GenerationContext::~GenerationContext() = default;
 
 void GenerationContext::fixRunValues()
 {
-    QString ext = m_settings.text(u"COther/FileExt");
-    if (ext.isEmpty())
-        ext = QStringLiteral("html");
-    if (!ext.startsWith(QLatin1Char('.')))
-        ext.prepend(QLatin1Char('.'));
-    m_ext = ext;
-    switch (m_settings.index(u"Shop/File")) {
-    case 1: m_shopFile = QStringLiteral("default"); break;
-    case 2: m_shopFile = QStringLiteral("shop"); break;
-    default: m_shopFile = QStringLiteral("index"); break;
-    }
-    setRDir(m_settings.text(u"Shop/RDir"));
+    m_paths = ShopPaths(m_settings, m_data);
+    forgetFolders();
 }
 
 void GenerationContext::setRDir(const QString& name)
 {
-    m_rDir = name;
+    m_paths.setResellerFolder(name);
     forgetFolders();
+}
+
+void GenerationContext::resetResellerFolder(const QString& name)
+{
+    m_resellerFolderReset = name;
+    setRDir(name);
 }
 
 void GenerationContext::forgetFolders()
 {
-    m_folders.clear();
+    m_paths.forgetFolders();
     m_folderFiles.clear();
-}
-
-QString GenerationContext::storedListFolder(const QString& relative) const
-{
-    auto it = m_folders.constFind(relative);
-    if (it == m_folders.constEnd())
-        it = m_folders.insert(relative, m_data.paths().native(m_data.currentListDir() + relative));
-    return *it;
-}
-
-QString GenerationContext::uploadDir() const
-{
-    return storedListFolder(RelPath::UploadDir);
-}
-
-QString GenerationContext::resellerDir() const
-{
-    return storedListFolder(RelPath::UploadDir + m_rDir + QLatin1Char('\\'));
-}
-
-QString GenerationContext::cgiDir() const
-{
-    return storedListFolder(RelPath::CgiDir);
-}
-
-QString GenerationContext::insertDir() const
-{
-    return storedListFolder(RelPath::InsertDir);
-}
-
-QString GenerationContext::sideDir(ShopSide side) const
-{
-    return side == ShopSide::Retail ? uploadDir() : resellerDir();
 }
 
 bool GenerationContext::openPage(ShopSide side, const QString& fileName)
@@ -197,7 +160,7 @@ bool GenerationContext::copyInsertFile(const QString& name)
     if (leavesFolder(name)) {
         path = insertDir() + name;
     } else {
-        path = storedListFolder(RelPath::InsertDir + name);
+        path = m_paths.insertFile(name);
         const QFileInfo info(path);
         if (info.isFile()) {
             QFile file(path);
@@ -226,6 +189,29 @@ bool GenerationContext::reopenSpecials()
     QString error;
     m_specials = m_data.openSpecials(&error);
     return m_specials != nullptr || fail(error);
+}
+
+std::unique_ptr<Table> GenerationContext::openReadOnly(int column, QString* error) const
+{
+    return Table::open(m_data.listPath(ListSchema::fileName(ListSchema::ListNameSet, column)), error,
+                       Table::Access::ReadOnly);
+}
+
+Table* GenerationContext::listTable(int column)
+{
+    std::unique_ptr<Table>& own = m_listTables[column];
+    own.reset();
+    if (m_data.table(column)) {
+        QString error;
+        own = openReadOnly(column, &error);
+        if (!own) {
+            fail(error);
+            return nullptr;
+        }
+        if (column == ListSchema::NShip || column == ListSchema::RShip)
+            own->setOrder({QStringLiteral("OField"), QStringLiteral("RangeTo")}); // as the list keeps them
+    }
+    return own.get();
 }
 
 void GenerationContext::keepProductRows()

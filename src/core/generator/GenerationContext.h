@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/generator/LocaleValues.h"
-#include "core/generator/OutputFile.h"
-#include "core/generator/PageBytes.h"
-#include "core/generator/ProductRows.h"
 #include "core/base/ShopSide.h"
+#include "core/generator/LocaleValues.h"
+#include "core/generator/ShopPaths.h"
+#include "core/generator/publish/OutputFile.h"
+#include "core/generator/read/ProductRows.h"
+#include "core/generator/render/PageBytes.h"
 
 #include <QHash>
 #include <QString>
@@ -12,7 +13,9 @@
 #include <QStringView>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace zt {
 
@@ -29,24 +32,26 @@ class UserMessages;
 // at once (the error is kept here, see fail() and errorString()) and the run ends and reports it.
 class GenerationContext {
 public:
-    GenerationContext(PriceListStore& data, ShopSettings& settings, const LocaleValues& locale, UserMessages& messages);
+    GenerationContext(PriceListStore& data, const ShopSettings& settings, const LocaleValues& locale,
+                      UserMessages& messages);
     ~GenerationContext();
     GenerationContext(const GenerationContext&) = delete;
     GenerationContext& operator=(const GenerationContext&) = delete;
 
     PriceListStore& data() { return m_data; }
-    ShopSettings& settings() { return m_settings; }
     const ShopSettings& settings() const { return m_settings; }
     const LocaleValues& locale() const { return m_locale; }
     UserMessages& messages() { return m_messages; }
 
     // ---- values fixed at the start of a run (GenerationRun sets them; tests may too)
+    // Where the run's files go; its names are fixed by fixRunValues().
+    const ShopPaths& paths() const { return m_paths; }
     // The page file extension with its dot: ".html".
-    const QString& ext() const { return m_ext; }
+    const QString& ext() const { return m_paths.ext(); }
     // The front page's file stem: "index", "default" or "shop".
-    const QString& shopFile() const { return m_shopFile; }
+    const QString& shopFile() const { return m_paths.shopFile(); }
     // The reseller folder's name, which is also the reseller password.
-    const QString& rDir() const { return m_rDir; }
+    const QString& rDir() const { return m_paths.rDir(); }
     // Reads {ext}, {ShopFile} and {RDir} from the settings (an empty extension falls back to "html").
     void fixRunValues();
     void setRDir(const QString& name);
@@ -54,14 +59,22 @@ public:
     void forgetFolders();
 
     // ---- folders, as native paths ending with '/', resolved without regard to letter case
-    QString uploadDir() const;   // the list's "Upload Files"
-    QString resellerDir() const; // uploadDir() + rDir()
-    QString cgiDir() const;      // the list's "cgi-bin"
-    QString insertDir() const;   // the list's "html inserts"
-    // The folder of a side's pages: uploadDir() for retail, resellerDir() for reseller.
-    QString sideDir(ShopSide side) const;
+    QString uploadDir() const { return m_paths.uploadDir(); }
+    QString resellerDir() const { return m_paths.resellerDir(); }
+    QString cgiDir() const { return m_paths.cgiDir(); }
+    QString insertDir() const { return m_paths.insertDir(); }
+    QString sideDir(ShopSide side) const { return m_paths.sideDir(side); }
     // A page's file name: stem + ext() ("nnav" gives "nnav.html").
-    QString pageName(QStringView stem) const { return stem.toString() + m_ext; }
+    QString pageName(QStringView stem) const { return m_paths.pageName(stem); }
+
+    // ---- values the run settles, which the caller may store in its settings
+    // Shop/RDir when the run reset the reseller folder's name.
+    const std::optional<QString>& resellerFolderReset() const { return m_resellerFolderReset; }
+    void resetResellerFolder(const QString& name);
+    // Shop/Click when the front page filled it in with the mail address; text(u"Shop/Click") of the settings
+    // otherwise.
+    const std::optional<QString>& clickText() const { return m_clickText; }
+    void setClickText(const QString& text) { m_clickText = text; }
 
     // ---- the current output file
     // Opens fileName (with its extension) in the side's folder, CR LF line ends.
@@ -94,6 +107,13 @@ public:
     // The specials query of the run (products with NSPEC or RSPEC set), opened afresh by the run; nullptr before.
     Table* specials() { return m_specials.get(); }
     bool reopenSpecials();
+    // A table of the list opened afresh, read-only, for the run alone (ListSchema column); nullptr and the error
+    // when it does not open.
+    std::unique_ptr<Table> openReadOnly(int column, QString* error) const;
+    // The run's own read-only copy of an open table of the list (ListSchema column), in the order the list keeps
+    // it, opened afresh at each call (the copy of the call before goes); nullptr (error kept) when the list's table
+    // is not open or the copy does not open. The cursors of the list's tables stay where the windows have them.
+    Table* listTable(int column);
     void closeSpecials();
 
     // The product rows kept for the price pages of this run; nullptr unless keepProductRows() was called (the run
@@ -122,25 +142,23 @@ public:
     const QString& errorString() const { return m_error; }
 
 private:
-    QString storedListFolder(const QString& relative) const;
-
-    // Folders and file names looked up during the run, so that a run of thousands of pages does not search its
-    // folders once per page: native folders by stored relative path, and per native folder the names of its
-    // files by their lower-case form (a file the run creates is added).
-    mutable QHash<QString, QString> m_folders;
+    // File names looked up during the run, so that a run of thousands of pages does not search its folders once
+    // per page: per native folder the names of its files by their lower-case form (a file the run creates is
+    // added).
     QHash<QString, QHash<QString, QStringList>> m_folderFiles;
 
     PriceListStore& m_data;
-    ShopSettings& m_settings;
+    const ShopSettings& m_settings;
     const LocaleValues& m_locale;
     UserMessages& m_messages;
-    QString m_ext = QStringLiteral(".html");
-    QString m_shopFile = QStringLiteral("index");
-    QString m_rDir = QStringLiteral("tradeacc");
+    ShopPaths m_paths;
+    std::optional<QString> m_resellerFolderReset;
+    std::optional<QString> m_clickText;
     std::shared_ptr<FileWriteQueue> m_queue; // before m_out: a file still open is handed over as m_out goes
     OutputFile m_out;
     std::function<void(const QString&)> m_fileStarted;
     std::unique_ptr<Table> m_specials;
+    std::map<int, std::unique_ptr<Table>> m_listTables;
     std::unique_ptr<ProductRows> m_productRows;
     // The currency symbol (with its blank), the decimal and the group separator as page bytes.
     mutable bool m_moneyBytesReady = false;

@@ -1,14 +1,16 @@
 #include "core/generator/GenerationRun.h"
 
+#include "core/base/RecordedMessages.h"
+
+#include "core/base/CodePage.h"
 #include "core/base/UserMessages.h"
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageWriters.h"
-#include "core/generator/PricePagePlan.h"
-#include "core/generator/PriceReading.h"
-#include "core/generator/ProductGrid.h"
-#include "core/settings/ShopSettings.h"
-#include "core/base/CodePage.h"
+#include "core/generator/read/PricePagePlan.h"
+#include "core/generator/read/PriceReading.h"
+#include "core/generator/render/PageWriters.h"
+#include "core/generator/render/ProductGrid.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
 #include <QDir>
@@ -18,39 +20,14 @@
 
 namespace zt {
 
-GenerationRun::GenerationRun(PriceListStore& data, ShopSettings& settings, const LocaleValues& locale,
-                             UserMessages& messages)
-    : m_data(data), m_settings(settings), m_locale(locale), m_messages(messages)
-{
-}
+namespace {
 
-bool GenerationRun::run()
-{
-    m_error.clear();
-    GenerationContext ctx(m_data, m_settings, m_locale, m_messages);
-    ctx.setFileStarted(m_fileStarted);
-    bool ok = ctx.reopenSpecials(); // the specials pages see the product table as it stands now
-    if (ok) {
-        ctx.fixRunValues();
-        prepareResellerFolder(ctx);
-        ctx.forgetFolders(); // the reseller folder may have been renamed
-        ctx.keepProductRows();
-        ctx.writeInBackground();
-        ok = writeFiles(ctx) && ctx.finishWrites();
-    }
-    ctx.closeSpecials();
-    if (!ok) {
-        ctx.out().close(); // the file being written stays as far as it got
-        ctx.finishWrites();
-        m_error = ctx.errorString().isEmpty() ? QStringLiteral("The generation did not complete") : ctx.errorString();
-        m_messages.error(m_error);
-        return false;
-    }
-    m_messages.message(FinishedText + QDir::toNativeSeparators(ctx.uploadDir()));
-    return true;
-}
+bool writePricePages(PriceListStore& data, GenerationContext& ctx, bool reseller, PriceReading& reading,
+                     UserMessages& messages, const std::function<void(const QString&)>& fileStarted);
 
-bool GenerationRun::writeFiles(GenerationContext& ctx)
+// Every step after the reseller folder is ready; false when one ended the run (the error is in ctx).
+bool writeFiles(PriceListStore& data, GenerationContext& ctx, UserMessages& messages,
+                const std::function<void(const QString&)>& fileStarted)
 {
     // Every writer closes its files; one left open is closed here, so that an error in closing is not lost.
     const auto step = [&ctx](bool written) {
@@ -60,24 +37,20 @@ bool GenerationRun::writeFiles(GenerationContext& ctx)
             ctx.fail(QStringLiteral("The generation did not complete"));
         return written;
     };
-    const bool reseller = m_settings.flag(u"COther/RCreate");
+    const bool reseller = ctx.settings().flag(u"COther/RCreate");
     // The price pages' reading begins now, beside the first pages.
-    PriceReading reading(m_data, ctx);
-    const bool pages =
-        step(writeFrontPage(ctx)) && step(writeNavigationPage(ctx, ShopSide::Retail)) &&
-        (!reseller || step(writeNavigationPage(ctx, ShopSide::Reseller))) &&
-        step(writeCheckoutPage(ctx, ShopSide::Retail)) &&
-        (!reseller || step(writeCheckoutPage(ctx, ShopSide::Reseller))) &&
-        step(writeFramesetPage(ctx, ShopSide::Retail)) &&
-        (!reseller || step(writeFramesetPage(ctx, ShopSide::Reseller))) && step(writePricePages(ctx, reseller, reading));
-    // The product table goes back to its category order, whatever the pages did with it.
-    if (Table* products = m_data.table(ListSchema::PriceLst)) {
-        products->setOrder({QStringLiteral("CATID")});
-    }
-    return pages && step(writeOrderScript(ctx));
+    PriceReading reading(data, ctx);
+    return step(writeFrontPage(ctx)) && step(writeNavigationPage(ctx, ShopSide::Retail)) &&
+           (!reseller || step(writeNavigationPage(ctx, ShopSide::Reseller))) &&
+           step(writeCheckoutPage(ctx, ShopSide::Retail)) &&
+           (!reseller || step(writeCheckoutPage(ctx, ShopSide::Reseller))) &&
+           step(writeFramesetPage(ctx, ShopSide::Retail)) &&
+           (!reseller || step(writeFramesetPage(ctx, ShopSide::Reseller))) &&
+           step(writePricePages(data, ctx, reseller, reading, messages, fileStarted)) && step(writeOrderScript(ctx));
 }
 
-bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller, PriceReading& reading)
+bool writePricePages(PriceListStore& data, GenerationContext& ctx, bool reseller, PriceReading& reading,
+                     UserMessages& messages, const std::function<void(const QString&)>& fileStarted)
 {
     ProductRows* rows = ctx.productRows();
     if (!rows || !ctx.specials())
@@ -87,10 +60,11 @@ bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller, Price
     // no table. The grids read what they need of the list before any of them starts. The reseller side writes
     // through a context of its own (same run values, same writing thread) and keeps its messages until the retail
     // side is done, so that they come in the order of the run.
-    GenerationContext resellerCtx(m_data, m_settings, m_locale, m_recorded);
+    RecordedMessages recorded;
+    GenerationContext resellerCtx(data, ctx.settings(), ctx.locale(), recorded);
     resellerCtx.fixRunValues();
     resellerCtx.setRDir(ctx.rDir());
-    resellerCtx.setFileStarted(m_fileStarted);
+    resellerCtx.setFileStarted(fileStarted);
     resellerCtx.writeInBackgroundWith(ctx);
     ProductGrid reader(ctx, ShopSide::Retail);
     ProductGrid retailGrid(ctx, ShopSide::Retail);
@@ -127,7 +101,7 @@ bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller, Price
     retailPages.join();
     if (resellerPages.joinable())
         resellerPages.join();
-    m_recorded.replay(m_messages);
+    recorded.replay(messages);
     if (retailWritten && resellerWritten)
         return true;
     // The retail side's error comes first, as it would in a run that wrote one side after the other; a side stopped
@@ -138,24 +112,15 @@ bool GenerationRun::writePricePages(GenerationContext& ctx, bool reseller, Price
     return ctx.fail(QStringLiteral("The generation did not complete"));
 }
 
-bool GenerationRun::isSafeFolderName(const QString& name)
-{
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name != name.trimmed())
-        return false;
-    for (QChar c : name) {
-        if (c.unicode() < 0x20 || QStringLiteral("/\\<>:\"|?*").contains(c))
-            return false;
-    }
-    return CodePage::windows1252().checkText(name).isEmpty();
-}
-
-void GenerationRun::prepareResellerFolder(GenerationContext& ctx)
+// Renames the upload folder's reseller folder to ctx.rDir(), or resets the name to "tradeacc" (the run's result
+// too) with the message when that is not possible.
+void prepareResellerFolder(GenerationContext& ctx)
 {
     QDir upload(ctx.uploadDir());
     const QFileInfoList entries =
         upload.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     const QString wanted = ctx.rDir();
-    const bool safe = isSafeFolderName(wanted);
+    const bool safe = GenerationRun::isSafeFolderName(wanted);
     // The reseller folder: a folder that already bears the name, else the first folder by name.
     QString found;
     for (const QFileInfo& entry : entries) {
@@ -174,11 +139,62 @@ void GenerationRun::prepareResellerFolder(GenerationContext& ctx)
     if (!found.isEmpty() && safe && !nameTaken(wanted) && upload.rename(found, wanted))
         return;
 
-    ctx.settings().setText(u"Shop/RDir", DefaultResellerDir);
-    ctx.setRDir(DefaultResellerDir);
+    const QString& DefaultResellerDir = GenerationRun::DefaultResellerDir;
+    ctx.resetResellerFolder(DefaultResellerDir);
     if (!found.isEmpty() && found != DefaultResellerDir && !nameTaken(DefaultResellerDir))
         upload.rename(found, DefaultResellerDir); // the outcome shows when the reseller pages are written
-    ctx.messages().message(ResetText + DefaultResellerDir);
+    ctx.messages().message(GenerationRun::ResetText + DefaultResellerDir);
+}
+
+} // namespace
+
+GenerationRun::GenerationRun(PriceListStore& data, const ShopSettings& settings, const LocaleValues& locale,
+                             UserMessages& messages)
+    : m_data(data), m_settings(settings), m_locale(locale), m_messages(messages)
+{
+}
+
+GenerationResult GenerationRun::run()
+{
+    GenerationResult result;
+    GenerationContext ctx(m_data, m_settings, m_locale, m_messages);
+    ctx.setFileStarted(m_fileStarted);
+    bool ok = ctx.reopenSpecials(); // the specials pages see the product table as it stands now
+    if (ok) {
+        ctx.fixRunValues();
+        prepareResellerFolder(ctx);
+        ctx.forgetFolders(); // the reseller folder may have been renamed
+        ctx.keepProductRows();
+        ctx.writeInBackground();
+        ok = writeFiles(m_data, ctx, m_messages, m_fileStarted) && ctx.finishWrites();
+    }
+    ctx.closeSpecials();
+    result.uploadDir = ctx.uploadDir();
+    result.frontPage = result.uploadDir + ctx.paths().frontPage();
+    result.resellerFolderReset = ctx.resellerFolderReset();
+    result.clickText = ctx.clickText();
+    if (!ok) {
+        ctx.out().close(); // the file being written stays as far as it got
+        ctx.finishWrites();
+        result.error =
+            ctx.errorString().isEmpty() ? QStringLiteral("The generation did not complete") : ctx.errorString();
+        m_messages.error(result.error);
+        return result;
+    }
+    m_messages.message(FinishedText + QDir::toNativeSeparators(result.uploadDir));
+    result.complete = true;
+    return result;
+}
+
+bool GenerationRun::isSafeFolderName(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name != name.trimmed())
+        return false;
+    for (QChar c : name) {
+        if (c.unicode() < 0x20 || QStringLiteral("/\\<>:\"|?*").contains(c))
+            return false;
+    }
+    return CodePage::windows1252().checkText(name).isEmpty();
 }
 
 } // namespace zt

@@ -1,12 +1,12 @@
 #include "gui/shop/ShopGeneration.h"
 
 #include "core/base/UserMessages.h"
-#include "core/generator/GenerationContext.h"
 #include "core/generator/GenerationRun.h"
 #include "core/generator/LocaleValues.h"
-#include "core/settings/ShopSettings.h"
-#include "core/pricelist/PriceListStore.h"
+#include "core/generator/ShopPaths.h"
 #include "core/pricelist/ListSchema.h"
+#include "core/pricelist/PriceListStore.h"
+#include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
 #include <QApplication>
@@ -121,48 +121,18 @@ void GenerationProgressDialog::keyPressEvent(QKeyEvent* event)
 
 QStringList expectedShopFiles(const ShopSettings& settings, int categories)
 {
-    QString ext = settings.text(u"COther/FileExt");
-    if (ext.isEmpty())
-        ext = QStringLiteral("html");
-    if (!ext.startsWith(QLatin1Char('.')))
-        ext.prepend(QLatin1Char('.'));
-    const int file = settings.index(u"Shop/File");
-    const QString shopFile = file == 1   ? QStringLiteral("default")
-                             : file == 2 ? QStringLiteral("shop")
-                                         : QStringLiteral("index");
-    const bool reseller = settings.flag(u"COther/RCreate");
-    const QString rDir = settings.text(u"Shop/RDir") + QLatin1Char('/');
-    QStringList files{shopFile + ext, QStringLiteral("nnav") + ext};
-    const auto both = [&](const QString& stem) {
-        files << QStringLiteral("n") + stem + ext;
-        if (reseller)
-            files << rDir + QStringLiteral("r") + stem + ext;
-    };
-    if (reseller)
-        files << rDir + QStringLiteral("rnav") + ext;
-    both(QStringLiteral("cout"));
-    files << QStringLiteral("retail") + ext;
-    if (reseller)
-        files << rDir + QStringLiteral("reseller") + ext;
-    for (int side = 0; side < (reseller ? 2 : 1); ++side) {
-        const QString prefix = side == 0 ? QStringLiteral("n") : rDir + QStringLiteral("r");
-        for (int i = 1; i <= categories; ++i)
-            files << prefix + QString::number(i) + ext;
-        files << prefix + QStringLiteral("0") + ext;
-    }
-    return files;
+    return ShopPaths(settings).pageFiles(categories);
 }
 
-bool generateShop(PriceListStore& data, ShopSettings& settings, UserMessages& messages, QWidget* parent, QString* frontPage)
+bool generateShop(PriceListStore& data, ShopSettings& settings, UserMessages& messages, QWidget* parent,
+                  QString* frontPage)
 {
     const LocaleValues locale = LocaleValues::fromLocale(QLocale::system());
     Table* categories = data.table(ListSchema::CatPics);
     const int categoryCount = categories ? int(categories->rowCount()) : 0;
-    const QStringList files = expectedShopFiles(settings, categoryCount);
-    GenerationContext names(data, settings, locale, messages);
-    names.fixRunValues();
-    const QString uploadDir = names.uploadDir();
-    const QString front = uploadDir + names.shopFile() + names.ext();
+    const ShopPaths paths(settings, data);
+    const QStringList files = paths.pageFiles(categoryCount);
+    const QString uploadDir = paths.uploadDir();
 
     GenerationProgressDialog progress(parent);
     progress.start(QDir::toNativeSeparators(uploadDir), int(files.size()));
@@ -184,11 +154,11 @@ bool generateShop(PriceListStore& data, ShopSettings& settings, UserMessages& me
     QObject::connect(&timer, &QTimer::timeout, &progress, poll);
 
     MessagesOnGuiThread threadMessages(messages, &progress);
-    bool ok = false;
+    GenerationResult result;
     QThread* worker = QThread::create([&] {
         GenerationRun run(data, settings, locale, threadMessages);
         run.setFileStarted(fileStarted);
-        ok = run.run();
+        result = run.run();
     });
     QEventLoop loop;
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
@@ -203,9 +173,14 @@ bool generateShop(PriceListStore& data, ShopSettings& settings, UserMessages& me
     timer.stop();
     QApplication::restoreOverrideCursor();
     progress.hide();
-    if (ok && frontPage)
-        *frontPage = front;
-    return ok;
+    // What the run settled goes into the window's settings (stored when they are saved).
+    if (result.resellerFolderReset)
+        settings.setText(u"Shop/RDir", *result.resellerFolderReset);
+    if (result.clickText)
+        settings.setText(u"Shop/Click", *result.clickText);
+    if (result.complete && frontPage)
+        *frontPage = result.frontPage;
+    return result.complete;
 }
 
 } // namespace zt

@@ -40,13 +40,13 @@ private:
 // the user interface modal, so nothing else touches the list's tables meanwhile; the run's messages are shown on
 // the user-interface thread through `messages` (the run waits for each to be answered).
 //
-// The run may change Shop/RDir and Shop/Click in `settings`. Returns true after a complete run; *frontPage then
-// holds the native path of the front page written.
+// What the run settles (Shop/RDir reset, Shop/Click filled in) is stored in `settings`. Returns true after a
+// complete run; *frontPage then holds the native path of the front page written.
 bool generateShop(PriceListStore& data, ShopSettings& settings, UserMessages& messages, QWidget* parent,
                   QString* frontPage);
 
 // The files a run writes, in order, as paths relative to the upload folder ("shop.html", "tradeacc/rnav.html"),
-// without the order script: for the progress window.
+// without the order script: for the progress window (ShopPaths::pageFiles).
 QStringList expectedShopFiles(const ShopSettings& settings, int categories);
 
 } // namespace zt

@@ -2,9 +2,9 @@
 // cell's picture positions, inserts and about texts, on both sides.
 #include "PageFixture.h"
 #include "core/generator/GenerationRun.h"
-#include "core/generator/PageWriters.h"
-#include "core/generator/PricePagePlan.h"
-#include "core/generator/ProductGrid.h"
+#include "core/generator/read/PricePagePlan.h"
+#include "core/generator/render/PageWriters.h"
+#include "core/generator/render/ProductGrid.h"
 
 #include <QFileInfo>
 
@@ -243,7 +243,8 @@ TEST_F(CategoryPageTest, GenerationRunWritesEveryPriceAndCheckoutPage)
     addProduct({{"CATID", 2}, {"NSPEC", true}});
     settings.setText(u"COther/FileExt", QStringLiteral("htm"));
     GenerationRun run(*data, settings, locale, messages);
-    ASSERT_TRUE(run.run()) << run.errorString().toStdString();
+    const GenerationResult result = run.run();
+    ASSERT_TRUE(result.complete) << result.error.toStdString();
     for (const char* name : {"n1.htm", "n2.htm", "n0.htm", "ncout.htm"})
         EXPECT_TRUE(QFileInfo::exists(ctx->uploadDir() + name)) << name;
     for (const char* name : {"r1.htm", "r2.htm", "r0.htm", "rcout.htm"})

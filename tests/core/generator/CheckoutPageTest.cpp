@@ -1,7 +1,7 @@
 // The checkout pages "ncout" and "rcout": details, payment and delivery methods, the tax lists by the list's tax
 // mode, the buttons that call the cart script, inserts and order information.
 #include "PageFixture.h"
-#include "core/generator/PageWriters.h"
+#include "core/generator/render/PageWriters.h"
 
 #include <QFileInfo>
 

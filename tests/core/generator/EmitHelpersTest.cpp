@@ -1,12 +1,12 @@
 // The emit helpers of the page writers, the locale values and the price texts every writer shares.
-#include "core/generator/EmitHelpers.h"
-#include "core/pricelist/Paths.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/base/CodePage.h"
 #include "core/base/UserMessages.h"
 #include "core/generator/GenerationContext.h"
 #include "core/generator/LocaleValues.h"
-#include "core/settings/ShopSettings.h"
-#include "core/base/CodePage.h"
+#include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/ShopSettings.h"
 
 #include <gtest/gtest.h>
 

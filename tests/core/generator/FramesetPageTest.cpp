@@ -1,7 +1,7 @@
 // The frameset pages "retail" and "reseller" with the cart script: the globals, the checkout details, the tax rate
 // array, the shipping ranges and dec2, the summary's tax on shipping, and the frames.
 #include "PageFixture.h"
-#include "core/generator/PageWriters.h"
+#include "core/generator/render/PageWriters.h"
 
 using namespace zt;
 using namespace zt::test;

@@ -1,8 +1,8 @@
 // The front page's lines: the shop buttons with and without the reseller shop and its password prompt, the logo
 // positions, the optional blocks and the insert files.
 #include "GeneratorFixture.h"
-#include "core/generator/EmitHelpers.h"
-#include "core/generator/PageWriters.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/PageWriters.h"
 
 using namespace zt;
 using namespace zt::test;
@@ -189,6 +189,7 @@ TEST_F(FrontPage, EmptyAboutPostalAndMailLeaveTheirBlocksOut)
                                  oneButton + resellerCell + buttonsEnd, QStringLiteral("<BR>"), QStringLiteral("<BR>"),
                                  QStringLiteral("<BR>"), creditFooter()}));
     EXPECT_TRUE(settings.text(u"Shop/Click").isEmpty());
+    EXPECT_EQ(result.clickText, std::nullopt);
 }
 
 TEST_F(FrontPage, EmptyLinkTextTakesTheMailAddress)
@@ -196,7 +197,8 @@ TEST_F(FrontPage, EmptyLinkTextTakesTheMailAddress)
     settings.setText(u"Shop/Click", QString());
     const QStringList page = frontPage();
     EXPECT_EQ(page.filter(QStringLiteral("<A HREF=\"mailto:sales@example.com\">sales@example.com</A>")).size(), 1);
-    EXPECT_EQ(settings.text(u"Shop/Click"), QStringLiteral("sales@example.com"));
+    EXPECT_EQ(result.clickText, QStringLiteral("sales@example.com"));
+    EXPECT_TRUE(settings.text(u"Shop/Click").isEmpty()); // the caller stores it
 }
 
 TEST_F(FrontPage, InsertFilesAtTheirSixPlaces)

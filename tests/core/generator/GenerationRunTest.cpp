@@ -1,10 +1,14 @@
 // A generation run in a fresh program folder: file names, folders, the reseller folder, inserts and failures.
 #include "GeneratorFixture.h"
-#include "core/generator/EmitHelpers.h"
-#include "core/generator/FileWriteQueue.h"
-#include "core/generator/OutputFile.h"
-#include "core/generator/PageWriters.h"
+#include "core/generator/ShopPaths.h"
+#include "core/generator/publish/FileWriteQueue.h"
+#include "core/generator/publish/OutputFile.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/PageWriters.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/tables/Table.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -79,7 +83,7 @@ TEST_F(GenerationRunTest, ResellerFolderTakesTheNameAndASecondRunChangesNothing)
     ASSERT_TRUE(generate());
     EXPECT_EQ(foldersIn(uploadDir()), QStringList{QStringLiteral("partners")});
     EXPECT_EQ(messages.log.size(), 1) << messages.log.join(QLatin1Char('\n')).toStdString(); // only "Finished"
-    EXPECT_EQ(settings.text(u"Shop/RDir"), QStringLiteral("partners"));
+    EXPECT_EQ(result.resellerFolderReset, std::nullopt);
 }
 
 TEST_F(GenerationRunTest, AnUnsafeResellerFolderNameIsResetToTradeacc)
@@ -94,7 +98,8 @@ TEST_F(GenerationRunTest, AnUnsafeResellerFolderNameIsResetToTradeacc)
         settings.setText(u"Shop/RDir", QString::fromUtf8(name));
         ASSERT_TRUE(generate()) << name << ": " << messages.log.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(foldersIn(uploadDir()), QStringList{QStringLiteral("tradeacc")}) << name;
-        EXPECT_EQ(settings.text(u"Shop/RDir"), QStringLiteral("tradeacc")) << name;
+        EXPECT_EQ(result.resellerFolderReset, QStringLiteral("tradeacc")) << name;
+        EXPECT_EQ(settings.text(u"Shop/RDir"), QString::fromUtf8(name)) << name; // the caller stores the reset
         EXPECT_EQ(messages.log.filter(resetMessage).size(), 1) << name;
         EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral("tradeacc/rnav.html"))) << name;
     }
@@ -109,6 +114,66 @@ TEST_F(GenerationRunTest, WithoutTheResellerShopTheFolderIsRenamedButStaysEmpty)
     EXPECT_TRUE(QDir(uploadDir() + QStringLiteral("partners")).isEmpty());
     EXPECT_FALSE(QFile::exists(uploadDir() + QStringLiteral("rnav.html")));
     EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral("nnav.html")));
+}
+
+// Every file under a folder, as paths relative to it with '/'.
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+TEST_F(GenerationRunTest, TheRunWritesTheFilesItsPathsName)
+{
+    withOpenList([&] { addCategories({QStringLiteral("Hats"), QStringLiteral("Scarves")}); });
+    const struct {
+        int script;
+        bool reseller;
+    } cases[] = {{3, true}, {1, false}, {4, true}};
+    const QString cgiDir = Paths(dir.path()).native(data->currentListDir() + RelPath::CgiDir);
+    for (const auto& c : cases) {
+        for (const QString& folder : {uploadDir(), cgiDir}) {
+            for (const QString& file : filesUnder(folder))
+                ASSERT_TRUE(QFile::remove(folder + file)) << file.toStdString();
+        }
+        settings.setIndex(u"CGI/ScriptName", c.script);
+        settings.setFlag(u"COther/RCreate", c.reseller);
+        ASSERT_TRUE(generate()) << messages.log.join(QLatin1Char('\n')).toStdString();
+        const ShopPaths paths(settings);
+        QStringList upload = paths.pageFiles(2);
+        QStringList cgi;
+        for (const ShopPaths::ScriptFile& file : paths.orderScriptFiles())
+            (file.inCgiFolder ? cgi : upload) << file.name;
+        upload.sort();
+        cgi.sort();
+        EXPECT_EQ(filesUnder(uploadDir()), upload) << c.script;
+        EXPECT_EQ(filesUnder(cgiDir), cgi) << c.script;
+        EXPECT_EQ(result.uploadDir, uploadDir());
+        EXPECT_EQ(result.frontPage, uploadDir() + paths.frontPage());
+    }
+}
+
+TEST_F(GenerationRunTest, TheRunLeavesTheCursorsOfTheListWhereTheyStand)
+{
+    withOpenList([&] {
+        addCategories({QStringLiteral("Hats"), QStringLiteral("Scarves"), QStringLiteral("Socks")});
+        Table& categories = *data->table(ListSchema::CatPics);
+        Table& products = *data->table(ListSchema::PriceLst);
+        ASSERT_TRUE(categories.moveTo(1));
+        data->followCurrentCategory();
+        ASSERT_TRUE(products.append() && products.setValue(u"CATID", 101) && products.post())
+            << products.errorString().toStdString();
+        const qint64 product = products.slot();
+        result = GenerationRun(*data, settings, locale, messages).run();
+        ASSERT_TRUE(result.complete) << result.error.toStdString();
+        EXPECT_EQ(categories.row(), 1);
+        EXPECT_EQ(products.rowCount(), 1); // still the products of "Scarves"
+        EXPECT_EQ(products.slot(), product);
+    });
 }
 
 TEST_F(GenerationRunTest, ThreeCategoriesGiveThreePagesAndTheSpecialsPageOnEachSide)
@@ -134,7 +199,8 @@ TEST_F(GenerationRunTest, BothSidesReportMissingInsertsInTheOrderOfTheRun)
         Table& cats = *data->table(ListSchema::CatPics);
         for (int i = 1; i <= 3; ++i) {
             ASSERT_TRUE(cats.append() && cats.setValue(u"CATEGORY", QStringLiteral("C%1").arg(i)) &&
-                        cats.setValue(u"CATID", 100 + i) && cats.setValue(u"NHTML1", QStringLiteral("n%1.htm").arg(i)) &&
+                        cats.setValue(u"CATID", 100 + i) &&
+                        cats.setValue(u"NHTML1", QStringLiteral("n%1.htm").arg(i)) &&
                         cats.setValue(u"RHTML1", QStringLiteral("r%1.htm").arg(i)) && cats.post())
                 << cats.errorString().toStdString();
         }
@@ -145,8 +211,8 @@ TEST_F(GenerationRunTest, BothSidesReportMissingInsertsInTheOrderOfTheRun)
     QStringList order;
     for (const QString& line : messagesWith(QStringLiteral(" Does Not Exist")))
         order << line.section(QLatin1Char('/'), -1).section(QLatin1Char(' '), 0, 0);
-    EXPECT_EQ(order, QStringList({"n1.htm", "n2.htm", "n3.htm", "spec-n.htm", "r1.htm", "r2.htm", "r3.htm",
-                                  "spec-r.htm"}));
+    EXPECT_EQ(order,
+              QStringList({"n1.htm", "n2.htm", "n3.htm", "spec-n.htm", "r1.htm", "r2.htm", "r3.htm", "spec-r.htm"}));
     EXPECT_TRUE(messages.log.last().contains(QStringLiteral("Finished")));
 }
 
@@ -226,7 +292,12 @@ TEST_F(GenerationRunTest, TheMailAddressBecomesTheLinkTextSetting)
     settings.setText(u"Shop/EMail", QStringLiteral("sales@example.com"));
     settings.setText(u"Shop/Click", QString());
     ASSERT_TRUE(generate());
-    EXPECT_EQ(settings.text(u"Shop/Click"), QStringLiteral("sales@example.com"));
+    EXPECT_EQ(result.clickText, QStringLiteral("sales@example.com"));
+    EXPECT_TRUE(settings.text(u"Shop/Click").isEmpty()); // the caller stores it
+    EXPECT_EQ(pageLines(result.frontPage)
+                  .filter(QStringLiteral("<A HREF=\"mailto:sales@example.com\">sales@example.com</A>"))
+                  .size(),
+              1);
 }
 
 // ---- the output file itself

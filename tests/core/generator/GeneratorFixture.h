@@ -1,15 +1,15 @@
 #pragma once
 
 // A fresh program folder with one price list, opened as the manager opens it, for the generator's tests.
-#include "core/pricelist/ListOperations.h"
-#include "core/pricelist/Paths.h"
+#include "core/base/CodePage.h"
 #include "core/base/UserMessages.h"
 #include "core/generator/GenerationContext.h"
 #include "core/generator/GenerationRun.h"
 #include "core/generator/LocaleValues.h"
-#include "core/settings/ShopSettings.h"
-#include "core/base/CodePage.h"
+#include "core/pricelist/ListOperations.h"
+#include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
@@ -71,12 +71,12 @@ protected:
         }
     }
 
-    // A whole generation run of the current list with the settings; its result.
+    // A whole generation run of the current list with the settings; whether it completed (its result in `result`).
     bool generate()
     {
-        bool complete = false;
-        withOpenList([&] { complete = GenerationRun(*data, settings, locale, messages).run(); });
-        return complete;
+        result = {};
+        withOpenList([&] { result = GenerationRun(*data, settings, locale, messages).run(); });
+        return result.complete;
     }
 
     // Runs one writer inside an open list with a context whose run values are fixed from the settings.
@@ -87,6 +87,9 @@ protected:
             GenerationContext ctx(*data, settings, locale, messages);
             ctx.fixRunValues();
             ok = writer(ctx);
+            result = {};
+            result.resellerFolderReset = ctx.resellerFolderReset();
+            result.clickText = ctx.clickText();
             if (!ok)
                 messages.log.append(QStringLiteral("failed: ") + ctx.errorString());
         });
@@ -124,6 +127,7 @@ protected:
     std::unique_ptr<ListOperations> ops;
     RecordedMessages messages;
     ShopSettings settings;
+    GenerationResult result; // what the last run (or writer) settled
     LocaleValues locale;
 };
 

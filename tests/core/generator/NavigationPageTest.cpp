@@ -1,7 +1,7 @@
 // The navigation header pages: the exact lines of the retail and reseller headers, the six layouts and the
 // category list.
 #include "GeneratorFixture.h"
-#include "core/generator/PageWriters.h"
+#include "core/generator/render/PageWriters.h"
 
 using namespace zt;
 using namespace zt::test;

@@ -3,7 +3,7 @@
 // standard input), the mail script piping into a stand-in sendmail (tests/peers/fake-sendmail.pl) that records its
 // arguments and the message.
 #include "GeneratorFixture.h"
-#include "core/generator/PageWriters.h"
+#include "core/generator/render/PageWriters.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // Page bytes: the digits of prices (a fast exact path for common prices, and the general path through the decimal
 // form of the binary value) against a plain reference that rounds the printed digits, and escaping on the way to
 // Windows-1252.
-#include "core/generator/PageBytes.h"
+#include "core/generator/render/PageBytes.h"
 
 #include <QRandomGenerator>
 #include <QString>

@@ -2,13 +2,13 @@
 // values and recorded messages: what a page writer needs. Rows go in through Table; pages come out as bytes.
 #pragma once
 
-#include "core/pricelist/ListOperations.h"
-#include "core/pricelist/Paths.h"
 #include "core/base/UserMessages.h"
 #include "core/generator/GenerationContext.h"
 #include "core/generator/LocaleValues.h"
-#include "core/settings/ShopSettings.h"
+#include "core/pricelist/ListOperations.h"
+#include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"

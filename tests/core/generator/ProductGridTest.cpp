@@ -1,6 +1,6 @@
 // The products display grid: header row, product rows in both layouts and on both sides, option lists, quantity
 // inputs, the add button's arguments, the code cell, and the texts a shopper sees or picks.
-#include "core/generator/ProductGrid.h"
+#include "core/generator/render/ProductGrid.h"
 #include "PageFixture.h"
 
 #include <functional>

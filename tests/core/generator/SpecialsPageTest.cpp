@@ -1,8 +1,8 @@
 // The specials pages "n0" and "r0": the products marked special for the side, from every category, in the frame of a
 // category page with the title, picture, inserts and about lines of the "Spec" settings.
 #include "PageFixture.h"
-#include "core/generator/PageWriters.h"
-#include "core/generator/ProductGrid.h"
+#include "core/generator/render/PageWriters.h"
+#include "core/generator/render/ProductGrid.h"
 
 #include <QFileInfo>
 

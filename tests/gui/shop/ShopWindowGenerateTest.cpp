@@ -1,15 +1,18 @@
 // Generate from the shop generation window, the checkout list grids, and the window's size and looks.
 #include "ShopWindowFixture.h"
 
-#include "gui/shop/CheckoutTableGrid.h"
-#include "gui/shop/ShopGeneration.h"
+#include "core/generator/ShopPaths.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
+#include "gui/shop/CheckoutTableGrid.h"
+#include "gui/shop/ShopGeneration.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -50,18 +53,38 @@ TEST_F(ShopWindowTest, GenerateWritesTheShopWithTheWindowsSettingsAndOffersTheFr
 
 TEST_F(ShopWindowTest, TheProgressWindowCountsEveryFileOfTheRun)
 {
-    ShopSettings s;
-    s.setText(u"COther/FileExt", QStringLiteral(".shtml"));
-    s.setIndex(u"Shop/File", 0);
-    s.setText(u"Shop/RDir", QStringLiteral("trade"));
-    EXPECT_EQ(expectedShopFiles(s, 2),
-              (QStringList{"index.shtml", "nnav.shtml", "trade/rnav.shtml", "ncout.shtml", "trade/rcout.shtml",
-                           "retail.shtml", "trade/reseller.shtml", "n1.shtml", "n2.shtml", "n0.shtml", "trade/r1.shtml",
-                           "trade/r2.shtml", "trade/r0.shtml"}));
-    s.setFlag(u"COther/RCreate", false);
-    s.setText(u"COther/FileExt", QString());
-    EXPECT_EQ(expectedShopFiles(s, 0),
-              (QStringList{"index.html", "nnav.html", "ncout.html", "retail.html", "n0.html"}));
+    auto window = newWindow();
+    child<QLineEdit>(window.get(), QStringLiteral("txtOtherFileExt"))->setText(QStringLiteral(".shtml"));
+    child<QCheckBox>(window.get(), QStringLiteral("chkOtherRCreate"))->setChecked(true);
+    // Every file under the upload folder, as paths relative to it with '/'.
+    const QString upload = QDir(listFile(QStringLiteral("upload files"))).canonicalPath() + QLatin1Char('/');
+    const auto filesUnder = [&upload] {
+        QStringList files;
+        QDirIterator it(upload, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(upload).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    };
+    for (const QString& file : filesUnder())
+        ASSERT_TRUE(QFile::remove(upload + file)) << file.toStdString();
+    messages.answers = {false}; // do not open the browser
+    child<QPushButton>(window.get(), QStringLiteral("cmdGenerate"))->click();
+    ASSERT_TRUE(messages.log.filter(QStringLiteral("error:")).isEmpty()) << messages.log.join(u'\n').toStdString();
+
+    // The window's list is the run's: the pages the paths name, and the order script where it lies with them.
+    const ShopSettings s = window->settings();
+    const int categories = int(data->table(ListSchema::CatPics)->rowCount());
+    const ShopPaths paths(s);
+    QStringList expected = expectedShopFiles(s, categories);
+    EXPECT_EQ(expected, paths.pageFiles(categories));
+    EXPECT_TRUE(expected.contains(QStringLiteral("n0.shtml")));
+    for (const ShopPaths::ScriptFile& file : paths.orderScriptFiles()) {
+        if (!file.inCgiFolder)
+            expected << file.name;
+    }
+    expected.sort();
+    EXPECT_EQ(filesUnder(), expected);
 }
 
 TEST_F(ShopWindowTest, AFailedRunEndsWithItsErrorAndOffersNothing)

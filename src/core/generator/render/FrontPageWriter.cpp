@@ -1,8 +1,8 @@
 // The front page: the site's entry page with the heading, the about text, the shop buttons, the mail link, the
 // postal address and six insert files.
-#include "core/generator/EmitHelpers.h"
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageWriters.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/PageWriters.h"
 #include "core/settings/ShopSettings.h"
 
 namespace zt {
@@ -31,10 +31,10 @@ QString heading(const ShopSettings& s)
 
 bool writeFrontPage(GenerationContext& ctx)
 {
-    ShopSettings& s = ctx.settings();
+    const ShopSettings& s = ctx.settings();
     const QString ext = ctx.ext();
     const bool reseller = s.flag(u"COther/RCreate");
-    if (!ctx.openPage(ShopSide::Retail, ctx.shopFile() + ext))
+    if (!ctx.openPage(ShopSide::Retail, ctx.paths().frontPage()))
         return false;
 
     QString keywords;
@@ -99,11 +99,12 @@ bool writeFrontPage(GenerationContext& ctx)
     const QString mail = s.text(u"Shop/EMail");
     if (!mail.isEmpty()) {
         if (s.text(u"Shop/Click").isEmpty())
-            s.setText(u"Shop/Click", mail); // shown in the settings, stored when they are saved
+            ctx.setClickText(mail); // the run's result: the caller shows it in the settings
+        const QString click = ctx.clickText().value_or(s.text(u"Shop/Click"));
         ok = ctx.line(QStringLiteral("<BR><CENTER><ADDRESS><FONT COLOR=\"") + s.htmlColour(u"Shop/LeftTxt") +
                       QStringLiteral("\" SIZE=+1>") + s.text(u"Shop/Left") +
-                      QStringLiteral(" </FONT><A HREF=\"mailto:") + mail + QStringLiteral("\">") +
-                      s.text(u"Shop/Click") + QStringLiteral("</A> <FONT COLOR=\"") + s.htmlColour(u"Shop/RightTxt") +
+                      QStringLiteral(" </FONT><A HREF=\"mailto:") + mail + QStringLiteral("\">") + click +
+                      QStringLiteral("</A> <FONT COLOR=\"") + s.htmlColour(u"Shop/RightTxt") +
                       QStringLiteral("\" SIZE=+1>") + s.text(u"Shop/Right") +
                       QStringLiteral("</FONT></ADDRESS></CENTER><BR><BR>"));
     }

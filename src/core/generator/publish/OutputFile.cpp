@@ -1,7 +1,7 @@
-#include "core/generator/OutputFile.h"
+#include "core/generator/publish/OutputFile.h"
 
-#include "core/generator/FileWriteQueue.h"
 #include "core/base/CodePage.h"
+#include "core/generator/publish/FileWriteQueue.h"
 
 #include <QDir>
 #include <QFileInfo>

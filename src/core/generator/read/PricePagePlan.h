@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/generator/ProductGrid.h"
-#include "core/generator/ProductRows.h"
+#include "core/generator/read/ProductRows.h"
+#include "core/generator/render/ProductGrid.h"
 
 #include <QString>
 
@@ -23,7 +23,7 @@ struct ReadFailure {
 
 // A row of the category table as its pages need it.
 struct PlannedCategory {
-    double id = 0; // CATID
+    double id = 0;           // CATID
     PricePageParts parts[2]; // retail, reseller
 };
 

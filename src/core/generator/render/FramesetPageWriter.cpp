@@ -1,11 +1,11 @@
 // The frameset page of a shop side: the navigation header and content frames, and the whole cart script (the cart
 // arrays, the checkout details, the cart functions, and the shipping, price and order summary functions).
-#include "core/generator/CartScriptWriter.h"
-#include "core/generator/EmitHelpers.h"
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageWriters.h"
-#include "core/settings/ShopSettings.h"
+#include "core/generator/render/CartScriptWriter.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/PageWriters.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
 #include <initializer_list>
@@ -34,7 +34,7 @@ public:
 
     bool write()
     {
-        if (!ctx.openPage(side, ctx.pageName(retail ? QStringLiteral("retail") : QStringLiteral("reseller"))))
+        if (!ctx.openPage(side, ctx.paths().framesetPage(side)))
             return false;
         const int maxCart = 5 * (s.index(u"Frame/{S}MaxCart", side) + 1);
         const QString bval = QStringLiteral("var bval=\"'") +
@@ -57,13 +57,12 @@ public:
             !writeAddToCart() || !writeECart() || !writeRemoveFromCart() || !writeViewCart() ||
             !writeOrderSummaryScript(ctx, side))
             return false;
-        const QString letter = retail ? QStringLiteral("n") : QStringLiteral("r");
         return lines({"</SCRIPT>",
                       QStringLiteral("<TITLE>") + s.text(u"Frame/{S}PTitle", side) + QStringLiteral("</TITLE></HEAD>"),
                       QStringLiteral("<FRAMESET ROWS=\"") + s.text(u"Frame/{S}Height", side) + QStringLiteral("%,*\">"),
-                      QStringLiteral("<FRAME SRC=\"") + ctx.pageName(QString(letter + QStringLiteral("nav"))) +
+                      QStringLiteral("<FRAME SRC=\"") + ctx.paths().navigationPage(side) +
                           QStringLiteral("\" NAME=\"Header\">"),
-                      QStringLiteral("<FRAME SRC=\"") + ctx.pageName(QString(letter + QStringLiteral("0"))) +
+                      QStringLiteral("<FRAME SRC=\"") + ctx.paths().specialsPage(side) +
                           QStringLiteral("\" NORESIZE NAME=\"Price_Page\">"),
                       "</FRAMESET></HTML>"}) &&
                ctx.closeFile();
@@ -87,7 +86,7 @@ private:
     }
     Table* sideTable(int retailColumn, int resellerColumn)
     {
-        Table* t = ctx.data().table(retail ? retailColumn : resellerColumn);
+        Table* t = ctx.listTable(retail ? retailColumn : resellerColumn);
         if (!t)
             ctx.fail(QStringLiteral("The checkout tables of the list are not open"));
         return t;

@@ -1,4 +1,4 @@
-#include "core/generator/EmitHelpers.h"
+#include "core/generator/render/EmitHelpers.h"
 
 namespace zt {
 namespace {

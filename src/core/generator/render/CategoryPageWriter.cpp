@@ -1,9 +1,9 @@
 // The category price pages: one page per row of the category table, with the category's picture, title, insert
 // files and about text around the products display grid of its products.
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageWriters.h"
-#include "core/generator/PricePagePlan.h"
-#include "core/generator/ProductGrid.h"
+#include "core/generator/read/PricePagePlan.h"
+#include "core/generator/render/PageWriters.h"
+#include "core/generator/render/ProductGrid.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
@@ -76,9 +76,13 @@ void readPages(Table& products, ProductGrid& reader, ProductRows& rows, const st
 
 void readCategoryPages(PriceListStore& data, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan)
 {
-    Table* products = data.table(ListSchema::PriceLst);
-    if (!products || !data.table(ListSchema::CatPics))
+    if (!data.table(ListSchema::PriceLst) || !data.table(ListSchema::CatPics))
         return plan.setPages(0, {QStringLiteral("The category and product tables of the list are not open")});
+    // A product table of its own: the list's stays as the windows show it.
+    QString error;
+    const std::unique_ptr<Table> products = data.openSpecials(&error);
+    if (!products)
+        return plan.setPages(0, {error});
     if (!products->setOrder({QStringLiteral("CATID")}))
         return plan.setPages(0, {products->errorString()});
     rows.reserve(products->slotCount());
@@ -87,21 +91,18 @@ void readCategoryPages(PriceListStore& data, ProductGrid& reader, ProductRows& r
     plan.setPages(int(list.size()), end);
     std::atomic<int> next = 0;
     readPages(*products, reader, rows, list, next, plan);
-    data.followCurrentCategory();
 }
 
 bool writePlannedCategoryPages(GenerationContext& ctx, ShopSide side, PricePagePlan& plan, const ProductRows& rows,
                                ProductGrid& grid)
 {
-    const QString stem = side == ShopSide::Retail ? QStringLiteral("n") : QStringLiteral("r");
     const int at = side == ShopSide::Retail ? 0 : 1;
     for (int i = 0;; ++i) {
         const PlannedPage* page = plan.page(i);
         if (!page)
             break;
         const PricePageParts& parts = page->parts[at];
-        if (!ctx.openPage(side, ctx.pageName(stem + QString::number(i + 1))) ||
-            !writePricePageTop(ctx, side, parts, grid))
+        if (!ctx.openPage(side, ctx.paths().categoryPage(side, i + 1)) || !writePricePageTop(ctx, side, parts, grid))
             return false;
         int item = 0;
         for (const qint64 slot : page->productSlots) {

@@ -57,7 +57,7 @@ private:
     qsizetype m_queuedBytes = 0;
     bool m_writerIdle = false;
     int m_callersWaiting = 0;
-    bool m_busy = false;   // the writer holds a job outside the queue
+    bool m_busy = false;      // the writer holds a job outside the queue
     bool m_finishing = false; // a caller waits for everything to be written
     bool m_stop = false;
     QString m_error;

@@ -1,10 +1,10 @@
 // The navigation header of a shop: the page in the frameset's "Header" frame with the category list and the
 // checkout, empty-cart, leave and view buttons, in one of six layouts.
-#include "core/generator/EmitHelpers.h"
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageWriters.h"
-#include "core/settings/ShopSettings.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/PageWriters.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
 #include <algorithm>
@@ -41,9 +41,13 @@ struct NavBlocks {
         if (!ctx.line(u"<SELECT NAME=\"sel1\">") ||
             !ctx.line(QStringLiteral("<OPTION SELECTED>") + s.text(u"Spec/{S}Title", side)))
             return false;
-        Table* categories = ctx.data().table(ListSchema::CatPics);
-        if (!categories)
+        if (!ctx.data().table(ListSchema::CatPics))
             return ctx.fail(QStringLiteral("The category table of the list is not open"));
+        // A category table of its own: the list's cursor stays where the windows have it.
+        QString error;
+        const std::unique_ptr<Table> categories = ctx.openReadOnly(ListSchema::CatPics, &error);
+        if (!categories)
+            return ctx.fail(error);
         for (bool row = categories->first(); row; row = categories->next()) {
             if (!ctx.line(QStringLiteral("<OPTION>") + categories->text(u"CATEGORY")))
                 return false;
@@ -70,8 +74,8 @@ struct NavBlocks {
 bool writeNavigationPage(GenerationContext& ctx, ShopSide side)
 {
     const ShopSettings& s = ctx.settings();
-    const QString letter = side == ShopSide::Retail ? QStringLiteral("n") : QStringLiteral("r");
-    if (!ctx.openPage(side, ctx.pageName(letter + QStringLiteral("nav"))))
+    const QString letter = ShopPaths::sideLetter(side);
+    if (!ctx.openPage(side, ctx.paths().navigationPage(side)))
         return false;
     const bool ok =
         ctx.line(u"<HTML><HEAD>") &&
@@ -80,7 +84,7 @@ bool writeNavigationPage(GenerationContext& ctx, ShopSide side)
         ctx.line(QStringLiteral("parent.Price_Page.location.href = \"") + letter +
                  QStringLiteral("\"+document.CompForm.sel1.selectedIndex+\"") + ctx.ext() + QStringLiteral("\";")) &&
         ctx.line(u"}") && ctx.line(u"function gotoorder() {") &&
-        ctx.line(QStringLiteral("parent.Price_Page.location.href = \"") + letter + QStringLiteral("cout") + ctx.ext() +
+        ctx.line(QStringLiteral("parent.Price_Page.location.href = \"") + ctx.paths().checkoutPage(side) +
                  QStringLiteral("\";")) &&
         ctx.line(u"}") && ctx.line(u"function leaveshop() {") &&
         ctx.line(QStringLiteral("parent.location.href = \"") + s.text(u"CRtn/{S}RtnPage", side) +

@@ -1,10 +1,10 @@
 // The tax rate array, the shipping script and the price script of a shop side's frameset page.
-#include "core/generator/CartScriptWriter.h"
+#include "core/generator/render/CartScriptWriter.h"
 
-#include "core/generator/EmitHelpers.h"
 #include "core/generator/GenerationContext.h"
-#include "core/settings/ShopSettings.h"
+#include "core/generator/render/EmitHelpers.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
 #include <algorithm>
@@ -212,7 +212,7 @@ bool writeTaxRateArray(GenerationContext& ctx)
 
 bool writeShippingScript(GenerationContext& ctx, ShopSide side)
 {
-    Table* ranges = ctx.data().table(side == ShopSide::Retail ? ListSchema::NShip : ListSchema::RShip);
+    Table* ranges = ctx.listTable(side == ShopSide::Retail ? ListSchema::NShip : ListSchema::RShip);
     if (!ranges)
         return ctx.fail(QStringLiteral("The shipping tables of the list are not open"));
     if (!ctx.line(u"var sht = new Array(0,0,0,0,0,0);"))

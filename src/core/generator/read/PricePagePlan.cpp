@@ -1,4 +1,4 @@
-#include "core/generator/PricePagePlan.h"
+#include "core/generator/read/PricePagePlan.h"
 
 namespace zt {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/generator/PageBytes.h"
-#include "core/generator/ProductRows.h"
 #include "core/base/ShopSide.h"
+#include "core/generator/read/ProductRows.h"
+#include "core/generator/render/PageBytes.h"
 
 #include <QHash>
 #include <QString>
@@ -133,11 +133,11 @@ private:
     bool m_piecesReady = false;
     Pieces m_pieces;
     std::vector<Column> m_columns;
-    QString m_headerRow;    // the header row, made at its first page
+    QString m_headerRow; // the header row, made at its first page
     std::unique_ptr<PageFrame> m_frame;
-    pagebytes::Bytes m_row; // assembles a row onto the output file's bytes
+    pagebytes::Bytes m_row;             // assembles a row onto the output file's bytes
     mutable pagebytes::Bytes m_scratch; // a product's pieces as they are read
-    ProductRow m_product;   // the product being written when rows are not kept
+    ProductRow m_product;               // the product being written when rows are not kept
 };
 
 // ---- text and page pieces shared by the price pages

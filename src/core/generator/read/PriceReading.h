@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/generator/PricePagePlan.h"
-#include "core/generator/ProductGrid.h"
+#include "core/generator/read/PricePagePlan.h"
+#include "core/generator/render/ProductGrid.h"
 
 #include <atomic>
 #include <memory>
@@ -19,8 +19,8 @@ class Table;
 // the run writes its first pages; readRest() then reads along on the run's thread, each reader taking the next
 // page not yet taken, and hands the specials over. Going away before that, it stops and waits for its threads.
 //
-// Only the run's thread touches the list's own tables; the helpers touch only tables of their own and the run's
-// ProductRows (rows of different slots).
+// The products are read through tables of its own, opened read-only: the list's product table and its cursor stay
+// as they are. The helpers touch only tables of their own and the run's ProductRows (rows of different slots).
 class PriceReading {
 public:
     PriceReading(PriceListStore& data, GenerationContext& ctx);
@@ -35,12 +35,12 @@ public:
 private:
     void stop();
 
-    PriceListStore& m_data;
     GenerationContext& m_ctx;
     PricePagePlan m_plan;
     bool m_pagesReady = false; // the product table is ordered and the categories known
     std::vector<PlannedCategory> m_list;
     std::atomic<int> m_next = 0;
+    std::unique_ptr<Table> m_first;
     std::unique_ptr<Table> m_second;
     ProductGrid m_secondReader;
     std::thread m_secondThread;

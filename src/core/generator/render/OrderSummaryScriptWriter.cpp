@@ -1,11 +1,11 @@
 // The order summary function of a shop side's frameset page: it reads the checkout form, works out the totals,
 // writes the summary into the content frame and the form that posts the order to the server.
-#include "core/generator/CartScriptWriter.h"
+#include "core/generator/render/CartScriptWriter.h"
 
-#include "core/generator/EmitHelpers.h"
 #include "core/generator/GenerationContext.h"
-#include "core/settings/ShopSettings.h"
+#include "core/generator/render/EmitHelpers.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
 #include <initializer_list>
@@ -292,7 +292,7 @@ private:
             !lines({QStringLiteral("  '") + text(u"COrd/{S}PDHead") + QStringLiteral("'+cr+"),
                     QStringLiteral("  '") + kRule + QStringLiteral("'+cr+")}))
             return false;
-        Table* details = ctx.data().table(retail ? ListSchema::NPDet : ListSchema::RPDet);
+        Table* details = ctx.listTable(retail ? ListSchema::NPDet : ListSchema::RPDet);
         if (!details)
             return ctx.fail(QStringLiteral("The checkout tables of the list are not open"));
         int used = 0;

@@ -10,7 +10,7 @@
 // - the order-file script holds an exclusive lock (flock) on the orders page around its read and rewrite, so orders
 //   posted at the same moment are all stored.
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageWriters.h"
+#include "core/generator/render/PageWriters.h"
 #include "core/settings/ShopSettings.h"
 
 #include <QStringList>
@@ -141,11 +141,12 @@ bool writeOrderTemplate(GenerationContext& ctx, const QString& fileName)
 
 bool writeOrderScript(GenerationContext& ctx)
 {
+    const std::vector<ShopPaths::ScriptFile>& files = ctx.paths().orderScriptFiles();
     switch (ctx.settings().index(u"CGI/ScriptName")) {
-    case MailPl: return writeMailScript(ctx, QStringLiteral("ztvmail.pl"));
-    case MailCgi: return writeMailScript(ctx, QStringLiteral("ztvmail.cgi"));
-    case HostedFormMail: return writeOrderTemplate(ctx, QStringLiteral("template_file.txt"));
-    case OrderFile: return writeOrderFileScript(ctx, QStringLiteral("ztvfile.pl"), QStringLiteral("orders.html"));
+    case MailPl:
+    case MailCgi: return writeMailScript(ctx, files.at(0).name);
+    case HostedFormMail: return writeOrderTemplate(ctx, files.at(0).name);
+    case OrderFile: return writeOrderFileScript(ctx, files.at(0).name, files.at(1).name);
     default: return true; // a script of the merchant's own: nothing to write
     }
 }

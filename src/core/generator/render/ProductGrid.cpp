@@ -1,12 +1,13 @@
-#include "core/generator/ProductGrid.h"
+// The products grid of a price page: its header row and the bytes of each product's row.
+#include "core/generator/render/ProductGrid.h"
 
-#include "core/generator/EmitHelpers.h"
-#include "core/generator/GenerationContext.h"
-#include "core/generator/PageBytes.h"
-#include "core/settings/ShopSettings.h"
 #include "core/base/CodePage.h"
-#include "core/pricelist/PriceListStore.h"
+#include "core/generator/GenerationContext.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/PageBytes.h"
 #include "core/pricelist/PriceCalc.h"
+#include "core/pricelist/PriceListStore.h"
+#include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
 #include <algorithm>
@@ -26,51 +27,7 @@ QString formName(ShopSide side)
     return side == ShopSide::Retail ? QStringLiteral("RetailForm") : QStringLiteral("ReSellerForm");
 }
 
-QString imageTag(const QString& prefix, const QString& file)
-{
-    return QStringLiteral("<IMG SRC=\"") + prefix + file + QStringLiteral("\" BORDER=0>");
-}
-
 } // namespace
-
-// ---------------------------------------------------------------- shared texts
-
-QString shopperText(QStringView text)
-{
-    return pagebytes::escaped(text, pagebytes::Escape::Shopper);
-}
-
-QString scriptText(QStringView text)
-{
-    return pagebytes::escaped(text, pagebytes::Escape::Script);
-}
-
-QStringList textLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
-}
-
-QString wholeNumber(double value)
-{
-    pagebytes::Bytes digits;
-    pagebytes::appendWholeNumber(digits, value);
-    return QString::fromLatin1(digits.data(), digits.size());
-}
-
-// ---------------------------------------------------------------- the grid
 
 ProductGrid::ProductGrid(GenerationContext& ctx, ShopSide side)
     : m_ctx(ctx), m_settings(ctx.settings()), m_side(side),
@@ -148,158 +105,11 @@ bool ProductGrid::writeHeader()
     return m_ctx.line(m_headerRow);
 }
 
-const ProductGrid::Fields& ProductGrid::fieldsOf(const Table& product) const
-{
-    if (m_fields.table == &product)
-        return m_fields;
-    Fields f;
-    f.table = &product;
-    f.code = product.fieldIndex(u"CODE");
-    f.product = product.fieldIndex(u"PRODUCT");
-    f.pdesc = product.fieldIndex(u"PDESC");
-    f.thumbnail = product.fieldIndex(u"THUMBNAIL");
-    f.useBoth = product.fieldIndex(u"USEBOTH");
-    f.url = product.fieldIndex(u"URLADDRESS");
-    f.dispType = product.fieldIndex(u"DISPTYPE");
-    f.weight = product.fieldIndex(u"WEIGHT");
-    f.qtyWeight = product.fieldIndex(u"QTYWEIGHT");
-    f.buyPrice = product.fieldIndex(u"BUYPRICE");
-    f.taxRate = product.fieldIndex(u"TAXRATE");
-    f.retailMarkUp = product.fieldIndex(u"NORMALMU");
-    f.resellerMarkUp = product.fieldIndex(u"RESELLERMU");
-    f.ship[0] = product.fieldIndex(u"NSHIP");
-    f.ship[1] = product.fieldIndex(u"RSHIP");
-    for (int k = 0; k < 4; ++k) {
-        f.optId[k] = product.fieldIndex(QString(QStringLiteral("OPTID") + QString::number(k + 1)));
-        f.newLine[k] = product.fieldIndex(QString(QStringLiteral("NL") + QString::number(k + 1)));
-    }
-    f.method = m_ctx.data().calcMethod();
-    m_fields = f;
-    return m_fields;
-}
-
-bool ProductGrid::readRow(const Table& product, ProductRow* row, QString* bad) const
-{
-    using pagebytes::Escape;
-    const Fields& f = fieldsOf(product);
-    pagebytes::Bytes& out = m_scratch;
-    out.clear();
-    quint32* end = row->ends;
-    const auto put = [&](QStringView text, const QString& whole, Escape escape) {
-        if (pagebytes::append(out, text, escape, nullptr))
-            return true;
-        *bad = whole;
-        return false;
-    };
-    const QString code = product.text(f.code);
-    const QString name = product.text(f.product);
-    const QStringView trimmedCode = QStringView(code).trimmed();
-    const QStringView trimmedName = QStringView(name).trimmed();
-    if (!put(trimmedCode, code, Escape::Script))
-        return false;
-    end[ProductRow::CodeScript] = quint32(out.size());
-    if (!put(trimmedName, name, Escape::Shopper))
-        return false;
-    end[ProductRow::NameShopper] = quint32(out.size());
-    if (!put(trimmedName, name, Escape::ScriptPlain))
-        return false;
-    end[ProductRow::NameScript] = quint32(out.size());
-    if (!product.isNull(f.pdesc)) {
-        for (const QString& line : textLines(product.text(f.pdesc))) {
-            out += "<br>";
-            if (!put(QStringView(line).trimmed(), line, Escape::Shopper))
-                return false;
-            out += m_pieces.eol;
-        }
-    }
-    end[ProductRow::DescLines] = quint32(out.size());
-
-    // The code cell: the code, or the thumbnail (with the code under it when USEBOTH is set), made a link when the
-    // product has a link address. The side's picture folder goes between the head and the tail.
-    const QString thumbText = product.text(f.thumbnail);
-    const QString urlText = product.text(f.url);
-    const QStringView thumb = QStringView(thumbText).trimmed();
-    const QStringView url = QStringView(urlText).trimmed();
-    if (!url.isEmpty()) {
-        out += "<A HREF=\"";
-        if (!put(url, urlText, Escape::None))
-            return false;
-        out += "\" TARGET=\"ZTV2001\">";
-    }
-    row->hasThumbnail = !thumb.isEmpty();
-    if (!row->hasThumbnail) {
-        if (!put(trimmedCode, code, Escape::None))
-            return false;
-        end[ProductRow::CellHead] = quint32(out.size());
-    } else {
-        out += "<IMG SRC=\"";
-        end[ProductRow::CellHead] = quint32(out.size());
-        if (!put(thumb, thumbText, Escape::None))
-            return false;
-        out += "\" BORDER=0>";
-        if (product.logical(f.useBoth)) {
-            out += "<BR>";
-            if (!put(trimmedCode, code, Escape::None))
-                return false;
-        }
-    }
-    if (!url.isEmpty())
-        out += "</A>";
-    end[ProductRow::CellTail] = quint32(out.size());
-
-    for (int k = 0; k < 4; ++k) {
-        row->optionSets[k] = product.integer(f.optId[k]);
-        row->newLine[k] = product.logical(f.newLine[k]);
-    }
-    row->dispType = product.integer(f.dispType);
-    row->weight = product.number(f.weight);
-    row->qtyWeight = product.number(f.qtyWeight);
-    const PriceCalc::ProductPrices prices =
-        PriceCalc::product(product.number(f.buyPrice), product.number(f.taxRate), product.number(f.retailMarkUp),
-                           product.number(f.resellerMarkUp), f.method);
-    row->priceInc[0] = prices.nPriceInc.value_or(0.0);
-    row->priceInc[1] = prices.rPriceInc.value_or(0.0);
-    row->priceEx[0] = prices.nPriceEx;
-    row->priceEx[1] = prices.rPriceEx;
-    row->ship[0] = product.number(f.ship[0]);
-    row->ship[1] = product.number(f.ship[1]);
-    return true;
-}
-
-const ProductRow* ProductGrid::rowOf(const Table& product, QString* bad)
-{
-    ProductRows* kept = m_ctx.productRows();
-    if (!kept) {
-        if (!readRow(product, &m_product, bad))
-            return nullptr;
-        m_product.bytes = m_scratch.toByteArray();
-        return &m_product;
-    }
-    return readInto(product, *kept, bad);
-}
-
-const ProductRow* ProductGrid::readInto(const Table& product, ProductRows& rows, QString* bad)
-{
-    const qint64 slot = product.slot();
-    if (const ProductRow* row = rows.find(slot))
-        return row;
-    ProductRow row;
-    if (!readRow(product, &row, bad))
-        return nullptr;
-    return &rows.insert(slot, std::move(row), QByteArrayView(m_scratch.data(), m_scratch.size()));
-}
-
 void ProductGrid::prepare()
 {
     preparePieces();
     if (!m_optionSetsLoaded)
         loadOptionSets();
-}
-
-void ProductGrid::prepareFor(const Table& product)
-{
-    preparePieces();
-    fieldsOf(product);
 }
 
 bool ProductGrid::failOn(const QString& unencodable)
@@ -559,142 +369,6 @@ QString ProductGrid::codeCell(const Table& product) const
     pagebytes::Bytes bytes;
     appendCodeCell(bytes, row);
     return CodePage::windows1252().decode(bytes.data(), bytes.size());
-}
-
-const ProductGrid::OptionSet* ProductGrid::optionSet(qint64 id)
-{
-    if (!m_optionSetsLoaded)
-        loadOptionSets();
-    if (m_optionSetsFailed) {
-        m_ctx.fail(m_optionSetsError);
-        return nullptr;
-    }
-    const auto it = m_optionSets.constFind(id);
-    return it == m_optionSets.constEnd() ? nullptr : &it.value();
-}
-
-bool ProductGrid::loadOptionSets()
-{
-    using pagebytes::Escape;
-    m_optionSetsLoaded = true;
-    Table* sets = m_ctx.data().table(ListSchema::SelOpts);
-    if (!sets) {
-        m_optionSetsFailed = true;
-        m_optionSetsError = QStringLiteral("The option set table of the list is not open");
-        return false;
-    }
-    const QByteArray eol = m_ctx.out().lineEndBytes();
-    // The first set of an identifier is the one found when the table is read from its first row.
-    for (bool row = sets->first(); row; row = sets->next()) {
-        const qint64 id = sets->integer(u"OPTID");
-        if (m_optionSets.contains(id))
-            continue;
-        OptionSet set;
-        set.title = sets->text(u"DISPTITLE");
-        if (!sets->isNull(u"OPTIONS"))
-            set.options = textLines(sets->text(u"OPTIONS"));
-        // The selection list and the add button's title as page bytes, made once for every row that uses the set.
-        const auto encode = [&set](QByteArray& into, QStringView text, Escape escape) {
-            if (!pagebytes::append(into, text, escape, nullptr) && set.unencodable.isEmpty())
-                set.unencodable = text.toString();
-        };
-        encode(set.selectHead, QStringView(set.title).trimmed(), Escape::Shopper);
-        set.selectHead += ": <SELECT NAME=\"item";
-        for (const QString& option : std::as_const(set.options)) {
-            set.selectBody += "<OPTION>";
-            encode(set.selectBody, QStringView(option).trimmed(), Escape::Shopper);
-            set.selectBody += eol;
-        }
-        set.selectBody += "</SELECT>";
-        set.selectBody += eol;
-        encode(set.scriptTitle, set.title, Escape::ScriptPlain);
-        m_optionSets.insert(id, set);
-    }
-    if (!sets->errorString().isEmpty()) {
-        m_optionSetsFailed = true;
-        m_optionSetsError = sets->errorString();
-        return false;
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------- the page around the grid
-
-PriceTitleStyle PriceTitleStyle::of(const ShopSettings& settings, ShopSide side)
-{
-    PriceTitleStyle style;
-    const QString cols = settings.flag(u"COther/ShowEx") ? QStringLiteral("5") : QStringLiteral("4");
-    style.picturePrefix =
-        side == ShopSide::Reseller && settings.flag(u"COther/UseSameCatPics") ? QStringLiteral("../") : QString();
-    style.head = QStringLiteral("<TH COLSPAN=") + cols + QStringLiteral(" BGCOLOR=\"") +
-                 settings.htmlColour(u"Spec/{S}TitleBG", side) + QStringLiteral("\">");
-    style.font = QStringLiteral("<FONT COLOR=\"") + settings.htmlColour(u"Spec/{S}TitleTxt", side) +
-                 QStringLiteral("\" SIZE=+1><B>");
-    style.position = settings.index(u"COther/ShowBothCatPics");
-    return style;
-}
-
-QString PriceTitleStyle::cell(const QString& title, const QString& picture) const
-{
-    const QString pic = picture.trimmed();
-    const QString img = pic.isEmpty() ? QString() : imageTag(picturePrefix, pic);
-    const QString name = shopperText(title.trimmed());
-    switch (position) {
-    case 1: return head + font + name + img + QStringLiteral("</B></FONT></TH>");
-    case 2: return head + img + QStringLiteral("<BR>") + font + name + QStringLiteral("</B></FONT></TH>");
-    case 3: return head + font + name + QStringLiteral("</B></FONT><BR>") + img + QStringLiteral("</TH>");
-    case 4:
-        if (!img.isEmpty())
-            return head + img + QStringLiteral("</TH>");
-        return head + font + name + QStringLiteral("</B></FONT></TH>");
-    default: // 0, and a position the list does not have
-        return head + font + img + name + QStringLiteral("</B></FONT></TH>");
-    }
-}
-
-QString priceTitleCell(const ShopSettings& settings, ShopSide side, const QString& title, const QString& picture)
-{
-    return PriceTitleStyle::of(settings, side).cell(title, picture);
-}
-
-const ProductGrid::PageFrame& ProductGrid::pageFrame()
-{
-    // The same on every page of the grid's side: made once rather than looked up in the settings per page.
-    if (!m_frame) {
-        const ShopSettings& s = m_settings;
-        const ShopSide side = m_side;
-        PageFrame frame;
-        frame.top = QStringLiteral("<HTML><HEAD><META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName +
-                    QStringLiteral("\"></HEAD>") +
-                    bodyTag(s.text(u"Spec/{S}BGImage", side), s.colour(u"Spec/{S}BGColBG", side),
-                            s.colour(u"Spec/{S}TxtColBG", side), s.colour(u"Spec/{S}LnkColBG", side),
-                            s.colour(u"Spec/{S}VLnkColBG", side), s.colour(u"Spec/{S}ALnkColBG", side));
-        frame.aboutOpen = QStringLiteral("<CENTER><P><FONT COLOR=\"") +
-                          s.htmlColour(u"Spec {S}About/{S}AboutTxt", side) + QStringLiteral("\" SIZE=+1>");
-        frame.formOpen = QStringLiteral("</FONT></P><FORM NAME=\"") + formName(side) +
-                         QStringLiteral("\"><TABLE BORDER=1 CELLSPACING=0>");
-        frame.title = PriceTitleStyle::of(s, side);
-        m_frame = std::make_unique<PageFrame>(std::move(frame));
-    }
-    return *m_frame;
-}
-
-bool writePricePageTop(GenerationContext& ctx, ShopSide /*side*/, const PricePageParts& parts, ProductGrid& grid)
-{
-    const ProductGrid::PageFrame& frame = grid.pageFrame();
-    if (!ctx.line(frame.top) || !ctx.copyInsertFile(parts.insert1.trimmed()) || !ctx.line(frame.aboutOpen))
-        return false;
-    for (const QString& line : parts.about) {
-        if (!ctx.line(shopperText(line.trimmed()) + QLatin1Char(' ')))
-            return false;
-    }
-    return ctx.line(frame.formOpen) && ctx.line(frame.title.cell(parts.title, parts.picture)) && grid.writeHeader();
-}
-
-bool writePricePageBottom(GenerationContext& ctx, const PricePageParts& parts)
-{
-    return ctx.line(u"</TABLE></FORM></CENTER><BR>") && ctx.copyInsertFile(parts.insert2.trimmed()) &&
-           ctx.line(creditFooter());
 }
 
 } // namespace zt

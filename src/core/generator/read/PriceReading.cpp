@@ -1,15 +1,15 @@
-#include "core/generator/PriceReading.h"
+#include "core/generator/read/PriceReading.h"
 
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageWriters.h"
-#include "core/generator/ProductRows.h"
+#include "core/generator/read/ProductRows.h"
+#include "core/generator/render/PageWriters.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
 namespace zt {
 
 PriceReading::PriceReading(PriceListStore& data, GenerationContext& ctx)
-    : m_data(data), m_ctx(ctx), m_secondReader(ctx, ShopSide::Retail)
+    : m_ctx(ctx), m_secondReader(ctx, ShopSide::Retail)
 {
     ProductRows* rows = ctx.productRows();
     Table* specials = ctx.specials();
@@ -21,17 +21,19 @@ PriceReading::PriceReading(PriceListStore& data, GenerationContext& ctx)
     }
     // The specials are found on a thread of their own (the specials table is theirs alone until readRest).
     m_scanThread = std::thread([this, specials] { scanSpecials(*specials, m_specials); });
-    if (!products->setOrder({QStringLiteral("CATID")})) {
-        m_plan.setPages(0, {products->errorString()});
+    // The first reader reads through a product table of its own: the list's stays as the windows show it.
+    QString error;
+    m_first = data.openSpecials(&error);
+    if (!m_first || !m_first->setOrder({QStringLiteral("CATID")})) {
+        m_plan.setPages(0, {m_first ? m_first->errorString() : error});
         return;
     }
-    rows->reserve(products->slotCount());
+    rows->reserve(m_first->slotCount());
     ReadFailure end;
     m_list = collectCategories(data, &end);
     m_plan.setPages(int(m_list.size()), end);
     m_pagesReady = true;
     // The second reader, when its table opens; its grid learns what it needs of the list here.
-    QString error;
     if (m_list.size() > 1)
         m_second = data.openSpecials(&error);
     if (m_second) {
@@ -63,11 +65,11 @@ void PriceReading::readRest(ProductGrid& reader)
 {
     ProductRows& rows = *m_ctx.productRows();
     if (m_pagesReady) {
-        readPages(*m_data.table(ListSchema::PriceLst), reader, rows, m_list, m_next, m_plan);
+        readPages(*m_first, reader, rows, m_list, m_next, m_plan);
         if (m_secondThread.joinable())
             m_secondThread.join();
         m_second.reset();
-        m_data.followCurrentCategory();
+        m_first.reset();
     }
     if (m_scanThread.joinable()) {
         m_scanThread.join();

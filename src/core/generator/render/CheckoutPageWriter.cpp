@@ -1,11 +1,11 @@
 // The checkout page of a shop side: the customer's e-mail address and personal details, the payment and delivery
 // methods, the tax question or the tax region, and the buttons that call the cart script's order summary.
-#include "core/generator/EmitHelpers.h"
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageWriters.h"
-#include "core/generator/ProductGrid.h"
-#include "core/settings/ShopSettings.h"
+#include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/PageWriters.h"
+#include "core/generator/render/ProductGrid.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
 #include <algorithm>
@@ -44,7 +44,7 @@ public:
                                      s.colour(u"COut/{S}TxtCol", side), s.colour(u"COut/{S}LnkCol", side),
                                      s.colour(u"COut/{S}VLnkCol", side), s.colour(u"COut/{S}ALnkCol", side));
         labelCol = colour(u"COut/{S}PDCol");
-        if (!ctx.openPage(side, ctx.pageName(retail ? QStringLiteral("ncout") : QStringLiteral("rcout"))))
+        if (!ctx.openPage(side, ctx.paths().checkoutPage(side)))
             return false;
         if (!ctx.line(u"<HTML><HEAD>") ||
             !ctx.line(QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">")) ||
@@ -106,7 +106,7 @@ private:
     }
     Table* sideTable(int retailColumn, int resellerColumn)
     {
-        Table* t = ctx.data().table(side == ShopSide::Retail ? retailColumn : resellerColumn);
+        Table* t = ctx.listTable(side == ShopSide::Retail ? retailColumn : resellerColumn);
         if (!t)
             ctx.fail(QStringLiteral("The checkout tables of the list are not open"));
         return t;

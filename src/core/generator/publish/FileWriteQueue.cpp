@@ -1,4 +1,4 @@
-#include "core/generator/FileWriteQueue.h"
+#include "core/generator/publish/FileWriteQueue.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,8 +29,9 @@ bool FileWriteQueue::add(const QString& path, QByteArray& bytes)
     if (m_error.isEmpty() && m_queuedBytes > 0 && m_queuedBytes + bytes.size() > kMaxQueuedBytes) {
         ++m_callersWaiting;
         m_work.notify_one();
-        m_done.wait(lock, [&] { return !m_error.isEmpty() || m_queuedBytes == 0 ||
-                                       m_queuedBytes + bytes.size() <= kMaxQueuedBytes; });
+        m_done.wait(lock, [&] {
+            return !m_error.isEmpty() || m_queuedBytes == 0 || m_queuedBytes + bytes.size() <= kMaxQueuedBytes;
+        });
         --m_callersWaiting;
     }
     if (!m_error.isEmpty())
@@ -76,8 +77,7 @@ void FileWriteQueue::work()
     for (;;) {
         m_writerIdle = true;
         m_work.wait(lock, [&] {
-            return m_stop ||
-                   (!m_jobs.empty() && (m_finishing || m_callersWaiting > 0 || m_queuedBytes >= kWakeBytes));
+            return m_stop || (!m_jobs.empty() && (m_finishing || m_callersWaiting > 0 || m_queuedBytes >= kWakeBytes));
         });
         m_writerIdle = false;
         if (m_stop && m_jobs.empty())
@@ -123,7 +123,8 @@ QString FileWriteQueue::writeFile(const QString& path, const QByteArray& bytes)
 {
     const QByteArray name = QFile::encodeName(path);
     const auto message = [&path](const char* what) {
-        return QStringLiteral("%1 %2: %3").arg(QLatin1String(what), QDir::toNativeSeparators(path), qt_error_string(errno));
+        return QStringLiteral("%1 %2: %3")
+            .arg(QLatin1String(what), QDir::toNativeSeparators(path), qt_error_string(errno));
     };
     // Written over the old file and cut to length rather than emptied first: the file system reuses its blocks.
     int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);

@@ -1,4 +1,4 @@
-#include "core/generator/PageBytes.h"
+#include "core/generator/render/PageBytes.h"
 
 #include "core/base/CodePage.h"
 

@@ -1,11 +1,11 @@
 // The specials page of a shop side: the products marked as specials for that side, from every category, in the
 // frame of a category page with the title, picture, insert files and about text of the "Spec" settings.
 #include "core/generator/GenerationContext.h"
-#include "core/generator/PageWriters.h"
-#include "core/generator/PricePagePlan.h"
-#include "core/generator/ProductGrid.h"
-#include "core/settings/ShopSettings.h"
+#include "core/generator/read/PricePagePlan.h"
+#include "core/generator/render/PageWriters.h"
+#include "core/generator/render/ProductGrid.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
 namespace zt {
@@ -62,8 +62,7 @@ bool writePlannedSpecialsPage(GenerationContext& ctx, ShopSide side, const Produ
     parts.insert2 = s.text(u"Spec/{S}Html2", side);
     parts.about = s.lines(u"Spec {S}About", side);
 
-    if (!ctx.openPage(side, ctx.pageName(retail ? QStringLiteral("n0") : QStringLiteral("r0"))) ||
-        !writePricePageTop(ctx, side, parts, grid))
+    if (!ctx.openPage(side, ctx.paths().specialsPage(side)) || !writePricePageTop(ctx, side, parts, grid))
         return false;
     // Rows special for the other side only are skipped and use no item number.
     int item = 0;
