@@ -34,7 +34,7 @@ public:
     }
 
     bool ok() const { return m_ok; }
-    // What the last step that failed said.
+    // Why the last step that failed did not work.
     const QString& error() const { return m_error; }
 
     QString path() const { return m_dir.path(); }
@@ -66,6 +66,7 @@ public:
     bool makeList(const QString& name, Template from = Template::Sample, int method = 1,
                   std::optional<int> taxOption = std::nullopt, UserMessages* messages = nullptr)
     {
+        m_error.clear();
         RecordedMessages dropped;
         ListOperations ops(*m_data, messages ? *messages : dropped);
         const auto result = ops.newList(
@@ -97,6 +98,7 @@ public:
     // current, runs window, then closes the list again.
     bool openCurrentList(const std::function<void()>& window, int optionMethod = 1, UserMessages* messages = nullptr)
     {
+        m_error.clear();
         RecordedMessages dropped;
         ListOperations ops(*m_data, messages ? *messages : dropped);
         const auto result = ops.openPriceList([optionMethod] { return optionMethod; }, nullptr, window, &m_error);
