@@ -2,18 +2,13 @@
 
 // A program folder laid out from the build tree with one list made from the sample
 // templates and its tables open, for the tests of the catalogue tools (core and windows).
-#include "core/pricelist/ListOperations.h"
-#include "core/pricelist/Paths.h"
-#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
-#include "support/RecordedMessages.h"
-#include "support/TestUtil.h"
+#include "support/ProgramFolder.h"
 
 #include <QHash>
 #include <QVariant>
-
-#include <memory>
 
 namespace zt::test {
 
@@ -22,40 +17,26 @@ public:
     // Creates the list with this calculation method and tax option and opens its tables.
     bool setUp(int method = 1, int taxOption = 0)
     {
-        if (!Paths::layOut(m_dir.path(), QStringLiteral(ZT_BUILD_DIR), &m_error))
-            return false;
-        m_data = std::make_unique<PriceListStore>(Paths(m_dir.path()));
-        if (!m_data->openRegistry(&m_error))
-            return false;
-        RecordedMessages messages;
-        ListOperations ops(*m_data, messages);
-        const auto result = ops.newList(
-            [&](PriceListStore& d, bool* startEmpty) {
-                *startEmpty = false;
-                return d.registry()->setValue(u"PLNAME", QStringLiteral("Sample")) &&
-                       d.registry()->setValue(u"CALCMETH", method) && d.registry()->setValue(u"TAXOPTION", taxOption);
-            },
-            &m_error);
-        if (result != ListOperations::Result::Done)
-            return false;
-        if (!m_data->openListTables(&m_error))
+        if (!m_folder.ok() ||
+            !m_folder.makeList(QStringLiteral("Sample"), ProgramFolder::Template::Sample, method, taxOption) ||
+            !m_folder.openListTables())
             return false;
         selectCategory(0);
         return true;
     }
 
-    const QString& error() const { return m_error; }
-    PriceListStore& data() { return *m_data; }
-    Table& registry() { return *m_data->registry(); }
-    Table& products() { return *m_data->table(ListSchema::PriceLst); }
-    Table& categories() { return *m_data->table(ListSchema::CatPics); }
-    Table& table(int column) { return *m_data->table(column); }
+    const QString& error() const { return m_folder.error(); }
+    PriceListStore& data() { return m_folder.data(); }
+    Table& registry() { return *data().registry(); }
+    Table& products() { return *data().table(ListSchema::PriceLst); }
+    Table& categories() { return *data().table(ListSchema::CatPics); }
+    Table& table(int column) { return *data().table(column); }
 
     // Makes the category with this position current (as the catalogue window's grid does).
     void selectCategory(int row)
     {
         categories().moveTo(row);
-        m_data->followCurrentCategory();
+        data().followCurrentCategory();
         products().first();
     }
     // Makes the product with this code current, selecting its category first.
@@ -95,7 +76,7 @@ public:
     {
         QHash<QString, QVariant> values;
         QString error;
-        auto all = Table::open(m_data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst)),
+        auto all = Table::open(data().listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst)),
                                &error, Table::Access::ReadOnly);
         if (!all)
             return values;
@@ -118,9 +99,7 @@ private:
         return t.post();
     }
 
-    TempFolder m_dir;
-    std::unique_ptr<PriceListStore> m_data;
-    QString m_error;
+    ProgramFolder m_folder;
 };
 
 } // namespace zt::test

@@ -3,19 +3,18 @@
 // A program folder laid out from the build tree with two lists of the same calculation
 // method: "Sample" (the sample catalogue) and "Empty". Each test opens one of them at a time
 // as the catalogue window does and exports or imports through the price-list store.
-#include "core/pricelist/ListOperations.h"
-#include "core/pricelist/Paths.h"
-#include "core/transfer/ProductTransfer.h"
-#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
+#include "core/transfer/ProductTransfer.h"
+#include "support/ProgramFolder.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
+#include <optional>
 #include <ostream>
 
 namespace zt::test {
@@ -24,31 +23,20 @@ class TransferTest : public ::testing::Test {
 protected:
     void makeLists(int method = 1)
     {
-        QString error;
-        ASSERT_TRUE(Paths::layOut(dir.path(), QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
-        data = std::make_unique<PriceListStore>(Paths(dir.path()));
-        ASSERT_TRUE(data->openRegistry(&error)) << error.toStdString();
-        ops = std::make_unique<ListOperations>(*data, messages);
-        for (const bool empty : {false, true}) {
-            const auto result = ops->newList(
-                [&](PriceListStore& d, bool* startEmpty) {
-                    *startEmpty = empty;
-                    return d.registry()->setValue(u"PLNAME",
-                                                  empty ? QStringLiteral("Empty") : QStringLiteral("Sample")) &&
-                           d.registry()->setValue(u"CALCMETH", method);
-                },
-                &error);
-            ASSERT_EQ(result, ListOperations::Result::Done) << error.toStdString();
-        }
+        ASSERT_TRUE(folder.ok()) << folder.error().toStdString();
+        data = &folder.data();
+        ASSERT_TRUE(
+            folder.makeList(QStringLiteral("Sample"), ProgramFolder::Template::Sample, method, std::nullopt, &messages))
+            << folder.error().toStdString();
+        ASSERT_TRUE(
+            folder.makeList(QStringLiteral("Empty"), ProgramFolder::Template::Empty, method, std::nullopt, &messages))
+            << folder.error().toStdString();
     }
 
     // Runs body with the list open (tables open, first category current), as the window does.
     void withList(const QString& name, const std::function<void()>& body)
     {
-        QString error;
-        ASSERT_TRUE(data->selectList(name, &error)) << error.toStdString();
-        const auto result = ops->openPriceList([] { return 1; }, nullptr, body, &error);
-        ASSERT_EQ(result, ListOperations::Result::Done) << error.toStdString();
+        ASSERT_TRUE(folder.openList(name, body, 1, &messages)) << folder.error().toStdString();
     }
 
     QByteArray exportList(const QString& name, const ProductTransfer::ExportOptions& options = {})
@@ -101,10 +89,9 @@ protected:
         return false;
     }
 
-    TempFolder dir;
+    ProgramFolder folder;
     RecordedMessages messages;
-    std::unique_ptr<PriceListStore> data;
-    std::unique_ptr<ListOperations> ops;
+    PriceListStore* data = nullptr;
 };
 
 // A CSV file of the given lines, with CR LF line ends.

@@ -1,11 +1,12 @@
 // Price lists in a fresh program folder: New, opening, backup, the store services and the
 // upgrade of lists left by the older version.
 #include "core/pricelist/ListOperations.h"
-#include "core/pricelist/Paths.h"
 #include "core/base/UserMessages.h"
-#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListUpgrade.h"
+#include "core/pricelist/Paths.h"
+#include "core/pricelist/PriceListStore.h"
 #include "support/OldListBuilder.h"
+#include "support/ProgramFolder.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
 
@@ -15,7 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace zt;
-using zt::test::TempFolder;
+using zt::test::ProgramFolder;
 
 namespace {
 
@@ -25,31 +26,25 @@ class ListsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(Paths::layOut(dir.path(), QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
+        ASSERT_TRUE(folder.ok()) << folder.error().toStdString();
         start();
     }
 
+    // Opens the folder's store afresh, as the program does when it starts.
     void start()
     {
         ops.reset();
-        data = std::make_unique<PriceListStore>(Paths(dir.path()));
-        QString error;
-        ASSERT_TRUE(data->openRegistry(&error)) << error.toStdString();
+        ASSERT_TRUE(folder.openStore()) << folder.error().toStdString();
+        data = &folder.data();
         ops = std::make_unique<ListOperations>(*data, messages);
     }
 
     // New, accepted with these details.
     QString newList(const QString& name, bool empty = false, int method = 1)
     {
-        QString error;
-        const auto result = ops->newList(
-            [&](PriceListStore& d, bool* startEmpty) {
-                *startEmpty = empty;
-                return d.registry()->setValue(u"PLNAME", name) && d.registry()->setValue(u"CALCMETH", method);
-            },
-            &error);
-        EXPECT_EQ(result, ListOperations::Result::Done) << error.toStdString();
+        EXPECT_TRUE(folder.makeList(name, empty ? ProgramFolder::Template::Empty : ProgramFolder::Template::Sample,
+                                    method, std::nullopt, &messages))
+            << folder.error().toStdString();
         return data->currentListDir();
     }
 
@@ -59,7 +54,7 @@ protected:
         return ops->openPriceList([method] { return method; }, nullptr, window, error ? error : &ignored);
     }
 
-    QString native(const QString& relative) const { return Paths(dir.path()).native(relative); }
+    QString native(const QString& relative) const { return folder.native(relative); }
 
     qint64 rows(int column)
     {
@@ -67,9 +62,9 @@ protected:
         return t ? t->rowCount() : -1;
     }
 
-    TempFolder dir;
+    ProgramFolder folder{ProgramFolder::Store::Closed};
     RecordedMessages messages;
-    std::unique_ptr<PriceListStore> data;
+    PriceListStore* data = nullptr;
     std::unique_ptr<ListOperations> ops;
 };
 
@@ -104,9 +99,9 @@ TEST_F(ListsTest, NewFillsTheFolderFromEitherTemplateSet)
         for (int column = 0; column < ListSchema::kTableCount; ++column)
             EXPECT_TRUE(QFileInfo::exists(native(list + ListSchema::fileName(ListSchema::ListNameSet, column))))
                 << ListSchema::fileName(ListSchema::ListNameSet, column).toStdString();
-        const QStringList left = QDir(native(list)).entryList({QStringLiteral("Pl*"), QStringLiteral("cp*"),
-                                                               QStringLiteral("*2.*")},
-                                                              QDir::Files);
+        const QStringList left =
+            QDir(native(list))
+                .entryList({QStringLiteral("Pl*"), QStringLiteral("cp*"), QStringLiteral("*2.*")}, QDir::Files);
         EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
     }
     data->selectList(sample, nullptr);
@@ -125,7 +120,7 @@ TEST_F(ListsTest, NewFillsTheFolderFromEitherTemplateSet)
                   EXPECT_GT(rows(ListSchema::NPDet), 0);
               }),
               ListOperations::Result::Done);
-    EXPECT_EQ(data->table(ListSchema::PriceLst), nullptr);  // closed after the window
+    EXPECT_EQ(data->table(ListSchema::PriceLst), nullptr); // closed after the window
 }
 
 TEST_F(ListsTest, OpeningMakesMissingTablesAndTheInfoFileOnceAndPacks)
@@ -186,7 +181,7 @@ TEST_F(ListsTest, ACorruptTableStopsTheOpeningWithItsName)
     EXPECT_FALSE(shown);
     EXPECT_TRUE(error.contains(QStringLiteral("PriceLst.Dbf"))) << error.toStdString();
     EXPECT_EQ(zt::test::readFile(products), before);
-    EXPECT_EQ(data->table(ListSchema::CatPics), nullptr);  // what was opened is closed again
+    EXPECT_EQ(data->table(ListSchema::CatPics), nullptr); // what was opened is closed again
 }
 
 TEST_F(ListsTest, BackupTwiceKeepsOneCopyOfTheLatest)
@@ -229,16 +224,16 @@ TEST_F(ListsTest, CountersAndLookups)
 
 TEST_F(ListsTest, StartUpImportsTheOlderVersionsLists)
 {
-    data.reset();
+    folder.closeStore();
     for (const QString& f : QDir(native(QStringLiteral("Db-d"))).entryList({QStringLiteral("Sequences.*")}))
         QFile::remove(native(QStringLiteral("Db-d\\")) + f);
     QString error;
     ASSERT_TRUE(Table::create(native(QStringLiteral("Db-d\\Sequences.Dbf")), ListSchema::registryFields(), &error));
-    ASSERT_TRUE(zt::test::OldListBuilder::writeListsConfig(dir.path(), {QStringLiteral("Main"), QStringLiteral("Trade")},
-                                                           &error));
+    ASSERT_TRUE(zt::test::OldListBuilder::writeListsConfig(folder.path(),
+                                                           {QStringLiteral("Main"), QStringLiteral("Trade")}, &error));
     ASSERT_TRUE(zt::test::OldListBuilder::writeSettingsConfig(
-        dir.path(), {{QStringLiteral("Upg"), QStringLiteral("1e")}, {QStringLiteral("CalcMeth"), QStringLiteral("2")}},
-        &error));
+        folder.path(),
+        {{QStringLiteral("Upg"), QStringLiteral("1e")}, {QStringLiteral("CalcMeth"), QStringLiteral("2")}}, &error));
     start();
     Table& reg = *data->registry();
     ASSERT_EQ(reg.rowCount(), 2);
@@ -264,11 +259,22 @@ protected:
         zt::test::OldListBuilder builder(native(QStringLiteral("Price Lists\\Default")));
         builder.addCategory({{"CATEGORY", "Tools"}, {"PICFILE", "tools.gif"}, {"NABOUT", "Good tools"}})
             .addCategory({{"CATEGORY", "Paint"}})
-            .addProduct({{"CODE", "H1"}, {"CATEGORY", "Tools"}, {"PRODUCT", "Hammer"}, {"BUYPRICE", 10.0},
-                         {"TAXRATE", 1.2}, {"NORMALMU", 2.0}, {"WEIGHT", 499.6}, {"PNAME1", "Size"},
+            .addProduct({{"CODE", "H1"},
+                         {"CATEGORY", "Tools"},
+                         {"PRODUCT", "Hammer"},
+                         {"BUYPRICE", 10.0},
+                         {"TAXRATE", 1.2},
+                         {"NORMALMU", 2.0},
+                         {"WEIGHT", 499.6},
+                         {"PNAME1", "Size"},
                          {"POPT1", "Small\r\nLarge"}})
-            .addProduct({{"CODE", "G1"}, {"CATEGORY", "Garden"}, {"PRODUCT", "Rake"}, {"PNAME1", "Size"},
-                         {"POPT1", "Other\r\nOptions"}, {"PNAME2", "Men's Colour"}, {"POPT2", "Red"}});
+            .addProduct({{"CODE", "G1"},
+                         {"CATEGORY", "Garden"},
+                         {"PRODUCT", "Rake"},
+                         {"PNAME1", "Size"},
+                         {"POPT1", "Other\r\nOptions"},
+                         {"PNAME2", "Men's Colour"},
+                         {"POPT2", "Red"}});
         if (shipping) {
             OldShippingTable table;
             table.retail.grouping = 1;
@@ -333,7 +339,8 @@ TEST_F(UpgradeTest, MethodOneSharesSetsByTitleAndCategoriesGetKeys)
     const QString list = native(QStringLiteral("Price Lists\\Default\\"));
     EXPECT_FALSE(QFileInfo::exists(list + QStringLiteral("SHTable.Dat")));
     EXPECT_FALSE(QFileInfo::exists(list + QStringLiteral("Before Upgrade")));
-    EXPECT_TRUE(QDir(list).entryList({QStringLiteral("Pl2*"), QStringLiteral("cp2*"), QStringLiteral("NS2*")}).isEmpty());
+    EXPECT_TRUE(
+        QDir(list).entryList({QStringLiteral("Pl2*"), QStringLiteral("cp2*"), QStringLiteral("NS2*")}).isEmpty());
 }
 
 TEST_F(UpgradeTest, MethodTwoMakesASetPerProductAndShortShippingFile)
@@ -350,7 +357,7 @@ TEST_F(UpgradeTest, MethodTwoMakesASetPerProductAndShortShippingFile)
                   2, &error),
               ListOperations::Result::Done)
         << error.toStdString();
-    EXPECT_EQ(data->registry()->text(u"RNSHIPOPT"), "F11F00");  // the short layout has no weight flag
+    EXPECT_EQ(data->registry()->text(u"RNSHIPOPT"), "F11F00"); // the short layout has no weight flag
 }
 
 TEST_F(UpgradeTest, WithoutShippingFileTheTemplateRangesStay)
@@ -392,4 +399,4 @@ TEST_F(UpgradeTest, AFailureLosesNothingAndCanBeRunAgain)
     EXPECT_EQ(reg.integer(u"NEXTCATID"), 3);
 }
 
-}  // namespace
+} // namespace

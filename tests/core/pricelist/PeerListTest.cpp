@@ -1,8 +1,9 @@
 // A list folder whose tables were all written by other tools (python3-dbf and pxlib) opens
 // and shows its prices.
-#include "core/pricelist/ListOperations.h"
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListOperations.h"
 #include "core/pricelist/PriceListStore.h"
+#include "support/ProgramFolder.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace zt;
-using zt::test::TempFolder;
+using zt::test::ProgramFolder;
 
 namespace {
 
@@ -56,37 +57,47 @@ void writeDb(const QString& folder, const QString& path, int column, const QStri
         header.append(f.type == 'A' ? QStringLiteral("%1:A:%2").arg(f.name).arg(f.width)
                                     : QStringLiteral("%1:%2").arg(f.name, QString(QLatin1Char(f.type))));
     const QString input = QDir(folder).filePath(QStringLiteral("pxpeer-input.txt"));
-    zt::test::writeFile(input, (header.join(QLatin1Char('\t')) + QLatin1Char('\n') + rows.join(QLatin1Char('\n')) +
-                                QLatin1Char('\n'))
-                                   .toUtf8());
-    const auto r = zt::test::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("'%1' create '%2' < '%3'")
-                                                                                        .arg(QStringLiteral(ZT_PXPEER_PATH),
-                                                                                             path, input)});
+    zt::test::writeFile(
+        input, (header.join(QLatin1Char('\t')) + QLatin1Char('\n') + rows.join(QLatin1Char('\n')) + QLatin1Char('\n'))
+                   .toUtf8());
+    const auto r =
+        zt::test::run(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("'%1' create '%2' < '%3'").arg(QStringLiteral(ZT_PXPEER_PATH), path, input)});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QFile::remove(input);
 }
 
 TEST(PeerList, TablesWrittenByOtherToolsOpenAsAList)
 {
-    TempFolder dir;
-    QString error;
-    ASSERT_TRUE(Paths::layOut(dir.path(), QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
-    const Paths paths(dir.path());
-    const QString list = paths.native(QStringLiteral("Price Lists\\Peer\\"));
+    ProgramFolder folder(ProgramFolder::Store::Closed);
+    ASSERT_TRUE(folder.ok()) << folder.error().toStdString();
+    const QString list = folder.native(QStringLiteral("Price Lists\\Peer\\"));
     ASSERT_TRUE(QDir().mkpath(list));
 
     using namespace ListSchema;
     writeDbf(list + QStringLiteral("PriceLst.Dbf"), PriceLst,
-             {QJsonObject{{"CODE", "W1"}, {"PRODUCT", "Woolly hat"}, {"CATID", 3}, {"BUYPRICE", 8},
-                          {"TAXRATE", 1.2}, {"NORMALMU", 4}, {"RESELLERMU", 2}, {"NSPEC", true}, {"OPTID1", 0},
-                          {"OPTID2", -1}, {"OPTID3", -1}, {"OPTID4", -1}, {"PDESC", "Warm.\r\nHand made."},
+             {QJsonObject{{"CODE", "W1"},
+                          {"PRODUCT", "Woolly hat"},
+                          {"CATID", 3},
+                          {"BUYPRICE", 8},
+                          {"TAXRATE", 1.2},
+                          {"NORMALMU", 4},
+                          {"RESELLERMU", 2},
+                          {"NSPEC", true},
+                          {"OPTID1", 0},
+                          {"OPTID2", -1},
+                          {"OPTID3", -1},
+                          {"OPTID4", -1},
+                          {"PDESC", "Warm.\r\nHand made."},
                           {"DISPTYPE", 2}}});
     writeDbf(list + QStringLiteral("CatPics.Dbf"), CatPics,
              {QJsonObject{{"CATEGORY", "Hats"}, {"CATID", 3}, {"NABOUT", "Hats for cold days"}}});
     writeDbf(list + QStringLiteral("SelOpts.Dbf"), SelOpts,
              {QJsonObject{{"OPTID", 0}, {"DISPTITLE", "Size"}, {"OPTIONS", "Small\r\nLarge"}}});
     writeDb(list, list + QStringLiteral("TaxRegions.db"), TaxRegions, {QStringLiteral("Home\t20\tT\tT")});
-    writeDb(list, list + QStringLiteral("TmpPriceDetails.db"), TmpPriceDetails, {QStringLiteral("0\t0\t0\t1\t0\t0\t0\t0\tF")});
+    writeDb(list, list + QStringLiteral("TmpPriceDetails.db"), TmpPriceDetails,
+            {QStringLiteral("0\t0\t0\t1\t0\t0\t0\t0\tF")});
     for (int column : {NDMeth, RDMeth})
         writeDb(list, list + fileName(ListNameSet, column), column, {QStringLiteral("T\tPost\t2.5")});
     for (int column : {NPDet, RPDet})
@@ -97,8 +108,9 @@ TEST(PeerList, TablesWrittenByOtherToolsOpenAsAList)
         writeDb(list, list + fileName(ListNameSet, column), column,
                 {QStringLiteral("5\t0\t1\t2\t3\t4\t5\t6"), QStringLiteral("-1\t1\t2\t3\t4\t5\t6\t7")});
 
-    PriceListStore data(paths);
-    ASSERT_TRUE(data.openRegistry(&error)) << error.toStdString();
+    ASSERT_TRUE(folder.openStore()) << folder.error().toStdString();
+    PriceListStore& data = folder.data();
+    QString error;
     Table& reg = *data.registry();
     ASSERT_TRUE(reg.append() && reg.setValue(u"PLNAME", QStringLiteral("Peer")) &&
                 reg.setValue(u"DBPATH", QStringLiteral("Price Lists\\Peer\\")) &&
@@ -111,7 +123,7 @@ TEST(PeerList, TablesWrittenByOtherToolsOpenAsAList)
                                           [&] {
                                               shown = true;
                                               Table& prod = *data.table(PriceLst);
-                                              EXPECT_EQ(prod.rowCount(), 1);  // under the current category
+                                              EXPECT_EQ(prod.rowCount(), 1); // under the current category
                                               EXPECT_EQ(prod.text(u"PDESC"), "Warm.\r\nHand made.");
                                               EXPECT_NEAR(prod.number(u"NPriceInc"), 13.6, 1e-9);
                                               EXPECT_EQ(data.table(NShip)->text(u"CalcRange"), "1 to 5");
@@ -126,4 +138,4 @@ TEST(PeerList, TablesWrittenByOtherToolsOpenAsAList)
     EXPECT_TRUE(shown);
 }
 
-}  // namespace
+} // namespace

@@ -1,15 +1,6 @@
 #include "CatalogueUiSupport.h"
-#include "support/UiTestApplication.h"
-
-#include <QLocale>
-#include <QTimer>
 
 namespace zt::test {
-namespace {
-
-[[maybe_unused]] ::testing::Environment* const environment = addUiTestApplication();
-
-} // namespace
 
 void OpenList::TearDown()
 {
@@ -19,24 +10,19 @@ void OpenList::TearDown()
 
 void OpenList::makeList(int calcMethod, int taxOption, bool empty)
 {
-    data.reset();
-    dir = std::make_unique<TempFolder>();
-    QString error;
-    ASSERT_TRUE(Paths::layOut(dir->path(), QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
-    data = std::make_unique<PriceListStore>(Paths(dir->path()));
-    ASSERT_TRUE(data->openRegistry(&error)) << error.toStdString();
-    ListOperations ops(*data, messages);
-    const auto result = ops.newList(
-        [&](PriceListStore& d, bool* startEmpty) {
-            *startEmpty = empty;
-            return d.registry()->setValue(u"PLNAME", QStringLiteral("Shop")) &&
-                   d.registry()->setValue(u"CALCMETH", calcMethod) && d.registry()->setValue(u"TAXOPTION", taxOption);
-        },
-        &error);
-    ASSERT_EQ(result, ListOperations::Result::Done) << error.toStdString();
+    data = nullptr;
+    folder.reset();
+    folder = std::make_unique<ProgramFolder>();
+    ASSERT_TRUE(folder->ok()) << folder->error().toStdString();
+    data = &folder->data();
+    ASSERT_TRUE(folder->makeList(QStringLiteral("Shop"),
+                                 empty ? ProgramFolder::Template::Empty : ProgramFolder::Template::Sample, calcMethod,
+                                 taxOption))
+        << folder->error().toStdString();
     data->setCurrentListDir(data->registry()->text(u"DBPATH"));
+    QString error;
     ASSERT_TRUE(data->ensureDefaultInfoFile(&error) && data->markListCurrentVersion(&error)) << error.toStdString();
-    ASSERT_TRUE(data->openListTables(&error)) << error.toStdString();
+    ASSERT_TRUE(folder->openListTables()) << folder->error().toStdString();
     messages.log.clear();
 }
 
@@ -69,15 +55,6 @@ void OpenList::reopen()
     data->closeListTables();
     QString error;
     ASSERT_TRUE(data->openListTables(&error)) << error.toStdString();
-}
-
-void whenModal(std::function<void(QWidget*)> action)
-{
-    QTimer::singleShot(0, [action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr) << "no modal dialog is showing";
-        action(modal);
-    });
 }
 
 } // namespace zt::test

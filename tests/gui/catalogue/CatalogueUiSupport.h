@@ -4,14 +4,13 @@
 // fixed C locale), a laid-out program folder with one price list made from the sample
 // templates and opened as the manager opens it, recorded message boxes, and a way to act on
 // the next modal dialog.
-#include "core/pricelist/ListOperations.h"
-#include "core/pricelist/Paths.h"
-#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
+#include "support/ProgramFolder.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
-#include "support/UiTestApplication.h"
+#include "support/UiTestSupport.h"
 
 #include <QApplication>
 #include <QString>
@@ -49,17 +48,10 @@ protected:
     // Reopens the list's tables from disk, as after a restart of the program.
     void reopen();
 
-    std::unique_ptr<TempFolder> dir;
-    std::unique_ptr<PriceListStore> data;
+    // Made anew by every makeList.
+    std::unique_ptr<ProgramFolder> folder;
+    PriceListStore* data = nullptr;
     RecordedMessages messages;
 };
-
-// Runs action on the next modal widget once it is showing (inside its exec()).
-void whenModal(std::function<void(QWidget*)> action);
-
-template <typename T> T* child(QWidget* window, const char* name)
-{
-    return window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
 
 } // namespace zt::test

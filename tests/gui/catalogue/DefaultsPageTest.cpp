@@ -1,7 +1,8 @@
 // The Default and Apply Values page on a list made from the sample templates: the apply tool's
 // value box, refusals, question and statements per item, method and tax option; the case
 // conversion; and the three registry dialogs under the editing contract.
-#include "ToolsUiSupport.h"
+#include "support/SampleList.h"
+#include "support/UiTestSupport.h"
 
 #include "core/catalogue/ApplyTool.h"
 #include "gui/catalogue/ApplyValuesDialog.h"

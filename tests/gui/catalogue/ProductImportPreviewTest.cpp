@@ -16,17 +16,14 @@ namespace {
 
 class ProductImportPreviewTest : public zt::test::TransferTest {
 protected:
-    void SetUp() override
-    {
-        makeLists(1);
-    }
+    void SetUp() override { makeLists(1); }
 };
 
 TEST_F(ProductImportPreviewTest, ShowsCountsAndRefusedRowsAndOffersImportOnlyWhenNoneIsRefused)
 {
-    const QString bad = dir.file(QStringLiteral("bad.csv"));
+    const QString bad = folder.file(QStringLiteral("bad.csv"));
     zt::test::writeFile(bad, zt::test::csvFile({"Category,Code,Buy Price", "Knitwear,NEW-1,5", "Knitwear,NEW-2,x"}));
-    const QString good = dir.file(QStringLiteral("good.csv"));
+    const QString good = folder.file(QStringLiteral("good.csv"));
     zt::test::writeFile(good, zt::test::csvFile({"Category,Code,Buy Price", "Knitwear,NEW-1,5", "Hats,KN-101,32"}));
 
     withList(QStringLiteral("Sample"), [&] {

@@ -1,7 +1,8 @@
 // Pictures of the page and the windows on the sample list, for docs/screenshots. Runs only
 // when ZT_SCREENSHOT_DIR names the folder to write them to (under a real display such as
 // Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb ZT_SCREENSHOT_DIR=docs/screenshots ...).
-#include "ToolsUiSupport.h"
+#include "support/SampleList.h"
+#include "support/UiTestSupport.h"
 
 #include "gui/catalogue/ApplyValuesDialog.h"
 #include "gui/catalogue/DefaultRatesDialog.h"

@@ -1,6 +1,7 @@
 // The shipping-and-handling window and its range editor on a list made from the sample
 // templates (retail ranges 2, 5 and the open-ended row; reseller 10, 25 and the open row).
-#include "ToolsUiSupport.h"
+#include "support/SampleList.h"
+#include "support/UiTestSupport.h"
 
 #include "gui/catalogue/ShippingRangeEditor.h"
 #include "gui/catalogue/ShippingTableDialog.h"

@@ -1,8 +1,8 @@
 // Start-up of the desktop program: the registry and the program folder it needs.
 #include "support/UiTestSupport.h"
 
-#include "gui/manager/ProgramStart.h"
 #include "core/tables/Table.h"
+#include "gui/manager/ProgramStart.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,25 +11,23 @@
 #include <unistd.h>
 
 using namespace zt;
+using zt::test::ProgramFolder;
 using zt::test::TempFolder;
 
 namespace {
 
+// A laid-out folder whose store the program itself opens (openProgramFolder).
 class UiStartupTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QString error;
-        ASSERT_TRUE(Paths::layOut(dir.path(), QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
-    }
-    QString registry() const { return Paths(dir.path()).native(QStringLiteral("Db-d\\Sequences.Dbf")); }
-    TempFolder dir;
+    void SetUp() override { ASSERT_TRUE(folder.ok()) << folder.error().toStdString(); }
+    QString registry() const { return folder.native(QStringLiteral("Db-d\\Sequences.Dbf")); }
+    ProgramFolder folder{ProgramFolder::Store::Closed};
 };
 
 TEST_F(UiStartupTest, AnEmptyRegistryOpensWithoutAMessage)
 {
     QString error;
-    auto data = openProgramFolder(Paths(dir.path()), &error);
+    auto data = openProgramFolder(folder.paths(), &error);
     ASSERT_NE(data, nullptr) << error.toStdString();
     EXPECT_TRUE(data->registry()->isEmpty());
 }
@@ -38,7 +36,7 @@ TEST_F(UiStartupTest, AMissingRegistryIsNamed)
 {
     ASSERT_TRUE(QFile::remove(registry()));
     QString error;
-    EXPECT_EQ(openProgramFolder(Paths(dir.path()), &error), nullptr);
+    EXPECT_EQ(openProgramFolder(folder.paths(), &error), nullptr);
     EXPECT_TRUE(error.contains(QDir::toNativeSeparators(registry()))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(registry()));
 }
@@ -48,7 +46,7 @@ TEST_F(UiStartupTest, ACorruptRegistryIsNamedAndLeftAsItIs)
     const QByteArray garbage("\x03this is not a table at all", 27);
     zt::test::writeFile(registry(), garbage);
     QString error;
-    EXPECT_EQ(openProgramFolder(Paths(dir.path()), &error), nullptr);
+    EXPECT_EQ(openProgramFolder(folder.paths(), &error), nullptr);
     EXPECT_TRUE(error.contains(QStringLiteral("Sequences"), Qt::CaseInsensitive)) << error.toStdString();
     EXPECT_EQ(zt::test::readFile(registry()), garbage);
 }
@@ -57,10 +55,10 @@ TEST_F(UiStartupTest, AFolderThatCannotBeWrittenIsRefused)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "the superuser may write anywhere";
-    const QString db = Paths(dir.path()).native(QStringLiteral("Db-d"));
+    const QString db = folder.native(QStringLiteral("Db-d"));
     ASSERT_TRUE(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QString error;
-    EXPECT_EQ(openProgramFolder(Paths(dir.path()), &error), nullptr);
+    EXPECT_EQ(openProgramFolder(folder.paths(), &error), nullptr);
     QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_TRUE(error.contains(QStringLiteral("cannot write"))) << error.toStdString();
 }

@@ -3,15 +3,14 @@
 // Shared pieces of the shop generation window's tests: a QApplication for the whole run (headless, fixed C
 // locale), a laid-out program folder with one price list made from the sample templates and open, recorded
 // message boxes and copy questions, and a way to act on the next modal dialog.
-#include "core/pricelist/ListOperations.h"
-#include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/ShopSettings.h"
 #include "gui/shop/ShopGenerationWindow.h"
 #include "gui/shop/ThreeWayQuestion.h"
+#include "support/ProgramFolder.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
-#include "support/UiTestApplication.h"
+#include "support/UiTestSupport.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -56,18 +55,10 @@ protected:
     // Sets the list's TAXOPTION in the registry row.
     void setTaxOption(int option);
 
-    TempFolder dir;
-    std::unique_ptr<PriceListStore> data;
+    ProgramFolder dir;
+    PriceListStore* data = nullptr;
     RecordedMessages messages;
     RecordedQuestions questions{messages};
 };
-
-// Runs action on the next modal widget once it is showing (inside its exec()).
-void whenModal(std::function<void(QWidget*)> action);
-
-template <typename T> T* child(const QWidget* window, const QString& name)
-{
-    return window ? window->findChild<T*>(name) : nullptr;
-}
 
 } // namespace zt::test
