@@ -1,6 +1,6 @@
 #pragma once
 
-// A fresh program folder with one price list, opened as the manager opens it, for the generator's tests.
+// A fresh program folder (the shared fixture) with one price list, opened as the manager opens it, for the generator's tests.
 #include "core/base/CodePage.h"
 #include "core/base/UserMessages.h"
 #include "core/generator/GenerationContext.h"
@@ -11,6 +11,7 @@
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
+#include "support/ProgramFolder.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
 
@@ -29,34 +30,24 @@ class GeneratorFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(Paths::layOut(dir.path(), QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
-        data = std::make_unique<PriceListStore>(Paths(dir.path()));
-        ASSERT_TRUE(data->openRegistry(&error)) << error.toStdString();
-        ops = std::make_unique<ListOperations>(*data, messages);
+        ASSERT_TRUE(dir.ok()) << dir.error().toStdString();
+        data = &dir.data();
         locale = LocaleValues::fromLocale(QLocale(QStringLiteral("en_AU")));
     }
 
     // New: a list named Shop, empty or with the sample shop's tables.
     void newList(bool empty = true)
     {
-        QString error;
-        const auto result = ops->newList(
-            [&](PriceListStore& d, bool* startEmpty) {
-                *startEmpty = empty;
-                return d.registry()->setValue(u"PLNAME", QStringLiteral("Shop")) &&
-                       d.registry()->setValue(u"CALCMETH", 1);
-            },
-            &error);
-        ASSERT_EQ(result, ListOperations::Result::Done) << error.toStdString();
+        ASSERT_TRUE(dir.makeList(QStringLiteral("Shop"), empty ? ProgramFolder::Template::Empty
+                                                               : ProgramFolder::Template::Sample,
+                                 1, std::nullopt, &messages))
+            << dir.error().toStdString();
     }
 
     // Runs body while the current list is open.
     void withOpenList(const std::function<void()>& body)
     {
-        QString error;
-        const auto result = ops->openPriceList([] { return 0; }, nullptr, body, &error);
-        ASSERT_EQ(result, ListOperations::Result::Done) << error.toStdString();
+        ASSERT_TRUE(dir.openCurrentList(body, 0, &messages)) << dir.error().toStdString();
     }
 
     // Appends categories to the open list's category table.
@@ -122,9 +113,8 @@ protected:
         return lines;
     }
 
-    TempFolder dir;
-    std::unique_ptr<PriceListStore> data;
-    std::unique_ptr<ListOperations> ops;
+    ProgramFolder dir;
+    PriceListStore* data = nullptr;
     RecordedMessages messages;
     ShopSettings settings;
     GenerationResult result; // what the last run (or writer) settled

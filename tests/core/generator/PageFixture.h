@@ -11,6 +11,7 @@
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 #include "support/RecordedMessages.h"
+#include "support/ProgramFolder.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -28,21 +29,11 @@ class PageFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(Paths::layOut(dir.path(), QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
-        data = std::make_unique<PriceListStore>(Paths(dir.path()));
-        ASSERT_TRUE(data->openRegistry(&error)) << error.toStdString();
-        ListOperations ops(*data, messages);
-        ASSERT_EQ(ops.newList(
-                      [](PriceListStore& d, bool* startEmpty) {
-                          *startEmpty = true;
-                          return d.registry()->setValue(u"PLNAME", QStringLiteral("Pages")) &&
-                                 d.registry()->setValue(u"CALCMETH", 1);
-                      },
-                      &error),
-                  ListOperations::Result::Done)
-            << error.toStdString();
-        ASSERT_TRUE(data->openListTables(&error)) << error.toStdString();
+        ASSERT_TRUE(dir.ok()) << dir.error().toStdString();
+        data = &dir.data();
+        ASSERT_TRUE(dir.makeList(QStringLiteral("Pages"), ProgramFolder::Template::Empty, 1, std::nullopt, &messages))
+            << dir.error().toStdString();
+        ASSERT_TRUE(dir.openListTables()) << dir.error().toStdString();
         // The empty templates come with checkout rows; each test puts in its own.
         for (int column : {ListSchema::NPDet, ListSchema::NPMeth, ListSchema::NDMeth, ListSchema::RPDet,
                            ListSchema::RPMeth, ListSchema::RDMeth})
@@ -117,11 +108,11 @@ protected:
 
     void writeInsert(const QString& name, const QByteArray& bytes) { writeFile(ctx->insertDir() + name, bytes); }
 
-    TempFolder dir;
+    ProgramFolder dir;
     RecordedMessages messages;
     ShopSettings settings;
     LocaleValues locale; // "$" before the amount, "." and ",", two decimals
-    std::unique_ptr<PriceListStore> data;
+    PriceListStore* data = nullptr;
     std::unique_ptr<GenerationContext> ctx;
 };
 
