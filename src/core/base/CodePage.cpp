@@ -120,7 +120,7 @@ QString CodePage::decode(const char* data, qsizetype size) const
     QChar* out = s.data();
     for (qsizetype i = 0; i < size; ++i) {
         const auto b = static_cast<unsigned char>(data[i]);
-        out[i] = b < 0x80 ? QChar(b) : QChar(m_high[b - 0x80]);
+        out[i] = b < 0x80 ? QChar(char16_t{b}) : QChar(m_high[b - 0x80]);
     }
     return s;
 }

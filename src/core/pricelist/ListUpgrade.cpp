@@ -191,7 +191,7 @@ private:
         static const char* const whole[] = {"NSHIP", "RSHIP", "WEIGHT", "QTYWEIGHT"};
         for (const char* name : same) {
             if (oldProds->fieldIndex(QString::fromLatin1(name)) < 0)
-                return fail(QStringLiteral("%1: the old table has no field %2").arg(oldProds->path(), name));
+                return fail(QStringLiteral("%1: the old table has no field %2").arg(oldProds->path(), QString::fromUtf8(name)));
         }
         m_progress.start(QStringLiteral("Upgrading PriceLst Table"), static_cast<int>(oldProds->rowCount()));
         for (oldProds->first(); !oldProds->atEnd(); oldProds->next()) {
