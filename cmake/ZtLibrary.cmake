@@ -1,4 +1,4 @@
-# zt_library(NAME FOLDER <folder under src> SOURCES ... [DEPS ...] [RELAXED])
+# zt_library(NAME FOLDER <folder under src> SOURCES ... [DEPS ...])
 #
 # One static library per source folder. Its headers are included by their path under src/
 # ("core/tables/Table.h"), but a library sees only its own folder and the folders of the
@@ -7,10 +7,10 @@
 # dependants only through target_link_libraries. An include in the wrong direction (core
 # including gui, tables including pricelist) therefore fails to build.
 #
-# Every library is compiled with zt_strict (see the root CMakeLists.txt); RELAXED compiles it
-# with zt_warnings only, for a library that has not been brought up to zt_strict yet.
+# Every library is compiled with zt_strict (see the root CMakeLists.txt): the project's warnings,
+# no old-style casts, and no implicit conversion of char* to QString.
 function(zt_library name)
-  cmake_parse_arguments(arg "RELAXED" "FOLDER" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(arg "" "FOLDER" "SOURCES;DEPS" ${ARGN})
   if(NOT arg_FOLDER OR NOT arg_SOURCES)
     message(FATAL_ERROR "zt_library(${name}): FOLDER and SOURCES are required")
   endif()
@@ -20,9 +20,5 @@ function(zt_library name)
   file(MAKE_DIRECTORY "${parent}")
   file(CREATE_LINK "${CMAKE_SOURCE_DIR}/src/${arg_FOLDER}" "${root}/${arg_FOLDER}" SYMBOLIC)
   target_include_directories(${name} PUBLIC "${root}")
-  if(arg_RELAXED)
-    target_link_libraries(${name} PUBLIC ${arg_DEPS} PRIVATE zt_warnings)
-  else()
-    target_link_libraries(${name} PUBLIC ${arg_DEPS} PRIVATE zt_strict)
-  endif()
+  target_link_libraries(${name} PUBLIC ${arg_DEPS} PRIVATE zt_strict)
 endfunction()

@@ -39,8 +39,8 @@ public:
         const int maxCart = 5 * (s.index(u"Frame/{S}MaxCart", side) + 1);
         const QString bval = QStringLiteral("var bval=\"'") +
                              scriptLiteral(s.text(u"CRtn/{S}LBTitle", side), QLatin1Char('"')) + QStringLiteral("'\";");
-        if (!lines({"<HTML><HEAD>", QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + "\">",
-                    "<SCRIPT LANGUAGE=\"JavaScript\">",
+        if (!lines({QStringLiteral("<HTML><HEAD>"), QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">"),
+                    QStringLiteral("<SCRIPT LANGUAGE=\"JavaScript\">"),
                     QStringLiteral("var tot,t=1,w,w1,w2,totship,tottax,totex,basecost,baseqty,cartitem=0,taxalt=") +
                         QString::number(taxOption) + QLatin1Char(';'),
                     QStringLiteral("var maxitems=") + QString::number(maxCart) + QLatin1Char(';')}))
@@ -57,14 +57,14 @@ public:
             !writeAddToCart() || !writeECart() || !writeRemoveFromCart() || !writeViewCart() ||
             !writeOrderSummaryScript(ctx, side))
             return false;
-        return lines({"</SCRIPT>",
+        return lines({QStringLiteral("</SCRIPT>"),
                       QStringLiteral("<TITLE>") + s.text(u"Frame/{S}PTitle", side) + QStringLiteral("</TITLE></HEAD>"),
                       QStringLiteral("<FRAMESET ROWS=\"") + s.text(u"Frame/{S}Height", side) + QStringLiteral("%,*\">"),
                       QStringLiteral("<FRAME SRC=\"") + ctx.paths().navigationPage(side) +
                           QStringLiteral("\" NAME=\"Header\">"),
                       QStringLiteral("<FRAME SRC=\"") + ctx.paths().specialsPage(side) +
                           QStringLiteral("\" NORESIZE NAME=\"Price_Page\">"),
-                      "</FRAMESET></HTML>"}) &&
+                      QStringLiteral("</FRAMESET></HTML>")}) &&
                ctx.closeFile();
     }
 
@@ -161,10 +161,10 @@ private:
     {
         const int k = used() + 3;
         const QString tax = QStringLiteral("pd2[") + QString::number(k) + QStringLiteral("]");
-        if (!lines({"function addpdets() {",
+        if (!lines({QStringLiteral("function addpdets() {"),
                     QStringLiteral("var dr = window.frames['Price_Page'].document.") + checkoutFormName(side) +
                         QLatin1Char(';'),
-                    "pd2[0] = dr.pdet0.value;"}))
+                    QStringLiteral("pd2[0] = dr.pdet0.value;")}))
             return false;
         for (int j = 1; j <= used(); ++j) {
             if (!ctx.line(QStringLiteral("pd2[") + QString::number(j) + QStringLiteral("] = dr.pdet") +
@@ -181,73 +181,73 @@ private:
                  ? tax + QStringLiteral(" = dr.taxinc.options[dr.taxinc.selectedIndex].text;")
                  : tax + QStringLiteral(" = \"") + literal(u"COut/{S}TaxYes", QLatin1Char('"')) + QStringLiteral("\";"),
              QStringLiteral("if (") + tax + QStringLiteral(" == '") + taxYes + QStringLiteral("') t=1; else t=0;"),
-             "}"});
+             QStringLiteral("}")});
     }
 
     bool writeGetPDets()
     {
         // The shopper's details pass through htmltext: the page shows them as typed.
         return lines(
-            {"function getpdets() {", "var cc,s;", "s=\"\";",
+            {QStringLiteral("function getpdets() {"), QStringLiteral("var cc,s;"), QStringLiteral("s=\"\";"),
              QStringLiteral("for (cc=0;cc<=") + QString::number(used() + 3 - taxOption) + QStringLiteral(";cc++) {"),
              QStringLiteral("s = s + \"<TR><TD ALIGN=RIGHT><FONT COLOR=") + s.htmlColour(u"COrd/{S}PDCapsTxt", side) +
                  QStringLiteral("><B>\"+pd1[cc]+\"</B></FONT></TD><TD><FONT COLOR=") +
                  s.htmlColour(u"COrd/{S}PDValuesTxt", side) +
                  QStringLiteral(">\"+htmltext(pd2[cc])+\"</FONT></TD></TR>\";"),
-             "}", "return s;", "}"});
+             QStringLiteral("}"), QStringLiteral("return s;"), QStringLiteral("}")});
     }
 
     bool writeAddToCart()
     {
         // Option texts are what the shopper picked; their HTML form passes through htmltext.
         return lines(
-            {"function addtocart(cc1,cc2,cc3,cc4,cc5,cc6,cc7,cc8,cc9,cc10,cc11,cc12) {",
-             "var cc13,cr;",
-             "cr = \"\\n\";",
-             "  if (cartitem < maxitems) {",
-             "   cc13 = Math.round(cc12);",
-             "   if (cc13 >= 1) {",
-             "     pc[cartitem] = cc1;",
-             "     d[cartitem] = cc2;",
-             "     if (cc3!=\"\") {dopt1[cartitem]=\"<BR>\"+htmltext(cc3); dopt2[cartitem]=\"  \"+cc3;}",
-             "     if (cc4!=\"\") {dopt1[cartitem]+=\"<BR>\"+htmltext(cc4); dopt2[cartitem]+=\"  \"+cc4;}",
-             "     if (cc5!=\"\") {dopt1[cartitem]+=\"<BR>\"+htmltext(cc5); dopt2[cartitem]+=\"  \"+cc5;}",
-             "     if (cc6!=\"\") {dopt1[cartitem]+=\"<BR>\"+htmltext(cc6); dopt2[cartitem]+=\"  \"+cc6;}",
-             "     i[cartitem] = cc7;",
-             "     e[cartitem] = cc8;",
-             "     wgt[cartitem] = cc9;",
-             "     qwgt[cartitem] = cc10;",
-             "     sh[cartitem] = cc11;",
-             "     sc[cartitem] = cc12;",
-             "     sc[cartitem]++;",
-             "     sc[cartitem]--;",
-             "     cartitem++;",
+            {QStringLiteral("function addtocart(cc1,cc2,cc3,cc4,cc5,cc6,cc7,cc8,cc9,cc10,cc11,cc12) {"),
+             QStringLiteral("var cc13,cr;"),
+             QStringLiteral("cr = \"\\n\";"),
+             QStringLiteral("  if (cartitem < maxitems) {"),
+             QStringLiteral("   cc13 = Math.round(cc12);"),
+             QStringLiteral("   if (cc13 >= 1) {"),
+             QStringLiteral("     pc[cartitem] = cc1;"),
+             QStringLiteral("     d[cartitem] = cc2;"),
+             QStringLiteral("     if (cc3!=\"\") {dopt1[cartitem]=\"<BR>\"+htmltext(cc3); dopt2[cartitem]=\"  \"+cc3;}"),
+             QStringLiteral("     if (cc4!=\"\") {dopt1[cartitem]+=\"<BR>\"+htmltext(cc4); dopt2[cartitem]+=\"  \"+cc4;}"),
+             QStringLiteral("     if (cc5!=\"\") {dopt1[cartitem]+=\"<BR>\"+htmltext(cc5); dopt2[cartitem]+=\"  \"+cc5;}"),
+             QStringLiteral("     if (cc6!=\"\") {dopt1[cartitem]+=\"<BR>\"+htmltext(cc6); dopt2[cartitem]+=\"  \"+cc6;}"),
+             QStringLiteral("     i[cartitem] = cc7;"),
+             QStringLiteral("     e[cartitem] = cc8;"),
+             QStringLiteral("     wgt[cartitem] = cc9;"),
+             QStringLiteral("     qwgt[cartitem] = cc10;"),
+             QStringLiteral("     sh[cartitem] = cc11;"),
+             QStringLiteral("     sc[cartitem] = cc12;"),
+             QStringLiteral("     sc[cartitem]++;"),
+             QStringLiteral("     sc[cartitem]--;"),
+             QStringLiteral("     cartitem++;"),
              QStringLiteral("     alert(sc[cartitem-1]+\" ") + literal(u"Frame/{S}Added1", QLatin1Char('"')) +
                  QStringLiteral(" \"+cc1+\" ") + literal(u"Frame/{S}Added2", QLatin1Char('"')) +
                  QStringLiteral(" \"+cc2+cr+\"") + literal(u"Frame/{S}Added3", QLatin1Char('"')) +
                  QStringLiteral("\");"),
-             "   } else {",
+             QStringLiteral("   } else {"),
              QStringLiteral("     alert(\"") + literal(u"Frame/{S}Qty", QLatin1Char('"')) + QStringLiteral("\");"),
-             "   }",
-             "  } else {",
+             QStringLiteral("   }"),
+             QStringLiteral("  } else {"),
              QStringLiteral("    alert(\"") + literal(u"Frame/{S}Full", QLatin1Char('"')) + QStringLiteral("\");"),
-             "  }",
-             "}"});
+             QStringLiteral("  }"),
+             QStringLiteral("}")});
     }
 
     bool writeECart()
     {
         return lines(
-            {"function ecart() {", "var cc;", "for (cc=0;cc<maxitems;cc++) {", "  pc[cc] = \" \";", "  d[cc] = \" \";",
-             "  dopt1[cc]=\" \";", "  dopt2[cc]=\" \";", "  i[cc] = 0.00;", "  e[cc] = 0.00;", "  wgt[cc] = 1;",
-             "  qwgt[cc] = 1;", "  sh[cc] = 0;", "  sc[cc] = 0;", "}", "cartitem=0;",
+            {QStringLiteral("function ecart() {"), QStringLiteral("var cc;"), QStringLiteral("for (cc=0;cc<maxitems;cc++) {"), QStringLiteral("  pc[cc] = \" \";"), QStringLiteral("  d[cc] = \" \";"),
+             QStringLiteral("  dopt1[cc]=\" \";"), QStringLiteral("  dopt2[cc]=\" \";"), QStringLiteral("  i[cc] = 0.00;"), QStringLiteral("  e[cc] = 0.00;"), QStringLiteral("  wgt[cc] = 1;"),
+             QStringLiteral("  qwgt[cc] = 1;"), QStringLiteral("  sh[cc] = 0;"), QStringLiteral("  sc[cc] = 0;"), QStringLiteral("}"), QStringLiteral("cartitem=0;"),
              QStringLiteral("alert(\"") + literal(u"Frame/{S}IsEmpty", QLatin1Char('"')) + QStringLiteral("\");"),
-             "}"});
+             QStringLiteral("}")});
     }
 
     bool writeRemoveFromCart()
     {
-        if (!lines({"function removefromcart(x) {", "  if (cartitem > 0) {"}))
+        if (!lines({QStringLiteral("function removefromcart(x) {"), QStringLiteral("  if (cartitem > 0) {")}))
             return false;
         for (const CartArray& a : kCartArrays) {
             const QString name = QLatin1String(a.name);
@@ -262,43 +262,43 @@ private:
                           QLatin1Char(';')))
                 return false;
         }
-        return lines({"    if (cartitem > 0) {", "      cartitem--;", "    } else {", "      cartitem = 0;", "    }",
-                      "    viewcart();", "  }", "}"});
+        return lines({QStringLiteral("    if (cartitem > 0) {"), QStringLiteral("      cartitem--;"), QStringLiteral("    } else {"), QStringLiteral("      cartitem = 0;"), QStringLiteral("    }"),
+                      QStringLiteral("    viewcart();"), QStringLiteral("  }"), QStringLiteral("}")});
     }
 
     bool writeViewCart()
     {
-        if (!lines({"function viewcart() {", "var q1,cc,ss,rv,jw,jwd,cr;", "tot=0;", "totex=0;", "tottax=0;",
-                    "totship=0;", baseCostLine(ctx, side), baseQtyLine(ctx, side)}))
+        if (!lines({QStringLiteral("function viewcart() {"), QStringLiteral("var q1,cc,ss,rv,jw,jwd,cr;"), QStringLiteral("tot=0;"), QStringLiteral("totex=0;"), QStringLiteral("tottax=0;"),
+                    QStringLiteral("totship=0;"), baseCostLine(ctx, side), baseQtyLine(ctx, side)}))
             return false;
         for (int k = 0; k <= 5; ++k) {
             if (!ctx.line(QStringLiteral("sht[") + QString::number(k) + QStringLiteral("] = 0;")))
                 return false;
         }
-        if (!lines({"cr = \"\\n\";",
-                    "ss = \"\";",
-                    "for (cc=0;cc<maxitems;cc++) {",
-                    "  q1 = Math.round(sc[cc]);",
-                    "  if (q1 >= 1) {",
-                    "    rv = calcpricehtml2(q1,cc);",
-                    "    ss += rv;",
-                    "    totex += w;",
-                    "    tottax += w1;",
-                    "    if (baseqty==1) {",
-                    "      calcship(((q1/qwgt[cc])*wgt[cc]),sh[cc]);",
-                    "      totship += w2;",
-                    "    } else {",
-                    "      sht[sh[cc]] += ((q1/qwgt[cc])*wgt[cc]);",
-                    "    }",
-                    "  }",
-                    "}",
-                    "if (baseqty==0) {",
-                    "  for (cc=0;cc<=5;cc++) {",
-                    "    calcship(sht[cc],cc);",
-                    "    totship += w2;",
-                    "  }",
-                    "}",
-                    "tot = totex+tottax+totship;"}))
+        if (!lines({QStringLiteral("cr = \"\\n\";"),
+                    QStringLiteral("ss = \"\";"),
+                    QStringLiteral("for (cc=0;cc<maxitems;cc++) {"),
+                    QStringLiteral("  q1 = Math.round(sc[cc]);"),
+                    QStringLiteral("  if (q1 >= 1) {"),
+                    QStringLiteral("    rv = calcpricehtml2(q1,cc);"),
+                    QStringLiteral("    ss += rv;"),
+                    QStringLiteral("    totex += w;"),
+                    QStringLiteral("    tottax += w1;"),
+                    QStringLiteral("    if (baseqty==1) {"),
+                    QStringLiteral("      calcship(((q1/qwgt[cc])*wgt[cc]),sh[cc]);"),
+                    QStringLiteral("      totship += w2;"),
+                    QStringLiteral("    } else {"),
+                    QStringLiteral("      sht[sh[cc]] += ((q1/qwgt[cc])*wgt[cc]);"),
+                    QStringLiteral("    }"),
+                    QStringLiteral("  }"),
+                    QStringLiteral("}"),
+                    QStringLiteral("if (baseqty==0) {"),
+                    QStringLiteral("  for (cc=0;cc<=5;cc++) {"),
+                    QStringLiteral("    calcship(sht[cc],cc);"),
+                    QStringLiteral("    totship += w2;"),
+                    QStringLiteral("  }"),
+                    QStringLiteral("}"),
+                    QStringLiteral("tot = totex+tottax+totship;")}))
             return false;
         auto c = [&](const char* key) {
             return QLatin1Char('"') + s.htmlColour(QString(QStringLiteral("COrd/{S}") + QLatin1String(key)), side) +
@@ -326,14 +326,14 @@ private:
                     QStringLiteral("</B></FONT></TD>");
         head += QStringLiteral("<TD ALIGN=RIGHT BGCOLOR=") + c("HTotalBG") + QStringLiteral("><FONT COLOR=") +
                 c("HTotalTxt") + QStringLiteral("><B>") + t("HTotal") + QStringLiteral("</B></FONT></TD></TR>'+ss+");
-        return lines({"  jw = window.frames['Price_Page'];", "  jwd = jw.document;",
+        return lines({QStringLiteral("  jw = window.frames['Price_Page'];"), QStringLiteral("  jwd = jw.document;"),
                       QStringLiteral("  jwd.writeln('<HTML><HEAD><META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName +
                           QStringLiteral("\"></HEAD>") + scriptLiteral(body, QLatin1Char('\'')) + QStringLiteral("'+"),
                       QStringLiteral("  '<FORM><CENTER><TABLE BORDER=1 CELLSPACING=0><TR><TD COLSPAN=") + span +
                           QStringLiteral(" ALIGN=CENTER BGCOLOR=") + c("TitleBG") + QStringLiteral("><FONT COLOR=") +
                           c("TitleTxt") + QStringLiteral(" SIZE=+1><B>") + t("Title") +
                           QStringLiteral("</B></FONT></TD></TR>'+"),
-                      head, "'</TABLE>'+", "'</FORM><BR><BR></BODY></HTML>');", "jwd.close();", "}"});
+                      head, QStringLiteral("'</TABLE>'+"), QStringLiteral("'</FORM><BR><BR></BODY></HTML>');"), QStringLiteral("jwd.close();"), QStringLiteral("}")});
     }
 
     GenerationContext& ctx;

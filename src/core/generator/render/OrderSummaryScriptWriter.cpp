@@ -43,7 +43,7 @@ private:
     QString txt(const QString& a) const
     {
         const QString& sym = ctx.locale().currencySymbol;
-        return ctx.locale().symbolAfterAmount ? QStringLiteral("'+dec2(") + a + QStringLiteral(")+' ") + sym + "'"
+        return ctx.locale().symbolAfterAmount ? QStringLiteral("'+dec2(") + a + QStringLiteral(")+' ") + sym + QLatin1Char('\'')
                                               : sym + QStringLiteral(" '+dec2(") + a + QLatin1Char(')');
     }
 
@@ -61,40 +61,40 @@ private:
     bool writeTotals()
     {
         const QString name = retail ? QStringLiteral("verifyorderretail") : QStringLiteral("verifyorderreseller");
-        if (!lines({QStringLiteral("function ") + name + QStringLiteral("() {"), "var q1,cc,ss,oo,rv,jw,jwd,cr;",
-                    "tot=0;", "totex=0;", "tottax=0;", "totship=0;", baseCostLine(ctx, side), baseQtyLine(ctx, side)}))
+        if (!lines({QStringLiteral("function ") + name + QStringLiteral("() {"), QStringLiteral("var q1,cc,ss,oo,rv,jw,jwd,cr;"),
+                    QStringLiteral("tot=0;"), QStringLiteral("totex=0;"), QStringLiteral("tottax=0;"), QStringLiteral("totship=0;"), baseCostLine(ctx, side), baseQtyLine(ctx, side)}))
             return false;
         for (int k = 0; k <= 5; ++k) {
             if (!ctx.line(QStringLiteral("sht[") + QString::number(k) + QStringLiteral("] = 0;")))
                 return false;
         }
-        if (!lines({"cr = \"\\n\";",
-                    "ss = \"\";",
-                    "oo = \"\";",
-                    "addpdets();",
-                    "for (cc=0;cc<maxitems;cc++) {",
-                    "  q1 = Math.round(sc[cc]);",
-                    "  if (q1 >= 1) {",
-                    "    rv = calcprice(q1,cc);",
-                    "    oo += rv + \"\\n\";",
-                    "    rv = calcpricehtml(q1,cc);",
-                    "    ss += rv;",
-                    "    totex += w;",
-                    "    tottax += w1;",
-                    "    if (baseqty==1) {",
-                    "      calcship(((q1/qwgt[cc])*wgt[cc]),sh[cc]);",
-                    "      totship += w2;",
-                    "    } else {",
-                    "      sht[sh[cc]] += ((q1/qwgt[cc])*wgt[cc]);",
-                    "    }",
-                    "  }",
-                    "}",
-                    "if (baseqty==0) {",
-                    "  for (cc=0;cc<=5;cc++) {",
-                    "    calcship(sht[cc],cc);",
-                    "    totship += w2;",
-                    "  }",
-                    "}",
+        if (!lines({QStringLiteral("cr = \"\\n\";"),
+                    QStringLiteral("ss = \"\";"),
+                    QStringLiteral("oo = \"\";"),
+                    QStringLiteral("addpdets();"),
+                    QStringLiteral("for (cc=0;cc<maxitems;cc++) {"),
+                    QStringLiteral("  q1 = Math.round(sc[cc]);"),
+                    QStringLiteral("  if (q1 >= 1) {"),
+                    QStringLiteral("    rv = calcprice(q1,cc);"),
+                    QStringLiteral("    oo += rv + \"\\n\";"),
+                    QStringLiteral("    rv = calcpricehtml(q1,cc);"),
+                    QStringLiteral("    ss += rv;"),
+                    QStringLiteral("    totex += w;"),
+                    QStringLiteral("    tottax += w1;"),
+                    QStringLiteral("    if (baseqty==1) {"),
+                    QStringLiteral("      calcship(((q1/qwgt[cc])*wgt[cc]),sh[cc]);"),
+                    QStringLiteral("      totship += w2;"),
+                    QStringLiteral("    } else {"),
+                    QStringLiteral("      sht[sh[cc]] += ((q1/qwgt[cc])*wgt[cc]);"),
+                    QStringLiteral("    }"),
+                    QStringLiteral("  }"),
+                    QStringLiteral("}"),
+                    QStringLiteral("if (baseqty==0) {"),
+                    QStringLiteral("  for (cc=0;cc<=5;cc++) {"),
+                    QStringLiteral("    calcship(sht[cc],cc);"),
+                    QStringLiteral("    totship += w2;"),
+                    QStringLiteral("  }"),
+                    QStringLiteral("}"),
                     QStringLiteral("totship += dmadd[") + form + QStringLiteral(".delivmethods.selectedIndex];")}))
             return false;
         if (taxSH) {
@@ -140,7 +140,7 @@ private:
                 head, QStringLiteral("  '<TR><TD COLSPAN=") + span + QStringLiteral("></TD></TR>'+")};
     }
 
-    QString totalRow(const QString& section, bool quotes, int span, const char* x, const QString& amount)
+    QString totalRow(const QString& section, bool quotes, int span, const char* x, const char* amount)
     {
         auto c = [&](const QString& key) {
             const QString colour = s.htmlColour(QString(section + key), side);
@@ -152,7 +152,7 @@ private:
                c(cap + QStringLiteral("BG")) + QStringLiteral("><FONT COLOR=") + c(cap + QStringLiteral("Txt")) +
                QStringLiteral("><B>") + text(QString(section + cap)) +
                QStringLiteral("</B></FONT></TD><TD ALIGN=RIGHT BGCOLOR=") + c(det + QStringLiteral("BG")) +
-               QStringLiteral("><FONT COLOR=") + c(det + QStringLiteral("Txt")) + QStringLiteral(">") + amt(amount) +
+               QStringLiteral("><FONT COLOR=") + c(det + QStringLiteral("Txt")) + QStringLiteral(">") + amt(QLatin1String(amount)) +
                QStringLiteral("</FONT></TD></TR>'+");
     }
 
@@ -175,18 +175,18 @@ private:
                                      s.colour(u"COrd/{S}TxtCol", side), s.colour(u"COrd/{S}LnkCol", side),
                                      s.colour(u"COrd/{S}VLnkCol", side), s.colour(u"COrd/{S}ALnkCol", side));
         const QString section = QStringLiteral("COrd/{S}");
-        return lines({"if (cartitem > 0) {", "  jw = window.frames['Price_Page'];", "  jwd = jw.document;",
+        return lines({QStringLiteral("if (cartitem > 0) {"), QStringLiteral("  jw = window.frames['Price_Page'];"), QStringLiteral("  jwd = jw.document;"),
                       QStringLiteral("  jwd.writeln('<HTML><HEAD><META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName +
                           QStringLiteral("\"></HEAD>") + scriptLiteral(body, QLatin1Char('\'')) +
                           QStringLiteral("'+")}) &&
                lines(titleRows(section, true, QStringLiteral("ss"))) && writeTotalRows(section, true) &&
                lines(
-                   {"  '</TABLE>'+",
-                    "'<BR><BR><TABLE BORDER=0 CELLSPACING=0 WIDTH=\"100%\"><TR><TD WIDTH=\"50%\"></TD><TD></TD></TR>'+",
+                   {QStringLiteral("  '</TABLE>'+"),
+                    QStringLiteral("'<BR><BR><TABLE BORDER=0 CELLSPACING=0 WIDTH=\"100%\"><TR><TD WIDTH=\"50%\"></TD><TD></TD></TR>'+"),
                     QStringLiteral("'<TR><TD COLSPAN=2 ALIGN=CENTER><FONT COLOR=") + bare(u"COrd/{S}PDHeadTxt") +
                         QStringLiteral("><B><U>") + text(u"COrd/{S}PDHead") +
                         QStringLiteral("</U></B></FONT></TD></TR>'+getpdets()+"),
-                    "'</TABLE></CENTER>'+"});
+                    QStringLiteral("'</TABLE></CENTER>'+")});
     }
 
     // ---- the form (items 46 to 48)
@@ -211,7 +211,7 @@ private:
         } else {
             ok = lines({QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"recipient\" VALUE=\"") + text(u"CGI/EMail") +
                             QStringLiteral("\">'+"),
-                        "'<INPUT TYPE=\"hidden\" NAME=\"subject\" VALUE=\"Web Order v2.0\">'+",
+                        QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"subject\" VALUE=\"Web Order v2.0\">'+"),
                         QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"title\" VALUE=\"") + text(u"COrd/{S}Title") +
                             QStringLiteral("\">'+")});
         }
@@ -239,17 +239,17 @@ private:
                               bare(u"CRtn/{S}LBTitleBG") +
                               QStringLiteral("><INPUT TYPE=button onClick=self.parent.Header.leaveshop() "
                                              "VALUE='+bval+'></TD></TR></TABLE>");
-        return lines({"'<INPUT TYPE=\"hidden\" NAME=\"email\" VALUE=\"'+htmltext(pd2[0])+'\">'+cr+",
-                      "'<INPUT TYPE=\"hidden\" NAME=\"OrderDetails\" VALUE=\" '+cr+",
+        return lines({QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"email\" VALUE=\"'+htmltext(pd2[0])+'\">'+cr+"),
+                      QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"OrderDetails\" VALUE=\" '+cr+"),
                       QStringLiteral("'<HTML><HEAD></HEAD>") + scriptLiteral(body, QLatin1Char('\'')) +
                           QStringLiteral("<FORM>'+")}) &&
                lines(titleRows(section, false, QStringLiteral("htmltext(oo)"))) && writeTotalRows(section, false) &&
-               lines({"  '</TABLE>'+",
-                      "'<BR><BR><TABLE BORDER=0 CELLSPACING=0 WIDTH=100%><TR><TD WIDTH=50%></TD><TD></TD></TR>'+",
+               lines({QStringLiteral("  '</TABLE>'+"),
+                      QStringLiteral("'<BR><BR><TABLE BORDER=0 CELLSPACING=0 WIDTH=100%><TR><TD WIDTH=50%></TD><TD></TD></TR>'+"),
                       QStringLiteral("'<TR><TD COLSPAN=2 ALIGN=CENTER><FONT COLOR=") + bare(u"CRtn/{S}PDHeadTxt") +
                           QStringLiteral("><B><U>") + text(u"CRtn/{S}PDHead") +
                           QStringLiteral("</U></B></FONT></TD></TR>'+htmltext(getpdets())+"),
-                      "'</TABLE></CENTER>'+", comp,
+                      QStringLiteral("'</TABLE></CENTER>'+"), comp,
                       retail ? leave + QStringLiteral("'+") : leave + QStringLiteral("</CENTER>'+"),
                       retail ? QStringLiteral("  '</CENTER></FORM><BR><BR></BODY></HTML>\">'+")
                              : QStringLiteral("  '</FORM><BR><BR></BODY></HTML>\">'+")});
@@ -258,14 +258,14 @@ private:
     // The order as plain text inside PRE, in the double-quoted VALUE of a hidden field.
     bool writePlainDetails()
     {
-        auto line = [&](const char* x, const QString& amount, const QString& end) {
+        auto line = [&](const char* x, const char* amount, const QString& end) {
             return QStringLiteral("  '") +
                    scriptLiteral(padLeft(s.text(QString(QStringLiteral("COrd/{S}Cap") + QLatin1String(x)), side), 22),
                                  QLatin1Char('\'')) +
-                   QStringLiteral("  ") + txt(amount) + end;
+                   QStringLiteral("  ") + txt(QLatin1String(amount)) + end;
         };
         const QString cr = QStringLiteral("+cr+");
-        if (!lines({"'<INPUT TYPE=\"hidden\" NAME=\"OrderDetails\" VALUE=\" '+cr+'</font></H2></center><PRE>'+cr+",
+        if (!lines({QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"OrderDetails\" VALUE=\" '+cr+'</font></H2></center><PRE>'+cr+"),
                     QStringLiteral("'") + text(u"COrd/{S}Title") + QStringLiteral("'+cr+"),
                     QStringLiteral("'") + kRule + QStringLiteral("'+cr+")}))
             return false;
@@ -331,10 +331,10 @@ private:
                  QStringLiteral("</FONT></TD><TD BGCOLOR=") + bare(u"COrd/{S}SBTitleBG") +
                  QStringLiteral("><INPUT TYPE=\"submit\" VALUE=\"") + text(u"COrd/{S}SBTitle") +
                  QStringLiteral("\"></TD></TR></TABLE></CENTER>'+"),
-             "  '</FORM><BR><BR></BODY></HTML>');", "  jwd.close();", "} else {",
+             QStringLiteral("  '</FORM><BR><BR></BODY></HTML>');"), QStringLiteral("  jwd.close();"), QStringLiteral("} else {"),
              QStringLiteral("  alert(\"") + scriptLiteral(s.text(u"COut/{S}NoneSelected", side), QLatin1Char('"')) +
                  QStringLiteral("\");"),
-             "}", "}"});
+             QStringLiteral("}"), QStringLiteral("}")});
     }
 
     GenerationContext& ctx;
