@@ -78,7 +78,7 @@ int fill(const QString& folder, int categories, int per)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {

@@ -19,14 +19,14 @@ namespace {
 
 zt::FieldList productFields()
 {
-    zt::FieldList f{FieldDef::dbase("CODE", 'C', 25),       FieldDef::dbase("PRODUCT", 'C', 80),
-                    FieldDef::dbase("CATID", 'N', 10, 0),   FieldDef::dbase("BUYPRICE", 'N', 14, 4),
-                    FieldDef::dbase("TAXRATE", 'N', 10, 4), FieldDef::dbase("NORMALMU", 'N', 14, 4),
+    zt::FieldList f{FieldDef::dbase("CODE", 'C', 25),          FieldDef::dbase("PRODUCT", 'C', 80),
+                    FieldDef::dbase("CATID", 'N', 10, 0),      FieldDef::dbase("BUYPRICE", 'N', 14, 4),
+                    FieldDef::dbase("TAXRATE", 'N', 10, 4),    FieldDef::dbase("NORMALMU", 'N', 14, 4),
                     FieldDef::dbase("RESELLERMU", 'N', 14, 4), FieldDef::dbase("URLADDRESS", 'C', 250),
-                    FieldDef::dbase("NSPEC", 'L', 1),       FieldDef::dbase("RSPEC", 'L', 1),
-                    FieldDef::dbase("NSHIP", 'N', 2, 0),    FieldDef::dbase("RSHIP", 'N', 2, 0),
-                    FieldDef::dbase("THUMBNAIL", 'C', 30),  FieldDef::dbase("USEBOTH", 'L', 1),
-                    FieldDef::dbase("WEIGHT", 'N', 10, 3),  FieldDef::dbase("QTYWEIGHT", 'N', 10, 3)};
+                    FieldDef::dbase("NSPEC", 'L', 1),          FieldDef::dbase("RSPEC", 'L', 1),
+                    FieldDef::dbase("NSHIP", 'N', 2, 0),       FieldDef::dbase("RSHIP", 'N', 2, 0),
+                    FieldDef::dbase("THUMBNAIL", 'C', 30),     FieldDef::dbase("USEBOTH", 'L', 1),
+                    FieldDef::dbase("WEIGHT", 'N', 10, 3),     FieldDef::dbase("QTYWEIGHT", 'N', 10, 3)};
     for (int i = 1; i <= 4; ++i)
         f.append(FieldDef::dbase(QStringLiteral("OPTID%1").arg(i), 'N', 10, 0));
     for (int i = 1; i <= 4; ++i)
@@ -151,7 +151,7 @@ int post(const QString& path, int count)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {

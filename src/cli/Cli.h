@@ -10,4 +10,4 @@ int run(const QStringList& arguments);
 // Prints "zantrove-cli: message" as one line on stderr and returns 1.
 int fail(const QString& message);
 
-}  // namespace zt::cli
+} // namespace zt::cli

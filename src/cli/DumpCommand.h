@@ -11,4 +11,4 @@ int dump(const QStringList& args);
 // One CSV line (without its line end) from the given cells.
 QByteArray csvLine(const QStringList& cells);
 
-}  // namespace zt::cli
+} // namespace zt::cli

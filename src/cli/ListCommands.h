@@ -10,12 +10,12 @@ namespace zt::cli {
 bool isListCommand(const QString& command);
 int runListCommand(const QString& programDir, const QString& command, const QStringList& args);
 
-}  // namespace zt::cli
+} // namespace zt::cli
 
 namespace zt {
 class PriceListStore;
 class ListOperations;
-}  // namespace zt
+} // namespace zt
 
 namespace zt::cli {
 
@@ -25,4 +25,4 @@ namespace zt::cli {
 int withOpenList(PriceListStore& data, ListOperations& ops, const QString& list, int method,
                  const std::function<int()>& body);
 
-}  // namespace zt::cli
+} // namespace zt::cli

@@ -4,16 +4,16 @@
 // program ends when that window closes (after the list is closed and packed).
 #include "core/pricelist/ListOperations.h"
 #include "core/pricelist/Paths.h"
-#include "gui/widgets/AppIcon.h"
-#include "gui/catalogue/CatalogueWindow.h"
-#include "gui/shop/ShopGenerationWindow.h"
-#include "gui/manager/ProgramStart.h"
-#include "gui/widgets/QtUserMessages.h"
-#include "gui/widgets/AboutDialog.h"
-#include "gui/manager/PriceListManagerWindow.h"
-#include "gui/widgets/ProgressDialog.h"
-#include "gui/manager/OptionSetUpgradeDialog.h"
 #include "core/pricelist/PriceListStore.h"
+#include "gui/catalogue/CatalogueWindow.h"
+#include "gui/manager/OptionSetUpgradeDialog.h"
+#include "gui/manager/PriceListManagerWindow.h"
+#include "gui/manager/ProgramStart.h"
+#include "gui/shop/ShopGenerationWindow.h"
+#include "gui/widgets/AboutDialog.h"
+#include "gui/widgets/AppIcon.h"
+#include "gui/widgets/ProgressDialog.h"
+#include "gui/widgets/QtUserMessages.h"
 
 #include <QApplication>
 #include <QDir>

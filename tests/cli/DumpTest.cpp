@@ -10,7 +10,10 @@ using zt::test::TempFolder;
 
 namespace {
 
-ProcessResult cli(const QStringList& args) { return zt::test::run(QStringLiteral(ZT_CLI_PATH), args); }
+ProcessResult cli(const QStringList& args)
+{
+    return zt::test::run(QStringLiteral(ZT_CLI_PATH), args);
+}
 
 void expectOneLineError(const ProcessResult& r, const QString& mention)
 {
@@ -59,9 +62,10 @@ TEST(Dump, PrintsAParadoxTableWrittenByPxlibExactly)
                                                  "\u20ac5 \u00df\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n"
                                                  "last\t-0.05\t32767\t-2147483647\t1e-7\tF\t1999-12-31\n")
                                    .toUtf8());
-    const auto made = zt::test::run(QStringLiteral("/bin/sh"),
-                                    {QStringLiteral("-c"), QStringLiteral("'%1' create '%2' < '%3'")
-                                                               .arg(QStringLiteral(ZT_PXPEER_PATH), path, input)});
+    const auto made =
+        zt::test::run(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("'%1' create '%2' < '%3'").arg(QStringLiteral(ZT_PXPEER_PATH), path, input)});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
 
     const auto r = cli({QStringLiteral("dump"), path});
@@ -73,7 +77,8 @@ TEST(Dump, PrintsAParadoxTableWrittenByPxlibExactly)
 
     const auto f = cli({QStringLiteral("dump"), QStringLiteral("--fields"), path});
     ASSERT_EQ(f.exitCode, 0) << f.err.toStdString();
-    EXPECT_EQ(f.out, QByteArray("Name,A,20,0\nPrice,$,0,0\nQty,S,0,0\nCount,I,0,0\nRate,N,0,0\nUse,L,0,0\nWhen,D,0,0\n"));
+    EXPECT_EQ(f.out,
+              QByteArray("Name,A,20,0\nPrice,$,0,0\nQty,S,0,0\nCount,I,0,0\nRate,N,0,0\nUse,L,0,0\nWhen,D,0,0\n"));
 }
 
 TEST(Dump, ErrorsAreOneLineWithStatusOne)
@@ -92,4 +97,4 @@ TEST(Dump, ErrorsAreOneLineWithStatusOne)
     expectOneLineError(cli({QStringLiteral("dump")}), QStringLiteral("usage"));
 }
 
-}  // namespace
+} // namespace

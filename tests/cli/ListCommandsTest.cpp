@@ -53,7 +53,7 @@ TEST_F(ListCommands, NewListsPricesAndBackUpInAFreshFolder)
     const QStringList lines = out(r).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.first(), "CODE,PRODUCT,CATID,RealTaxRate,ActualNMarkUpRate,ActualRMarkUpRate,NTaxAmount,"
                              "RTaxAmount,NPriceEx,RPriceEx,NPriceInc,RPriceInc");
-    ASSERT_GT(lines.size(), 5);  // the sample catalogue
+    ASSERT_GT(lines.size(), 5); // the sample catalogue
     // Every line is consistent: price ex tax = buy + mark-up, inc = ex + tax under method 1.
     for (const QString& line : lines.mid(1)) {
         const QStringList cells = line.split(QLatin1Char(','));
@@ -64,7 +64,7 @@ TEST_F(ListCommands, NewListsPricesAndBackUpInAFreshFolder)
     }
     r = cli({QStringLiteral("prices"), QStringLiteral("Price Lists/List 1")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(out(r).count(QLatin1Char('\n')), 1);  // the empty list: the header only
+    EXPECT_EQ(out(r).count(QLatin1Char('\n')), 1); // the empty list: the header only
 
     r = cli({QStringLiteral("backup"), QStringLiteral("Price Lists\\Default\\")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -72,12 +72,13 @@ TEST_F(ListCommands, NewListsPricesAndBackUpInAFreshFolder)
     EXPECT_TRUE(QFileInfo::exists(programDir() + QStringLiteral("/Backup Files/Price Lists/Default/PriceLst.Dbf")));
 
     // The tables the commands wrote open in the peers.
-    const auto peer = zt::test::runPythonPeer(QStringLiteral("dbfpeer.py"),
-                                              {QStringLiteral("dump"), programDir() + QStringLiteral("/Db-d/Sequences.Dbf")});
+    const auto peer = zt::test::runPythonPeer(
+        QStringLiteral("dbfpeer.py"), {QStringLiteral("dump"), programDir() + QStringLiteral("/Db-d/Sequences.Dbf")});
     ASSERT_EQ(peer.exitCode, 0) << peer.err.toStdString();
     EXPECT_TRUE(peer.out.contains("Main Shop"));
-    const auto px = zt::test::run(QStringLiteral(ZT_PXPEER_PATH),
-                                  {QStringLiteral("dump"), programDir() + QStringLiteral("/Price Lists/Default/NShip.db")});
+    const auto px =
+        zt::test::run(QStringLiteral(ZT_PXPEER_PATH),
+                      {QStringLiteral("dump"), programDir() + QStringLiteral("/Price Lists/Default/NShip.db")});
     EXPECT_EQ(px.exitCode, 0) << px.err.toStdString();
     EXPECT_TRUE(px.out.startsWith("RangeTo,OField,A,B,C,D,E,F\n"));
 }
@@ -87,11 +88,11 @@ TEST_F(ListCommands, AnOldListNeedsTheOptionMethodAndErrorsAreOneLine)
     ASSERT_EQ(cli({QStringLiteral("lists")}).exitCode, 0);
     QString error;
     ASSERT_TRUE(zt::test::OldListBuilder::writeListsConfig(programDir(), {QStringLiteral("Old")}, &error));
-    ASSERT_TRUE(zt::test::OldListBuilder::writeSettingsConfig(programDir(), {{QStringLiteral("Upg"), QStringLiteral("1e")}},
-                                                              &error));
+    ASSERT_TRUE(zt::test::OldListBuilder::writeSettingsConfig(programDir(),
+                                                              {{QStringLiteral("Upg"), QStringLiteral("1e")}}, &error));
     zt::test::OldListBuilder builder(programDir() + QStringLiteral("/Price Lists/Default"));
-    builder.addCategory({{"CATEGORY", "Tools"}}).addProduct({{"CODE", "H1"}, {"CATEGORY", "Tools"}, {"BUYPRICE", 10.0},
-                                                              {"TAXRATE", 1.1}, {"NORMALMU", 2.0}});
+    builder.addCategory({{"CATEGORY", "Tools"}})
+        .addProduct({{"CODE", "H1"}, {"CATEGORY", "Tools"}, {"BUYPRICE", 10.0}, {"TAXRATE", 1.1}, {"NORMALMU", 2.0}});
     ASSERT_TRUE(builder.write(&error)) << error.toStdString();
     // The registry is empty, so the next start imports the old list.
     for (const QString& f : QDir(programDir() + QStringLiteral("/Db-d")).entryList({QStringLiteral("Sequences.*")}))
@@ -110,14 +111,14 @@ TEST_F(ListCommands, AnOldListNeedsTheOptionMethodAndErrorsAreOneLine)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(out(r).split(QLatin1Char('\n')).value(1), "H1,,0,10,20,0,1,1,12,10,13,11");
 
-    for (const QStringList& bad : {QStringList{QStringLiteral("prices"), QStringLiteral("Nobody")},
-                                   QStringList{QStringLiteral("new")},
-                                   QStringList{QStringLiteral("new"), QStringLiteral("X"), QStringLiteral("--calc-method"),
-                                               QStringLiteral("9")}}) {
+    for (const QStringList& bad :
+         {QStringList{QStringLiteral("prices"), QStringLiteral("Nobody")}, QStringList{QStringLiteral("new")},
+          QStringList{QStringLiteral("new"), QStringLiteral("X"), QStringLiteral("--calc-method"),
+                      QStringLiteral("9")}}) {
         r = cli(bad);
         EXPECT_EQ(r.exitCode, 1) << bad.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     }
 }
 
-}  // namespace
+} // namespace

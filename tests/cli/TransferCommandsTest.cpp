@@ -1,6 +1,6 @@
 // zantrove-cli export-products and import-products on a fresh program folder.
-#include "support/TransferFixture.h"
 #include "support/TestUtil.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 

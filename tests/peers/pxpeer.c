@@ -24,13 +24,13 @@
 #define JULIAN_DAY_ZERO 1721425L
 #define MS_PER_DAY 86400000.0
 
-static void die(const char *msg)
+static void die(const char* msg)
 {
     fprintf(stderr, "pxpeer: %s\n", msg);
     exit(2);
 }
 
-static void on_error(pxdoc_t *p, int type, const char *msg, void *data)
+static void on_error(pxdoc_t* p, int type, const char* msg, void* data)
 {
     (void)p;
     (void)data;
@@ -41,14 +41,14 @@ static void on_error(pxdoc_t *p, int type, const char *msg, void *data)
 }
 
 /* Converts between encodings; the result is malloc'ed and zero-terminated. */
-static char *convert(const char *from, const char *to, const char *in, size_t len, size_t *outlen)
+static char* convert(const char* from, const char* to, const char* in, size_t len, size_t* outlen)
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == (iconv_t)-1)
         die("iconv_open failed");
     size_t cap = len * 4 + 4, left = cap;
     char *out = calloc(1, cap), *op = out;
-    char *ip = (char *)in;
+    char* ip = (char*)in;
     size_t ilen = len;
     if (iconv(cd, &ip, &ilen, &op, &left) == (size_t)-1)
         die("text cannot be converted");
@@ -60,7 +60,7 @@ static char *convert(const char *from, const char *to, const char *in, size_t le
 
 static char cp_name[16];
 
-static void put_csv(const char *s, size_t len)
+static void put_csv(const char* s, size_t len)
 {
     int quote = 0;
     for (size_t i = 0; i < len; i++)
@@ -79,15 +79,15 @@ static void put_csv(const char *s, size_t len)
     putchar('"');
 }
 
-static void put_text(const char *s, size_t len)
+static void put_text(const char* s, size_t len)
 {
     size_t n;
-    char *u = convert(cp_name, "UTF-8", s, len, &n);
+    char* u = convert(cp_name, "UTF-8", s, len, &n);
     put_csv(u, n);
     free(u);
 }
 
-static void put_hex(const char *s, size_t len)
+static void put_hex(const char* s, size_t len)
 {
     for (size_t i = 0; i < len; i++)
         printf("%02x", (unsigned char)s[i]);
@@ -107,7 +107,7 @@ static void put_number(double v)
         if (strtod(buf, NULL) == v)
             break;
     }
-    char *s = buf;
+    char* s = buf;
     if (*s == '-') {
         putchar('-');
         s++;
@@ -133,19 +133,19 @@ static void put_number(double v)
 }
 
 /* FILE with its extension replaced by .mb. */
-static char *blob_path(const char *file)
+static char* blob_path(const char* file)
 {
-    const char *dot = strrchr(file, '.');
+    const char* dot = strrchr(file, '.');
     size_t stem = dot ? (size_t)(dot - file) : strlen(file);
-    char *path = malloc(stem + 4);
+    char* path = malloc(stem + 4);
     memcpy(path, file, stem);
     strcpy(path + stem, ".mb");
     return path;
 }
 
-static int dump(const char *file)
+static int dump(const char* file)
 {
-    pxdoc_t *px = PX_new2(on_error, NULL, NULL, NULL);
+    pxdoc_t* px = PX_new2(on_error, NULL, NULL, NULL);
     if (PX_open_file(px, file) < 0)
         die("cannot open the table");
     int cp = px->px_head->px_doscodepage ? px->px_head->px_doscodepage : 1252;
@@ -153,7 +153,7 @@ static int dump(const char *file)
     /* The .mb file is not opened: pxlib 0.6.8 overruns its stack in PX_open_blob_file. */
 
     int nfields = PX_get_num_fields(px);
-    pxfield_t *fields = PX_get_fields(px);
+    pxfield_t* fields = PX_get_fields(px);
     for (int i = 0; i < nfields; i++) {
         if (i)
             putchar(',');
@@ -161,14 +161,14 @@ static int dump(const char *file)
     }
     putchar('\n');
 
-    char *rec = malloc(PX_get_recordsize(px));
+    char* rec = malloc(PX_get_recordsize(px));
     for (int r = 0; r < PX_get_num_records(px); r++) {
         if (!PX_get_record(px, r, rec))
             die("cannot read a record");
         int off = 0;
         for (int i = 0; i < nfields; i++) {
-            pxfield_t *f = &fields[i];
-            char *d = rec + off;
+            pxfield_t* f = &fields[i];
+            char* d = rec + off;
             off += f->px_flen;
             if (i)
                 putchar(',');
@@ -226,19 +226,17 @@ static int dump(const char *file)
                 long long ms = (long long)(v < 0 ? v - 0.5 : v + 0.5);
                 PX_SdnToGregorian((long)(ms / 86400000LL) + JULIAN_DAY_ZERO, &y, &m, &dd);
                 long t = (long)(ms % 86400000LL);
-                printf("%04d-%02d-%02dT%02ld:%02ld:%02ld.%03ld", y, m, dd, t / 3600000, t / 60000 % 60,
-                       t / 1000 % 60, t % 1000);
+                printf("%04d-%02d-%02dT%02ld:%02ld:%02ld.%03ld", y, m, dd, t / 3600000, t / 60000 % 60, t / 1000 % 60,
+                       t % 1000);
                 break;
             }
             case pxfBCD:
-                if (PX_get_data_bcd(px, (unsigned char *)d, f->px_fdc, &str) > 0) {
+                if (PX_get_data_bcd(px, (unsigned char*)d, f->px_fdc, &str) > 0) {
                     put_number(strtod(str, NULL));
                     px->free(px, str);
                 }
                 break;
-            case pxfBytes:
-                put_hex(d, f->px_flen);
-                break;
+            case pxfBytes: put_hex(d, f->px_flen); break;
             case pxfMemoBLOb:
             case pxfFmtMemoBLOb:
             case pxfBLOb:
@@ -256,8 +254,7 @@ static int dump(const char *file)
                     px->free(px, str);
                 }
                 break;
-            default:
-                die("unknown field type");
+            default: die("unknown field type");
             }
         }
         putchar('\n');
@@ -308,12 +305,12 @@ static int fixed_size(int code)
 }
 
 /* Splits a line at tabs in place; returns the number of parts. */
-static int split(char *line, char **parts, int max)
+static int split(char* line, char** parts, int max)
 {
     int n = 0;
     line[strcspn(line, "\r\n")] = 0;
     parts[n++] = line;
-    for (char *p = line; *p && n < max; p++)
+    for (char* p = line; *p && n < max; p++)
         if (*p == '\t') {
             *p = 0;
             parts[n++] = p + 1;
@@ -321,10 +318,10 @@ static int split(char *line, char **parts, int max)
     return n;
 }
 
-static size_t unescape(char *s)
+static size_t unescape(char* s)
 {
-    char *o = s;
-    for (char *p = s; *p; p++) {
+    char* o = s;
+    for (char* p = s; *p; p++) {
         if (*p == '\\' && p[1]) {
             p++;
             *o++ = *p == 'n' ? '\n' : *p == 't' ? '\t' : *p;
@@ -336,22 +333,22 @@ static size_t unescape(char *s)
     return (size_t)(o - s);
 }
 
-static int create(const char *file, int keys)
+static int create(const char* file, int keys)
 {
     static char line[1 << 16];
-    char *parts[256];
-    pxdoc_t *px = PX_new2(on_error, NULL, NULL, NULL);
+    char* parts[256];
+    pxdoc_t* px = PX_new2(on_error, NULL, NULL, NULL);
     if (!fgets(line, sizeof line, stdin))
         die("no field list");
     int n = split(line, parts, 256);
-    pxfield_t *fields = px->malloc(px, n * sizeof(pxfield_t), "fields");
+    pxfield_t* fields = px->malloc(px, n * sizeof(pxfield_t), "fields");
     int blobs = 0;
     for (int i = 0; i < n; i++) {
         char *name = parts[i], *type = strchr(name, ':');
         if (!type)
             die("field spec needs NAME:TYPE");
         *type++ = 0;
-        char *size = strchr(type, ':');
+        char* size = strchr(type, ':');
         fields[i].px_fname = PX_strdup(px, name);
         fields[i].px_ftype = (char)type_code(*type);
         fields[i].px_flen = fixed_size(fields[i].px_ftype);
@@ -368,13 +365,13 @@ static int create(const char *file, int keys)
     if (keys > 0)
         PX_set_value(px, "numprimkeys", (float)keys);
     if (blobs) {
-        char *mb = blob_path(file);
+        char* mb = blob_path(file);
         if (PX_create_blob_file(PX_new_blob(px), mb) < 0)
             die("cannot create the memo file");
         free(mb);
     }
     int recsize = PX_get_recordsize(px);
-    char *rec = malloc(recsize);
+    char* rec = malloc(recsize);
     while (fgets(line, sizeof line, stdin)) {
         if (line[0] == '\n' || line[0] == 0)
             continue;
@@ -384,7 +381,7 @@ static int create(const char *file, int keys)
         memset(rec, 0, recsize);
         int off = 0;
         for (int i = 0; i < n; i++) {
-            pxfield_t *f = &fields[i];
+            pxfield_t* f = &fields[i];
             char *d = rec + off, *v = parts[i];
             off += f->px_flen;
             if (strcmp(v, "\\N") == 0)
@@ -393,7 +390,7 @@ static int create(const char *file, int keys)
             switch (f->px_ftype) {
             case pxfAlpha: {
                 unescape(v);
-                char *t = convert("UTF-8", "CP1252", v, strlen(v), NULL);
+                char* t = convert("UTF-8", "CP1252", v, strlen(v), NULL);
                 PX_put_data_alpha(px, d, f->px_flen, t);
                 free(t);
                 break;
@@ -401,7 +398,7 @@ static int create(const char *file, int keys)
             case pxfMemoBLOb:
             case pxfBLOb: {
                 size_t len = unescape(v), tlen;
-                char *t = convert("UTF-8", "CP1252", v, len, &tlen);
+                char* t = convert("UTF-8", "CP1252", v, len, &tlen);
                 PX_put_data_blob(px, d, f->px_flen, t, (int)tlen);
                 free(t);
                 break;
@@ -449,7 +446,7 @@ static int create(const char *file, int keys)
     return 0;
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc >= 3 && strcmp(argv[1], "dump") == 0)
         return dump(argv[2]);

@@ -50,7 +50,7 @@ bool writeConfig(const QString& path, const QString& section, const QList<QPair<
     return true;
 }
 
-}  // namespace
+} // namespace
 
 OldListBuilder::OldListBuilder(const QString& folder) : m_folder(folder) {}
 
@@ -121,4 +121,4 @@ bool OldListBuilder::writeSettingsConfig(const QString& programDir, const QList<
                        settings, error);
 }
 
-}  // namespace zt::test
+} // namespace zt::test

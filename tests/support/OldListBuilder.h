@@ -59,4 +59,4 @@ private:
     std::optional<std::pair<OldShippingTable, OldShippingTable::Layout>> m_shipping;
 };
 
-}  // namespace zt::test
+} // namespace zt::test

@@ -31,4 +31,4 @@ public:
     bool defaultAnswer = true;
 };
 
-}  // namespace zt::test
+} // namespace zt::test

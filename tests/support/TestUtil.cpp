@@ -10,7 +10,10 @@
 
 namespace zt::test {
 
-TempFolder::TempFolder() { EXPECT_TRUE(m_dir.isValid()); }
+TempFolder::TempFolder()
+{
+    EXPECT_TRUE(m_dir.isValid());
+}
 
 QString TempFolder::copyFixture(const QString& relative) const
 {
@@ -71,4 +74,4 @@ ProcessResult runPythonPeer(const QString& script, const QStringList& args)
     return run(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(ZT_PEERS_DIR "/") + script} + args);
 }
 
-}  // namespace zt::test
+} // namespace zt::test

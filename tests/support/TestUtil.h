@@ -50,4 +50,4 @@ ProcessResult run(const QString& program, const QStringList& args);
 // Runs a Python script of tests/peers with the system Python (which has python3-dbf).
 ProcessResult runPythonPeer(const QString& script, const QStringList& args);
 
-}  // namespace zt::test
+} // namespace zt::test

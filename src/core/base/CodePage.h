@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <QByteArray>
+#include <QString>
 
 namespace zt {
 
@@ -28,7 +28,7 @@ public:
 private:
     CodePage(int number, const char16_t* high);
     int m_number;
-    const char16_t* m_high;  // bytes 0x80..0xFF
+    const char16_t* m_high; // bytes 0x80..0xFF
 };
 
-}  // namespace zt
+} // namespace zt

@@ -49,7 +49,7 @@ int digitValue(QChar c, int base)
     return v < base ? v : -1;
 }
 
-}  // namespace
+} // namespace
 
 bool IniFile::fail(const QString& message) const
 {
@@ -328,4 +328,4 @@ void IniFile::eraseSection(QStringView section)
     std::erase_if(m_sections, [&](const Section& s) { return s.header && sameName(s.name, section); });
 }
 
-}  // namespace zt
+} // namespace zt

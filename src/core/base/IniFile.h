@@ -80,12 +80,12 @@ public:
 
 private:
     struct Line {
-        QByteArray raw;  // without line end, as read or as last written
-        QString key;     // empty when the line holds no key
-        QString value;   // after '=', without surrounding blanks, quotes kept
+        QByteArray raw; // without line end, as read or as last written
+        QString key;    // empty when the line holds no key
+        QString value;  // after '=', without surrounding blanks, quotes kept
     };
     struct Section {
-        bool header = false;  // false only for the lines before the first header
+        bool header = false; // false only for the lines before the first header
         QString name;
         QByteArray headerRaw;
         std::vector<Line> lines;
@@ -102,4 +102,4 @@ private:
     mutable QString m_error;
 };
 
-}  // namespace zt
+} // namespace zt

@@ -13,4 +13,4 @@ public:
     virtual void finish() = 0;
 };
 
-}  // namespace zt
+} // namespace zt

@@ -9,7 +9,7 @@ namespace {
 constexpr int kBias = 129;
 constexpr int kFractionBits = 39;
 
-}  // namespace
+} // namespace
 
 double Real48::decode(const char* bytes)
 {
@@ -41,7 +41,7 @@ bool Real48::encode(double value, char* bytes)
     const double m = std::frexp(std::fabs(value), &exp);
     int e = exp - 1 + kBias;
     auto f = static_cast<std::uint64_t>(std::llround(std::ldexp(2.0 * m - 1.0, kFractionBits)));
-    if (f >> kFractionBits) {  // rounded up to the next power of two
+    if (f >> kFractionBits) { // rounded up to the next power of two
         f = 0;
         ++e;
     }
@@ -69,4 +69,4 @@ QByteArray Real48::encode(double value)
     return out;
 }
 
-}  // namespace zt
+} // namespace zt

@@ -24,4 +24,4 @@ struct Real48 {
     static QByteArray encode(double value);
 };
 
-}  // namespace zt
+} // namespace zt

@@ -9,10 +9,10 @@ namespace zt {
 class UserMessages {
 public:
     virtual ~UserMessages() = default;
-    virtual void error(const QString& text) = 0;        // error sign, OK
-    virtual void information(const QString& text) = 0;  // information sign, OK
-    virtual void message(const QString& text) = 0;      // plain, OK
-    virtual bool question(const QString& text) = 0;     // Yes / No; true for Yes
+    virtual void error(const QString& text) = 0;       // error sign, OK
+    virtual void information(const QString& text) = 0; // information sign, OK
+    virtual void message(const QString& text) = 0;     // plain, OK
+    virtual bool question(const QString& text) = 0;    // Yes / No; true for Yes
 };
 
-}  // namespace zt
+} // namespace zt

@@ -1,7 +1,7 @@
 #include "core/catalogue/ApplyTool.h"
 
-#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
 #include <QLocale>

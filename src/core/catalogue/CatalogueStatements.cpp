@@ -1,7 +1,7 @@
 #include "core/catalogue/CatalogueStatements.h"
 
-#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListSchema.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
 #include <algorithm>
@@ -95,7 +95,8 @@ std::optional<QString> optionSetTitle(PriceListStore& data, qint64 optId, QStrin
     return title;
 }
 
-qint64 takeNewIdentifier(PriceListStore& data, const QString& counter, int column, const QString& keyField, QString* error)
+qint64 takeNewIdentifier(PriceListStore& data, const QString& counter, int column, const QString& keyField,
+                         QString* error)
 {
     auto table = openOwnCursor(data, column, error);
     if (!table)

@@ -33,7 +33,8 @@ std::optional<QString> optionSetTitle(PriceListStore& data, qint64 optId, QStrin
 // row of the table `column` whose key field is keyField. An identifier that a row of the
 // table already holds (a list made from the sample tables starts its counters at 0) is
 // passed over, so a new row never shares its key. -1 with *error on failure.
-qint64 takeNewIdentifier(PriceListStore& data, const QString& counter, int column, const QString& keyField, QString* error);
+qint64 takeNewIdentifier(PriceListStore& data, const QString& counter, int column, const QString& keyField,
+                         QString* error);
 
 // Deletes every product the product table shows (the products of the current category).
 bool deleteShownProducts(PriceListStore& data, QString* error);

@@ -1,9 +1,9 @@
 #include "core/pricelist/ListOperations.h"
 
-#include "core/pricelist/Paths.h"
 #include "core/base/UserMessages.h"
-#include "core/pricelist/PriceListStore.h"
 #include "core/pricelist/ListUpgrade.h"
+#include "core/pricelist/Paths.h"
+#include "core/pricelist/PriceListStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +45,7 @@ void makeFolder(const QString& path)
         QDir().mkdir(path);
 }
 
-}  // namespace
+} // namespace
 
 ListOperations::ListOperations(PriceListStore& data, UserMessages& messages) : m_data(data), m_messages(messages) {}
 
@@ -90,12 +90,29 @@ ListOperations::Result ListOperations::newList(const DetailsDialog& dialog, QStr
         const char* field;
         QVariant value;
     } initial[] = {
-        {"DBPATH", folder},          {"NEXTOPTID", 0},         {"NEXTCATID", 0},     {"UGVERSION", QStringLiteral("2")},
-        {"BWGHT", QStringLiteral("g")}, {"MWGHT", QStringLiteral("Kg")}, {"BPERMWGHT", 1000}, {"DEFTAX", 20},
-        {"DEFNMUP", 20},             {"DEFRMUP", 10},          {"APBUYPRICE", 1},    {"DEFNSHIP", 0},
-        {"DEFRSHIP", 0},             {"DEFWEIGHT", 1},         {"DEFQWEIGHT", 1},    {"DEFQTYPE", 2},
-        {"APTHUMB", QString()},      {"APBOTH", false},        {"APNSPEC", false},   {"APRSPEC", false},
-        {"APURLADDR", QString()},    {"APSDESC", 0},           {"RNSHIPOPT", QStringLiteral("F00F00")},
+        {"DBPATH", folder},
+        {"NEXTOPTID", 0},
+        {"NEXTCATID", 0},
+        {"UGVERSION", QStringLiteral("2")},
+        {"BWGHT", QStringLiteral("g")},
+        {"MWGHT", QStringLiteral("Kg")},
+        {"BPERMWGHT", 1000},
+        {"DEFTAX", 20},
+        {"DEFNMUP", 20},
+        {"DEFRMUP", 10},
+        {"APBUYPRICE", 1},
+        {"DEFNSHIP", 0},
+        {"DEFRSHIP", 0},
+        {"DEFWEIGHT", 1},
+        {"DEFQWEIGHT", 1},
+        {"DEFQTYPE", 2},
+        {"APTHUMB", QString()},
+        {"APBOTH", false},
+        {"APNSPEC", false},
+        {"APRSPEC", false},
+        {"APURLADDR", QString()},
+        {"APSDESC", 0},
+        {"RNSHIPOPT", QStringLiteral("F00F00")},
     };
     if (!reg.append())
         return failed(reg.errorString());
@@ -135,14 +152,14 @@ bool ListOperations::fillFromTemplates(bool empty, QString* error)
     const QString list = m_data.listPath();
     if (!PriceListStore::copyTableFiles(m_data.paths().native(RelPath::DbDir), list, set, false, error))
         return false;
-    const QList<int> renamed = empty ? QList<int>{PriceLst, CatPics, SelOpts, NDMeth, NPDet, NPMeth, RDMeth, RPDet,
-                                                  RPMeth, NShip, RShip}
-                                     : QList<int>{PriceLst, CatPics, SelOpts};
+    const QList<int> renamed =
+        empty ? QList<int>{PriceLst, CatPics, SelOpts, NDMeth, NPDet, NPMeth, RDMeth, RPDet, RPMeth, NShip, RShip}
+              : QList<int>{PriceLst, CatPics, SelOpts};
     for (int column : renamed) {
         if (stem(set, column) == stem(ListNameSet, column))
             continue;
-        if (!Table::rename(QDir(list).filePath(fileName(set, column)), QDir(list).filePath(fileName(ListNameSet, column)),
-                           error))
+        if (!Table::rename(QDir(list).filePath(fileName(set, column)),
+                           QDir(list).filePath(fileName(ListNameSet, column)), error))
             return false;
     }
     return true;
@@ -196,7 +213,8 @@ ListOperations::Result ListOperations::openPriceList(const std::function<int()>&
 
 bool ListOperations::backUpPriceList(bool confirmed)
 {
-    if (!confirmed && !m_messages.question(QStringLiteral("BackUp Current PriceList - This Will REPLACE any Existing Backup")))
+    if (!confirmed &&
+        !m_messages.question(QStringLiteral("BackUp Current PriceList - This Will REPLACE any Existing Backup")))
         return false;
     m_data.setCurrentListDir(m_data.registry()->text(u"DBPATH"));
     const QString backupRoot = RelPath::BackupDir;
@@ -233,4 +251,4 @@ bool ListOperations::backUpPriceList(bool confirmed)
     return true;
 }
 
-}  // namespace zt
+} // namespace zt

@@ -53,4 +53,4 @@ private:
     UserMessages& m_messages;
 };
 
-}  // namespace zt
+} // namespace zt

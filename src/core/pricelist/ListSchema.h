@@ -55,5 +55,5 @@ FieldList registryFields();
 FieldList oldProductFields();
 FieldList oldCategoryFields();
 
-}  // namespace ListSchema
-}  // namespace zt
+} // namespace ListSchema
+} // namespace zt

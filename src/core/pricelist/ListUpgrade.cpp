@@ -1,8 +1,8 @@
 #include "core/pricelist/ListUpgrade.h"
 
-#include "core/pricelist/PriceListStore.h"
-#include "core/pricelist/OldShippingTable.h"
 #include "core/base/Progress.h"
+#include "core/pricelist/OldShippingTable.h"
+#include "core/pricelist/PriceListStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,7 +112,7 @@ private:
     {
         QString message;
         if (!PriceListStore::copyTableFiles(m_data.paths().native(RelPath::DbDir), m_list, EmptyTemplateSet, true,
-                                        &message))
+                                            &message))
             return fail(message);
         return rename(EmptyTemplateSet, SelOpts);
     }
@@ -172,8 +172,8 @@ private:
             return fail(oldCats->errorString());
         oldCats.reset();
         newCats.reset();
-        removeTableFiles(m_list, QStringLiteral("CatPics"), {QStringLiteral("Dbf"), QStringLiteral("Mdx"),
-                                                             QStringLiteral("Dbt")});
+        removeTableFiles(m_list, QStringLiteral("CatPics"),
+                         {QStringLiteral("Dbf"), QStringLiteral("Mdx"), QStringLiteral("Dbt")});
         return rename(EmptyTemplateSet, CatPics);
     }
 
@@ -185,13 +185,14 @@ private:
         auto cats = selOpts ? open(file(ListNameSet, CatPics), Table::Access::ReadOnly) : nullptr;
         if (!cats)
             return false;
-        static const char* const same[] = {"CODE", "PRODUCT", "BUYPRICE", "TAXRATE", "NORMALMU", "RESELLERMU",
-                                           "URLADDRESS", "NSPEC", "RSPEC", "USEBOTH", "THUMBNAIL", "NL1",
-                                           "NL2", "NL3", "NL4", "PDESC", "DISPTYPE"};
+        static const char* const same[] = {"CODE",       "PRODUCT", "BUYPRICE", "TAXRATE", "NORMALMU",  "RESELLERMU",
+                                           "URLADDRESS", "NSPEC",   "RSPEC",    "USEBOTH", "THUMBNAIL", "NL1",
+                                           "NL2",        "NL3",     "NL4",      "PDESC",   "DISPTYPE"};
         static const char* const whole[] = {"NSHIP", "RSHIP", "WEIGHT", "QTYWEIGHT"};
         for (const char* name : same) {
             if (oldProds->fieldIndex(QString::fromLatin1(name)) < 0)
-                return fail(QStringLiteral("%1: the old table has no field %2").arg(oldProds->path(), QString::fromUtf8(name)));
+                return fail(
+                    QStringLiteral("%1: the old table has no field %2").arg(oldProds->path(), QString::fromUtf8(name)));
         }
         m_progress.start(QStringLiteral("Upgrading PriceLst Table"), static_cast<int>(oldProds->rowCount()));
         for (oldProds->first(); !oldProds->atEnd(); oldProds->next()) {
@@ -232,8 +233,8 @@ private:
             return fail(oldProds->errorString());
         oldProds.reset();
         newProds.reset();
-        removeTableFiles(m_list, QStringLiteral("PriceLst"), {QStringLiteral("Dbf"), QStringLiteral("Mdx"),
-                                                              QStringLiteral("Dbt")});
+        removeTableFiles(m_list, QStringLiteral("PriceLst"),
+                         {QStringLiteral("Dbf"), QStringLiteral("Mdx"), QStringLiteral("Dbt")});
         return rename(EmptyTemplateSet, PriceLst);
     }
 
@@ -287,7 +288,7 @@ private:
     QString* m_error = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 bool upgradeListToV2(PriceListStore& data, int method, Progress* progress, QString* error)
 {
@@ -336,4 +337,4 @@ bool upgradeListToV2(PriceListStore& data, int method, Progress* progress, QStri
     return fail(message);
 }
 
-}  // namespace zt
+} // namespace zt

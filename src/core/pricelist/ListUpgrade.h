@@ -17,4 +17,4 @@ class Progress;
 // be run again. A copy left behind by a killed upgrade is restored before a new attempt.
 bool upgradeListToV2(PriceListStore& data, int method, Progress* progress, QString* error);
 
-}  // namespace zt
+} // namespace zt

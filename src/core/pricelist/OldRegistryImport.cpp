@@ -83,7 +83,7 @@ Amounts readAmounts(const IniFile& cfg)
     return all ? a : Amounts{};
 }
 
-}  // namespace
+} // namespace
 
 bool importOldRegistry(const QString& programDir, Table& registry, QString* error, int* imported)
 {
@@ -163,4 +163,4 @@ bool importOldRegistry(const QString& programDir, Table& registry, QString* erro
     return true;
 }
 
-}  // namespace zt
+} // namespace zt

@@ -26,4 +26,4 @@ class Table;
 // *imported (when given) receives the number of rows added.
 bool importOldRegistry(const QString& programDir, Table& registry, QString* error, int* imported = nullptr);
 
-}  // namespace zt
+} // namespace zt

@@ -32,7 +32,7 @@ QString sideName(int side)
     return side == 0 ? QStringLiteral("retail") : QStringLiteral("reseller");
 }
 
-}  // namespace
+} // namespace
 
 bool OldShippingTable::read(const QString& path, OldShippingTable* table, QString* error)
 {
@@ -133,4 +133,4 @@ QString OldShippingTable::rnShipOpt() const
     return s;
 }
 
-}  // namespace zt
+} // namespace zt

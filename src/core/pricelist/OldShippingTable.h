@@ -33,7 +33,7 @@ public:
         int costMode = 0;
         int rangeCount = 0;
         std::array<qint32, kRanges> bounds{};
-        std::array<std::array<double, kColumns>, kRanges> costs{};  // [range][column A..F]
+        std::array<std::array<double, kColumns>, kRanges> costs{}; // [range][column A..F]
         bool weightBased = false;
     };
 
@@ -58,4 +58,4 @@ public:
     QString rnShipOpt() const;
 };
 
-}  // namespace zt
+} // namespace zt

@@ -26,7 +26,7 @@ QString Paths::native(const QString& relative) const
     const bool trailing = rel.endsWith(QLatin1Char('/'));
     const QStringList parts = rel.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString current = m_programDir;
-    bool existing = true;  // once a component is missing, the rest are taken as given
+    bool existing = true; // once a component is missing, the rest are taken as given
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QString& part = parts[i];
         QString chosen = part;
@@ -101,7 +101,8 @@ bool Paths::layOut(const QString& dir, const QString& from, QString* error)
             continue;
         const QString to = target.native(folder + QLatin1Char('/'));
         QDir().mkpath(to);
-        QDirIterator it(sourceFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(sourceFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
             const QString relative = file.mid(sourceFolder.size() + 1);
@@ -128,4 +129,4 @@ bool Paths::layOut(const QString& dir, const QString& from, QString* error)
     return true;
 }
 
-}  // namespace zt
+} // namespace zt

@@ -22,7 +22,7 @@ inline const QString DataVersion = QStringLiteral("v2.0");
 inline const QString RegistryFile = QStringLiteral("Sequences.Dbf");
 inline const QString InfoTemplate = QStringLiteral("Default.If");
 inline const QString DefaultInfoFile = QStringLiteral("Default.If2");
-}  // namespace RelPath
+} // namespace RelPath
 
 // The program folder and the paths below it. Every path the program builds is the
 // program folder followed by a relative part as stored ("Price Lists\List 1\PriceLst.Dbf");
@@ -60,4 +60,4 @@ private:
     QString m_programDir;
 };
 
-}  // namespace zt
+} // namespace zt

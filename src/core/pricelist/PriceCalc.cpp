@@ -7,14 +7,23 @@
 namespace zt::PriceCalc {
 namespace {
 
-QString entry(const QStringList& list, int index) { return index >= 0 && index < list.size() ? list[index] : QString(); }
+QString entry(const QStringList& list, int index)
+{
+    return index >= 0 && index < list.size() ? list[index] : QString();
+}
 
 // A rate whose divisor is 0 is 0.
-double rate(double amount, double base) { return base == 0 ? 0 : amount / base * 100; }
+double rate(double amount, double base)
+{
+    return base == 0 ? 0 : amount / base * 100;
+}
 
-QString wholeNumber(double number) { return QString::number(static_cast<qint64>(std::llround(number))); }
+QString wholeNumber(double number)
+{
+    return QString::number(static_cast<qint64>(std::llround(number)));
+}
 
-}  // namespace
+} // namespace
 
 QString calcMethodName(int method)
 {
@@ -125,8 +134,9 @@ SheetPrices sheet(const SheetInput& in, int method)
 
 QString shipClassName(int index)
 {
-    static const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-                                   QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("<none>")};
+    static const QStringList names{QStringLiteral("A"),     QStringLiteral("B"), QStringLiteral("C"),
+                                   QStringLiteral("D"),     QStringLiteral("E"), QStringLiteral("F"),
+                                   QStringLiteral("<none>")};
     return entry(names, index);
 }
 
@@ -157,4 +167,4 @@ QString formatRangeValue(double number, const QString& options, const WeightUnit
     return wholeNumber(number);
 }
 
-}  // namespace zt::PriceCalc
+} // namespace zt::PriceCalc

@@ -16,7 +16,7 @@ namespace PriceCalc {
 QString calcMethodName(int method);
 
 struct ProductPrices {
-    double realTaxRate = 0;  // percent
+    double realTaxRate = 0; // percent
     // Unset under an unknown method.
     std::optional<double> nTaxAmount, rTaxAmount;
     std::optional<double> actualNMarkUpRate, actualRMarkUpRate;
@@ -28,7 +28,7 @@ ProductPrices product(double buyPrice, double taxFactor, double retailMarkUp, do
 // The product editor's price sheet: mark-ups entered as amounts (useAmount) or as rates.
 struct SheetInput {
     double buyPrice = 0;
-    double taxRate = 0;  // percent
+    double taxRate = 0; // percent
     double nMUpRate = 0, rMUpRate = 0;
     double nMUpAmount = 0, rMUpAmount = 0;
     bool useAmount = false;
@@ -50,9 +50,9 @@ QString shortDescName(int index);
 
 // Weight units of a list, for range texts.
 struct WeightUnits {
-    QString base = QStringLiteral("g");     // BWGHT
-    QString major = QStringLiteral("Kg");   // MWGHT
-    double basePerMajor = 1000;             // BPERMWGHT
+    QString base = QStringLiteral("g");   // BWGHT
+    QString major = QStringLiteral("Kg"); // MWGHT
+    double basePerMajor = 1000;           // BPERMWGHT
 };
 
 // A range bound as text: as a weight when the first character of options (RNSHIPOPT)
@@ -61,8 +61,7 @@ QString formatRangeValue(double number, const QString& options, const WeightUnit
 
 // The text of a shipping range whose upper bound is rangeTo (-1: the open-ended range),
 // given every RangeTo of its table. bound() formats one bound.
-template <typename Bound>
-QString rangeText(int rangeTo, const std::vector<double>& allRangeTos, Bound bound)
+template <typename Bound> QString rangeText(int rangeTo, const std::vector<double>& allRangeTos, Bound bound)
 {
     if (rangeTo == -1) {
         double m = 0;
@@ -87,5 +86,5 @@ QString rangeText(int rangeTo, const std::vector<double>& allRangeTos, Bound bou
     return bound(m + 1) + QStringLiteral(" to ") + bound(rangeTo);
 }
 
-}  // namespace PriceCalc
-}  // namespace zt
+} // namespace PriceCalc
+} // namespace zt

@@ -386,8 +386,8 @@ bool PriceListStore::copyDataFile(const QString& source, const QString& target, 
     return true;
 }
 
-bool PriceListStore::copyTableFiles(const QString& sourceDir, const QString& targetDir, NameSet set, bool firstSevenOnly,
-                                QString* error)
+bool PriceListStore::copyTableFiles(const QString& sourceDir, const QString& targetDir, NameSet set,
+                                    bool firstSevenOnly, QString* error)
 {
     const QDir target(targetDir);
     const QStringList existing = target.entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -486,8 +486,8 @@ qint64 PriceListStore::findCategoryId(Table& catPics, const QString& name)
     return id;
 }
 
-qint64 PriceListStore::convertOptionSet(Table& oldRow, const QString& titleField, const QString& optionsField, int method,
-                                    Table& newSelOpts, QString* error)
+qint64 PriceListStore::convertOptionSet(Table& oldRow, const QString& titleField, const QString& optionsField,
+                                        int method, Table& newSelOpts, QString* error)
 {
     // A blank title is the null of a dBASE character field: no option list in that slot.
     const QString title = oldRow.text(titleField);

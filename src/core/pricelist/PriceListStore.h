@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/pricelist/Paths.h"
 #include "core/pricelist/ListSchema.h"
+#include "core/pricelist/Paths.h"
 #include "core/tables/Table.h"
 
 #include <array>

@@ -19,7 +19,7 @@ FieldDef FieldDef::dbase(const QString& name, char type, int width, int decimals
 
 FieldDef FieldDef::paradox(const QString& name, char type, int width, int decimals)
 {
-    FieldKind kind = FieldKind::Binary;  // B O G Y
+    FieldKind kind = FieldKind::Binary; // B O G Y
     switch (type) {
     case 'A': kind = FieldKind::Text; break;
     case 'N': kind = FieldKind::Number; break;
@@ -39,4 +39,4 @@ FieldDef FieldDef::paradox(const QString& name, char type, int width, int decima
     return FieldDef{name, type, width, decimals, kind};
 }
 
-}  // namespace zt
+} // namespace zt

@@ -7,23 +7,24 @@ namespace zt {
 
 // What a field holds, whatever file format stores it.
 enum class FieldKind {
-    Text,       // dBASE C, Paradox A: fixed width, read back without trailing blanks
-    Number,     // dBASE N and F, Paradox N: floating point
-    Money,      // Paradox $: floating point shown as money
-    Integer,    // Paradox S (16-bit), I (32-bit) and + (auto-increment)
-    Logical,    // dBASE L, Paradox L: null reads false
-    Date,       // dBASE D, Paradox D
-    Time,       // Paradox T
-    Timestamp,  // Paradox @
-    Bcd,        // Paradox #: read as a number
-    Memo,       // dBASE M, Paradox M and F: text of any length
-    Binary,     // Paradox B, O, G and Y: bytes
+    Text,      // dBASE C, Paradox A: fixed width, read back without trailing blanks
+    Number,    // dBASE N and F, Paradox N: floating point
+    Money,     // Paradox $: floating point shown as money
+    Integer,   // Paradox S (16-bit), I (32-bit) and + (auto-increment)
+    Logical,   // dBASE L, Paradox L: null reads false
+    Date,      // dBASE D, Paradox D
+    Time,      // Paradox T
+    Timestamp, // Paradox @
+    Bcd,       // Paradox #: read as a number
+    Memo,      // dBASE M, Paradox M and F: text of any length
+    Binary,    // Paradox B, O, G and Y: bytes
 };
 
 // One field of a table as the file describes it.
 struct FieldDef {
-    QString name;     // as stored
-    char type = 'C';  // type letter as the format names it (dBASE: C N F L M D; Paradox: A N $ S I L D T @ + # M F B O G Y)
+    QString name; // as stored
+    char type =
+        'C'; // type letter as the format names it (dBASE: C N F L M D; Paradox: A N $ S I L D T @ + # M F B O G Y)
     int width = 0;    // dBASE: field width; Paradox: size in bytes (A, M, F, B, O, G, Y) or digits (#), 0 when fixed
     int decimals = 0; // dBASE N/F: decimals; Paradox #: decimals
     FieldKind kind = FieldKind::Text;
@@ -36,4 +37,4 @@ struct FieldDef {
 
 using FieldList = QList<FieldDef>;
 
-}  // namespace zt
+} // namespace zt

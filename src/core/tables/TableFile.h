@@ -86,4 +86,4 @@ protected:
     QString m_error;
 };
 
-}  // namespace zt
+} // namespace zt

@@ -1,10 +1,10 @@
 #include "gui/catalogue/TransferDialogs.h"
 
 #include "core/base/UserMessages.h"
-#include "gui/widgets/ProgressDialog.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/transfer/ProductTransfer.h"
 #include "gui/catalogue/ProductImportPreview.h"
-#include "core/pricelist/PriceListStore.h"
+#include "gui/widgets/ProgressDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

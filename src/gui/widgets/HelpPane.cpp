@@ -1,8 +1,8 @@
 #include "gui/widgets/HelpPane.h"
 
+#include "core/base/CodePage.h"
 #include "core/pricelist/Paths.h"
 #include "gui/widgets/RtfReader.h"
-#include "core/base/CodePage.h"
 
 #include <QFile>
 

@@ -131,7 +131,7 @@ TEST(IniFile, AFolderOrUnreadableFileIsAnError)
 TEST(IniFile, IntegersReadLikeTheWindowsCall)
 {
     struct Case {
-        const char* value;  // nullptr: no key
+        const char* value; // nullptr: no key
         int expected;
     };
     const int def = -77;
@@ -161,7 +161,7 @@ TEST(IniFile, IntegersReadLikeTheWindowsCall)
         {"007", 7},
         {"-2147483643", -2147483643},
         {"2147483647", 2147483647},
-        {"4294967295", -1},  // 32-bit wrap-around
+        {"4294967295", -1}, // 32-bit wrap-around
         {"16777215", 16777215},
     };
     for (const Case& c : cases) {
@@ -379,4 +379,4 @@ TEST(IniFile, SaveFailsWithTheFileNamed)
     EXPECT_FALSE(unnamed.save());
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-// A fresh program folder (the shared fixture) with one price list, opened as the manager opens it, for the generator's tests.
+// A fresh program folder (the shared fixture) with one price list, opened as the manager opens it, for the generator's
+// tests.
 #include "core/base/CodePage.h"
 #include "core/base/UserMessages.h"
 #include "core/generator/GenerationContext.h"
@@ -38,9 +39,9 @@ protected:
     // New: a list named Shop, empty or with the sample shop's tables.
     void newList(bool empty = true)
     {
-        ASSERT_TRUE(dir.makeList(QStringLiteral("Shop"), empty ? ProgramFolder::Template::Empty
-                                                               : ProgramFolder::Template::Sample,
-                                 1, std::nullopt, &messages))
+        ASSERT_TRUE(dir.makeList(QStringLiteral("Shop"),
+                                 empty ? ProgramFolder::Template::Empty : ProgramFolder::Template::Sample, 1,
+                                 std::nullopt, &messages))
             << dir.error().toStdString();
     }
 

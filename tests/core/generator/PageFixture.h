@@ -10,8 +10,8 @@
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
-#include "support/RecordedMessages.h"
 #include "support/ProgramFolder.h"
+#include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
 
 #include <QDir>

@@ -129,4 +129,4 @@ TEST(OldListBuilder, ShortShippingFileOrNoneAndNoReplacing)
     EXPECT_FALSE(OldListBuilder(dir.file("bad")).addProduct({{"NOSUCHFIELD", 1}}).write(&error));
 }
 
-}  // namespace
+} // namespace

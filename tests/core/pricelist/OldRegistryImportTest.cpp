@@ -329,7 +329,7 @@ TEST(OldRegistryImport, ValuesTheRegistryCannotHoldStopBeforeAnyRow)
     {
         Program p;
         p.lists({"A"});
-        QDir(p.dir()).mkdir("Zantrove2001.Cfg");  // a folder where the file should be
+        QDir(p.dir()).mkdir("Zantrove2001.Cfg"); // a folder where the file should be
         const QString error = p.importError();
         EXPECT_TRUE(error.contains("Zantrove2001.Cfg")) << error.toStdString();
         EXPECT_EQ(p.registry->rowCount(), 0);
@@ -358,4 +358,4 @@ TEST(OldRegistryImport, RegistryOpensInPython3Dbf)
     EXPECT_EQ(rows[1].toObject().value("DBPATH").toString(), "Price Lists\\List 1\\");
 }
 
-}  // namespace
+} // namespace

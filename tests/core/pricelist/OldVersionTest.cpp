@@ -1,6 +1,6 @@
 // Files of the older version: 6-byte reals and the shipping settings "SHTable.Dat".
-#include "core/pricelist/OldShippingTable.h"
 #include "core/base/Real48.h"
+#include "core/pricelist/OldShippingTable.h"
 #include "support/TestUtil.h"
 
 #include <QtEndian>
@@ -59,7 +59,7 @@ TEST(Real48, DecodesHandMadePatterns)
     for (const RealCase& c : kRounded) {
         const double v = Real48::decode(hex(c.bytes).constData());
         EXPECT_NEAR(v, c.value, std::fabs(c.value) * std::ldexp(1.0, -39)) << c.bytes;
-        EXPECT_NE(v, c.value) << c.bytes;  // the pattern is the nearest, not the double itself
+        EXPECT_NE(v, c.value) << c.bytes; // the pattern is the nearest, not the double itself
     }
 }
 
@@ -114,7 +114,7 @@ void putSide(QByteArray& data, int at, int grouping, int costMode, int count, co
 {
     char* p = data.data() + at;
     qToLittleEndian<qint32>(grouping, p + 0);
-    qToLittleEndian<qint32>(0x7A7A7A7A, p + 8);  // unused field: junk must not matter
+    qToLittleEndian<qint32>(0x7A7A7A7A, p + 8); // unused field: junk must not matter
     qToLittleEndian<qint32>(costMode, p + 4);
     qToLittleEndian<qint32>(count, p + 12);
     for (int k = 0; k < 6; ++k) {
@@ -133,7 +133,7 @@ QByteArray fullLayout()
     QByteArray data(520, '\0');
     putSide(data, 0, 1, 0, 3, {10, 0, 30, 40, 50, 60}, 100, 1);
     putSide(data, 260, 0, 1, 0, {5, 15, 0, 0, 0, 0}, 200, 0);
-    data[257] = 'x';  // filler
+    data[257] = 'x'; // filler
     return data;
 }
 
@@ -265,7 +265,7 @@ TEST(OldShippingTable, WriterGivesTheSameBytesAsTheLayout)
     QString error;
     ASSERT_TRUE(t.toBytes(OldShippingTable::Layout::Full, &bytes, &error)) << error.toStdString();
     QByteArray expected = fullLayout();
-    qToLittleEndian<qint32>(0, expected.data() + 8);  // the writer leaves the unused fields and filler 0
+    qToLittleEndian<qint32>(0, expected.data() + 8); // the writer leaves the unused fields and filler 0
     qToLittleEndian<qint32>(0, expected.data() + 260 + 8);
     expected[257] = 0;
     EXPECT_EQ(bytes.toHex(), expected.toHex());
@@ -301,4 +301,4 @@ TEST(OldShippingTable, ShipOptionsOfDefaultsAndEveryFlag)
     EXPECT_EQ(t.rnShipOpt(), "F10T01");
 }
 
-}  // namespace
+} // namespace

@@ -41,7 +41,7 @@ TEST(Paths, OnlyANewOrEmptyFolderIsLaidOut)
     ASSERT_TRUE(Paths::prepareProgramFolder(fresh, QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
     for (const QString& folder : Paths::installedFolders())
         EXPECT_TRUE(QFileInfo(fresh + QLatin1Char('/') + folder).isDir()) << folder.toStdString();
-    EXPECT_TRUE(Paths::prepareProgramFolder(fresh, QStringLiteral(ZT_BUILD_DIR), &error));  // a program folder
+    EXPECT_TRUE(Paths::prepareProgramFolder(fresh, QStringLiteral(ZT_BUILD_DIR), &error)); // a program folder
     // A used program folder lends its templates, not its lists.
     const QString second = dir.file(QStringLiteral("second"));
     zt::test::writeFile(fresh + QStringLiteral("/Price Lists/mine.txt"), "list");

@@ -102,4 +102,4 @@ TEST(PriceCalc, RangeTexts)
     EXPECT_EQ(pc::formatRangeValue(2250, QStringLiteral("T"), units, ','), "2,250Kg");
 }
 
-}  // namespace
+} // namespace

@@ -23,15 +23,16 @@ struct Format {
 // The same four fields in each format: a code, a category key, a price and a flag.
 Format dbaseFormat()
 {
-    return {"dBASE", "Items.Dbf",
+    return {"dBASE",
+            "Items.Dbf",
             {FieldDef::dbase("CODE", 'C', 10), FieldDef::dbase("CATID", 'N', 10, 0),
-             FieldDef::dbase("PRICE", 'N', 12, 2), FieldDef::dbase("FLAG", 'L', 1),
-             FieldDef::dbase("NOTES", 'M', 10)}};
+             FieldDef::dbase("PRICE", 'N', 12, 2), FieldDef::dbase("FLAG", 'L', 1), FieldDef::dbase("NOTES", 'M', 10)}};
 }
 
 Format paradoxFormat()
 {
-    return {"Paradox", "Items.db",
+    return {"Paradox",
+            "Items.db",
             {FieldDef::paradox("Code", 'A', 10), FieldDef::paradox("CatId", 'N'), FieldDef::paradox("Price", '$'),
              FieldDef::paradox("Flag", 'L')}};
 }
@@ -88,7 +89,7 @@ TEST_P(TableTest, RowsReadBackAfterReopenWithFieldNamesInAnyCase)
         EXPECT_TRUE(t->atEnd());
         addRows(*t, {{"A1", 1, 12.5, true}, {"B2", 2, 0.05, false}});
         ASSERT_TRUE(t->append());
-        ASSERT_TRUE(t->setValue(u"CODE", QStringLiteral("C3")));  // everything else stays null
+        ASSERT_TRUE(t->setValue(u"CODE", QStringLiteral("C3"))); // everything else stays null
         ASSERT_TRUE(t->post());
     }
     auto t = open();
@@ -110,10 +111,10 @@ TEST_P(TableTest, RowsReadBackAfterReopenWithFieldNamesInAnyCase)
 TEST_P(TableTest, OrderAndRangeFollowEdits)
 {
     auto t = open();
-    addRows(*t, {{"p1", 2, 1, false}, {"p2", 1, 1, false}, {"p3", 2, 1, false}, {"p4", 1, 1, false},
-                 {"p5", 3, 1, false}});
+    addRows(*t,
+            {{"p1", 2, 1, false}, {"p2", 1, 1, false}, {"p3", 2, 1, false}, {"p4", 1, 1, false}, {"p5", 3, 1, false}});
     ASSERT_TRUE(t->setOrder({"catid"}));
-    EXPECT_EQ(codes(*t), (QStringList{"p2", "p4", "p1", "p3", "p5"}));  // ties keep file order
+    EXPECT_EQ(codes(*t), (QStringList{"p2", "p4", "p1", "p3", "p5"})); // ties keep file order
 
     ASSERT_TRUE(t->setRange(u"CATID", 2));
     EXPECT_EQ(codes(*t), (QStringList{"p1", "p3"}));
@@ -143,14 +144,15 @@ TEST_P(TableTest, CancelLeavesTheRowAndRefusalsKeepTheBuffer)
     ASSERT_TRUE(t->edit());
     ASSERT_TRUE(t->setValue(u"CODE", QStringLiteral("changed")));
     EXPECT_EQ(t->text(u"CODE"), "changed");
-    EXPECT_FALSE(t->next());  // no moving while editing
+    EXPECT_FALSE(t->next()); // no moving while editing
     t->cancel();
     EXPECT_EQ(t->text(u"CODE"), "keep");
 
     ASSERT_TRUE(t->edit());
     EXPECT_FALSE(t->setValue(u"CODE", QStringLiteral("far too long for ten")));
-    EXPECT_TRUE(t->errorString().contains(QStringLiteral("CODE"), Qt::CaseInsensitive)) << t->errorString().toStdString();
-    EXPECT_FALSE(t->setValue(u"CODE", QString::fromUtf8("\u0151")));  // not in Windows-1252
+    EXPECT_TRUE(t->errorString().contains(QStringLiteral("CODE"), Qt::CaseInsensitive))
+        << t->errorString().toStdString();
+    EXPECT_FALSE(t->setValue(u"CODE", QString::fromUtf8("\u0151"))); // not in Windows-1252
     EXPECT_EQ(t->text(u"CODE"), "keep");
     ASSERT_TRUE(t->setValue(u"CODE", QString::fromUtf8("Café €")));
     ASSERT_TRUE(t->post());
@@ -170,7 +172,7 @@ TEST_P(TableTest, DeleteMovesToTheNextRowAndStaysDeleted)
         ASSERT_TRUE(t->deleteRow());
         EXPECT_EQ(t->text(u"CODE"), "c");
         EXPECT_EQ(t->row(), 1);
-        ASSERT_TRUE(t->deleteRow());  // the last row: the cursor falls back to the new last row
+        ASSERT_TRUE(t->deleteRow()); // the last row: the cursor falls back to the new last row
         EXPECT_EQ(t->text(u"CODE"), "a");
         EXPECT_EQ(t->rowCount(), 1);
         addRows(*t, {{"d", 1, 1, false}});
@@ -194,7 +196,7 @@ TEST_P(TableTest, ExclusiveUseShutsOutOtherOpens)
         auto shared = open();
         EXPECT_FALSE(Table::open(path, &error, Table::Access::Exclusive));
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
-        EXPECT_FALSE(shared->pack());  // pack needs exclusive use
+        EXPECT_FALSE(shared->pack()); // pack needs exclusive use
         auto second = open(Table::Access::ReadOnly);
         EXPECT_TRUE(second);
     }
@@ -245,7 +247,7 @@ TEST_P(TableTest, OpenMatchesTheFileNameWithoutRegardToCase)
     QString error;
     const QString other = QFileInfo(path).dir().filePath(QFileInfo(path).fileName().toUpper());
     EXPECT_TRUE(Table::open(other, &error)) << error.toStdString();
-    EXPECT_FALSE(Table::create(path, format.fields, &error));  // never replaces a table
+    EXPECT_FALSE(Table::create(path, format.fields, &error)); // never replaces a table
     EXPECT_FALSE(Table::open(dir.file(QStringLiteral("missing.dbf")), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("missing.dbf")));
 }
@@ -274,4 +276,4 @@ TEST(Table, MemoEditsThroughTheRowBuffer)
     EXPECT_EQ(t->text(u"NOTES"), "line one\r\nline two");
 }
 
-}  // namespace
+} // namespace

@@ -39,7 +39,8 @@ public:
         const int maxCart = 5 * (s.index(u"Frame/{S}MaxCart", side) + 1);
         const QString bval = QStringLiteral("var bval=\"'") +
                              scriptLiteral(s.text(u"CRtn/{S}LBTitle", side), QLatin1Char('"')) + QStringLiteral("'\";");
-        if (!lines({QStringLiteral("<HTML><HEAD>"), QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">"),
+        if (!lines({QStringLiteral("<HTML><HEAD>"),
+                    QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">"),
                     QStringLiteral("<SCRIPT LANGUAGE=\"JavaScript\">"),
                     QStringLiteral("var tot,t=1,w,w1,w2,totship,tottax,totex,basecost,baseqty,cartitem=0,taxalt=") +
                         QString::number(taxOption) + QLatin1Char(';'),
@@ -209,10 +210,14 @@ private:
              QStringLiteral("   if (cc13 >= 1) {"),
              QStringLiteral("     pc[cartitem] = cc1;"),
              QStringLiteral("     d[cartitem] = cc2;"),
-             QStringLiteral("     if (cc3!=\"\") {dopt1[cartitem]=\"<BR>\"+htmltext(cc3); dopt2[cartitem]=\"  \"+cc3;}"),
-             QStringLiteral("     if (cc4!=\"\") {dopt1[cartitem]+=\"<BR>\"+htmltext(cc4); dopt2[cartitem]+=\"  \"+cc4;}"),
-             QStringLiteral("     if (cc5!=\"\") {dopt1[cartitem]+=\"<BR>\"+htmltext(cc5); dopt2[cartitem]+=\"  \"+cc5;}"),
-             QStringLiteral("     if (cc6!=\"\") {dopt1[cartitem]+=\"<BR>\"+htmltext(cc6); dopt2[cartitem]+=\"  \"+cc6;}"),
+             QStringLiteral(
+                 "     if (cc3!=\"\") {dopt1[cartitem]=\"<BR>\"+htmltext(cc3); dopt2[cartitem]=\"  \"+cc3;}"),
+             QStringLiteral(
+                 "     if (cc4!=\"\") {dopt1[cartitem]+=\"<BR>\"+htmltext(cc4); dopt2[cartitem]+=\"  \"+cc4;}"),
+             QStringLiteral(
+                 "     if (cc5!=\"\") {dopt1[cartitem]+=\"<BR>\"+htmltext(cc5); dopt2[cartitem]+=\"  \"+cc5;}"),
+             QStringLiteral(
+                 "     if (cc6!=\"\") {dopt1[cartitem]+=\"<BR>\"+htmltext(cc6); dopt2[cartitem]+=\"  \"+cc6;}"),
              QStringLiteral("     i[cartitem] = cc7;"),
              QStringLiteral("     e[cartitem] = cc8;"),
              QStringLiteral("     wgt[cartitem] = cc9;"),
@@ -238,9 +243,12 @@ private:
     bool writeECart()
     {
         return lines(
-            {QStringLiteral("function ecart() {"), QStringLiteral("var cc;"), QStringLiteral("for (cc=0;cc<maxitems;cc++) {"), QStringLiteral("  pc[cc] = \" \";"), QStringLiteral("  d[cc] = \" \";"),
-             QStringLiteral("  dopt1[cc]=\" \";"), QStringLiteral("  dopt2[cc]=\" \";"), QStringLiteral("  i[cc] = 0.00;"), QStringLiteral("  e[cc] = 0.00;"), QStringLiteral("  wgt[cc] = 1;"),
-             QStringLiteral("  qwgt[cc] = 1;"), QStringLiteral("  sh[cc] = 0;"), QStringLiteral("  sc[cc] = 0;"), QStringLiteral("}"), QStringLiteral("cartitem=0;"),
+            {QStringLiteral("function ecart() {"), QStringLiteral("var cc;"),
+             QStringLiteral("for (cc=0;cc<maxitems;cc++) {"), QStringLiteral("  pc[cc] = \" \";"),
+             QStringLiteral("  d[cc] = \" \";"), QStringLiteral("  dopt1[cc]=\" \";"),
+             QStringLiteral("  dopt2[cc]=\" \";"), QStringLiteral("  i[cc] = 0.00;"), QStringLiteral("  e[cc] = 0.00;"),
+             QStringLiteral("  wgt[cc] = 1;"), QStringLiteral("  qwgt[cc] = 1;"), QStringLiteral("  sh[cc] = 0;"),
+             QStringLiteral("  sc[cc] = 0;"), QStringLiteral("}"), QStringLiteral("cartitem=0;"),
              QStringLiteral("alert(\"") + literal(u"Frame/{S}IsEmpty", QLatin1Char('"')) + QStringLiteral("\");"),
              QStringLiteral("}")});
     }
@@ -262,13 +270,15 @@ private:
                           QLatin1Char(';')))
                 return false;
         }
-        return lines({QStringLiteral("    if (cartitem > 0) {"), QStringLiteral("      cartitem--;"), QStringLiteral("    } else {"), QStringLiteral("      cartitem = 0;"), QStringLiteral("    }"),
+        return lines({QStringLiteral("    if (cartitem > 0) {"), QStringLiteral("      cartitem--;"),
+                      QStringLiteral("    } else {"), QStringLiteral("      cartitem = 0;"), QStringLiteral("    }"),
                       QStringLiteral("    viewcart();"), QStringLiteral("  }"), QStringLiteral("}")});
     }
 
     bool writeViewCart()
     {
-        if (!lines({QStringLiteral("function viewcart() {"), QStringLiteral("var q1,cc,ss,rv,jw,jwd,cr;"), QStringLiteral("tot=0;"), QStringLiteral("totex=0;"), QStringLiteral("tottax=0;"),
+        if (!lines({QStringLiteral("function viewcart() {"), QStringLiteral("var q1,cc,ss,rv,jw,jwd,cr;"),
+                    QStringLiteral("tot=0;"), QStringLiteral("totex=0;"), QStringLiteral("tottax=0;"),
                     QStringLiteral("totship=0;"), baseCostLine(ctx, side), baseQtyLine(ctx, side)}))
             return false;
         for (int k = 0; k <= 5; ++k) {
@@ -333,7 +343,8 @@ private:
                           QStringLiteral(" ALIGN=CENTER BGCOLOR=") + c("TitleBG") + QStringLiteral("><FONT COLOR=") +
                           c("TitleTxt") + QStringLiteral(" SIZE=+1><B>") + t("Title") +
                           QStringLiteral("</B></FONT></TD></TR>'+"),
-                      head, QStringLiteral("'</TABLE>'+"), QStringLiteral("'</FORM><BR><BR></BODY></HTML>');"), QStringLiteral("jwd.close();"), QStringLiteral("}")});
+                      head, QStringLiteral("'</TABLE>'+"), QStringLiteral("'</FORM><BR><BR></BODY></HTML>');"),
+                      QStringLiteral("jwd.close();"), QStringLiteral("}")});
     }
 
     GenerationContext& ctx;

@@ -43,8 +43,9 @@ private:
     QString txt(const QString& a) const
     {
         const QString& sym = ctx.locale().currencySymbol;
-        return ctx.locale().symbolAfterAmount ? QStringLiteral("'+dec2(") + a + QStringLiteral(")+' ") + sym + QLatin1Char('\'')
-                                              : sym + QStringLiteral(" '+dec2(") + a + QLatin1Char(')');
+        return ctx.locale().symbolAfterAmount
+                   ? QStringLiteral("'+dec2(") + a + QStringLiteral(")+' ") + sym + QLatin1Char('\'')
+                   : sym + QStringLiteral(" '+dec2(") + a + QLatin1Char(')');
     }
 
     bool lines(std::initializer_list<QString> texts) { return lines(QStringList(texts)); }
@@ -61,8 +62,10 @@ private:
     bool writeTotals()
     {
         const QString name = retail ? QStringLiteral("verifyorderretail") : QStringLiteral("verifyorderreseller");
-        if (!lines({QStringLiteral("function ") + name + QStringLiteral("() {"), QStringLiteral("var q1,cc,ss,oo,rv,jw,jwd,cr;"),
-                    QStringLiteral("tot=0;"), QStringLiteral("totex=0;"), QStringLiteral("tottax=0;"), QStringLiteral("totship=0;"), baseCostLine(ctx, side), baseQtyLine(ctx, side)}))
+        if (!lines({QStringLiteral("function ") + name + QStringLiteral("() {"),
+                    QStringLiteral("var q1,cc,ss,oo,rv,jw,jwd,cr;"), QStringLiteral("tot=0;"),
+                    QStringLiteral("totex=0;"), QStringLiteral("tottax=0;"), QStringLiteral("totship=0;"),
+                    baseCostLine(ctx, side), baseQtyLine(ctx, side)}))
             return false;
         for (int k = 0; k <= 5; ++k) {
             if (!ctx.line(QStringLiteral("sht[") + QString::number(k) + QStringLiteral("] = 0;")))
@@ -152,8 +155,8 @@ private:
                c(cap + QStringLiteral("BG")) + QStringLiteral("><FONT COLOR=") + c(cap + QStringLiteral("Txt")) +
                QStringLiteral("><B>") + text(QString(section + cap)) +
                QStringLiteral("</B></FONT></TD><TD ALIGN=RIGHT BGCOLOR=") + c(det + QStringLiteral("BG")) +
-               QStringLiteral("><FONT COLOR=") + c(det + QStringLiteral("Txt")) + QStringLiteral(">") + amt(QLatin1String(amount)) +
-               QStringLiteral("</FONT></TD></TR>'+");
+               QStringLiteral("><FONT COLOR=") + c(det + QStringLiteral("Txt")) + QStringLiteral(">") +
+               amt(QLatin1String(amount)) + QStringLiteral("</FONT></TD></TR>'+");
     }
 
     bool writeTotalRows(const QString& section, bool quotes)
@@ -175,18 +178,19 @@ private:
                                      s.colour(u"COrd/{S}TxtCol", side), s.colour(u"COrd/{S}LnkCol", side),
                                      s.colour(u"COrd/{S}VLnkCol", side), s.colour(u"COrd/{S}ALnkCol", side));
         const QString section = QStringLiteral("COrd/{S}");
-        return lines({QStringLiteral("if (cartitem > 0) {"), QStringLiteral("  jw = window.frames['Price_Page'];"), QStringLiteral("  jwd = jw.document;"),
+        return lines({QStringLiteral("if (cartitem > 0) {"), QStringLiteral("  jw = window.frames['Price_Page'];"),
+                      QStringLiteral("  jwd = jw.document;"),
                       QStringLiteral("  jwd.writeln('<HTML><HEAD><META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName +
                           QStringLiteral("\"></HEAD>") + scriptLiteral(body, QLatin1Char('\'')) +
                           QStringLiteral("'+")}) &&
                lines(titleRows(section, true, QStringLiteral("ss"))) && writeTotalRows(section, true) &&
-               lines(
-                   {QStringLiteral("  '</TABLE>'+"),
-                    QStringLiteral("'<BR><BR><TABLE BORDER=0 CELLSPACING=0 WIDTH=\"100%\"><TR><TD WIDTH=\"50%\"></TD><TD></TD></TR>'+"),
-                    QStringLiteral("'<TR><TD COLSPAN=2 ALIGN=CENTER><FONT COLOR=") + bare(u"COrd/{S}PDHeadTxt") +
-                        QStringLiteral("><B><U>") + text(u"COrd/{S}PDHead") +
-                        QStringLiteral("</U></B></FONT></TD></TR>'+getpdets()+"),
-                    QStringLiteral("'</TABLE></CENTER>'+")});
+               lines({QStringLiteral("  '</TABLE>'+"),
+                      QStringLiteral("'<BR><BR><TABLE BORDER=0 CELLSPACING=0 WIDTH=\"100%\"><TR><TD "
+                                     "WIDTH=\"50%\"></TD><TD></TD></TR>'+"),
+                      QStringLiteral("'<TR><TD COLSPAN=2 ALIGN=CENTER><FONT COLOR=") + bare(u"COrd/{S}PDHeadTxt") +
+                          QStringLiteral("><B><U>") + text(u"COrd/{S}PDHead") +
+                          QStringLiteral("</U></B></FONT></TD></TR>'+getpdets()+"),
+                      QStringLiteral("'</TABLE></CENTER>'+")});
     }
 
     // ---- the form (items 46 to 48)
@@ -245,7 +249,8 @@ private:
                           QStringLiteral("<FORM>'+")}) &&
                lines(titleRows(section, false, QStringLiteral("htmltext(oo)"))) && writeTotalRows(section, false) &&
                lines({QStringLiteral("  '</TABLE>'+"),
-                      QStringLiteral("'<BR><BR><TABLE BORDER=0 CELLSPACING=0 WIDTH=100%><TR><TD WIDTH=50%></TD><TD></TD></TR>'+"),
+                      QStringLiteral(
+                          "'<BR><BR><TABLE BORDER=0 CELLSPACING=0 WIDTH=100%><TR><TD WIDTH=50%></TD><TD></TD></TR>'+"),
                       QStringLiteral("'<TR><TD COLSPAN=2 ALIGN=CENTER><FONT COLOR=") + bare(u"CRtn/{S}PDHeadTxt") +
                           QStringLiteral("><B><U>") + text(u"CRtn/{S}PDHead") +
                           QStringLiteral("</U></B></FONT></TD></TR>'+htmltext(getpdets())+"),
@@ -265,7 +270,8 @@ private:
                    QStringLiteral("  ") + txt(QLatin1String(amount)) + end;
         };
         const QString cr = QStringLiteral("+cr+");
-        if (!lines({QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"OrderDetails\" VALUE=\" '+cr+'</font></H2></center><PRE>'+cr+"),
+        if (!lines({QStringLiteral(
+                        "'<INPUT TYPE=\"hidden\" NAME=\"OrderDetails\" VALUE=\" '+cr+'</font></H2></center><PRE>'+cr+"),
                     QStringLiteral("'") + text(u"COrd/{S}Title") + QStringLiteral("'+cr+"),
                     QStringLiteral("'") + kRule + QStringLiteral("'+cr+")}))
             return false;
@@ -331,7 +337,8 @@ private:
                  QStringLiteral("</FONT></TD><TD BGCOLOR=") + bare(u"COrd/{S}SBTitleBG") +
                  QStringLiteral("><INPUT TYPE=\"submit\" VALUE=\"") + text(u"COrd/{S}SBTitle") +
                  QStringLiteral("\"></TD></TR></TABLE></CENTER>'+"),
-             QStringLiteral("  '</FORM><BR><BR></BODY></HTML>');"), QStringLiteral("  jwd.close();"), QStringLiteral("} else {"),
+             QStringLiteral("  '</FORM><BR><BR></BODY></HTML>');"), QStringLiteral("  jwd.close();"),
+             QStringLiteral("} else {"),
              QStringLiteral("  alert(\"") + scriptLiteral(s.text(u"COut/{S}NoneSelected", side), QLatin1Char('"')) +
                  QStringLiteral("\");"),
              QStringLiteral("}"), QStringLiteral("}")});
