@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace zt::ProductTransfer {
 namespace {
 
@@ -54,6 +56,20 @@ bool isReadOnly(int column)
     return column >= RetailTaxAmount && column < ColumnCount;
 }
 
+QString shownText(const QString& text, qsizetype limit)
+{
+    QString shown;
+    shown.reserve(std::min(text.size(), limit) + 3);
+    for (QChar c : text) {
+        if (shown.size() == limit) {
+            shown.append(QLatin1String("..."));
+            break;
+        }
+        shown.append(c.category() == QChar::Other_Control ? QLatin1Char(' ') : c);
+    }
+    return shown;
+}
+
 QString normalTitle(const QString& title)
 {
     return title.simplified().toLower();
@@ -77,7 +93,7 @@ bool matchHeader(const Csv::Record& header, std::array<int, ColumnCount>* map, Q
             continue;
         const auto it = known.constFind(normalTitle(title));
         if (it == known.cend()) {
-            ignored->append(title);
+            ignored->append(shownText(title));
             continue;
         }
         if ((*map)[*it] >= 0)
@@ -88,7 +104,7 @@ bool matchHeader(const Csv::Record& header, std::array<int, ColumnCount>* map, Q
     if ((*map)[Code] < 0)
         return fail(QStringLiteral("line %1: the header has no \"%2\" column; the columns are: %3")
                         .arg(header.line)
-                        .arg(columnTitle(Code), titles.join(QStringLiteral(", "))));
+                        .arg(columnTitle(Code), shownText(titles.join(QStringLiteral(", ")), 200)));
     return true;
 }
 

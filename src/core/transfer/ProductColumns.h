@@ -52,6 +52,10 @@ QString columnTitle(int column);
 // The derived prices: written, never read back.
 bool isReadOnly(int column);
 
+// A cell's or title's text as a message shows it: on one line (line breaks and other control
+// characters as spaces), cut to limit characters with "..." after it.
+QString shownText(const QString& text, qsizetype limit = 40);
+
 // A title as matched: without regard to case and spacing.
 QString normalTitle(const QString& title);
 

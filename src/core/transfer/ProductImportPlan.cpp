@@ -43,9 +43,10 @@ public:
     bool given(int column) const { return !cell(column).isEmpty(); }
     bool refused() const { return m_refused; }
 
-    void refuse(int column, const QString& reason)
+    void refuse(int column, const QString& reason) { refuseCell(columnTitle(column), reason); }
+    void refuseCell(const QString& title, const QString& reason)
     {
-        m_refusals.push_back({m_record.line, columnTitle(column), reason});
+        m_refusals.push_back({m_record.line, title, reason});
         m_refused = true;
     }
 
@@ -95,7 +96,7 @@ public:
         }();
         const double v = c.toDouble(digits, &ok);
         if (!ok || !std::isfinite(v)) {
-            refuse(column, QStringLiteral("\"%1\" is not a number").arg(value));
+            refuse(column, QStringLiteral("\"%1\" is not a number").arg(shownText(value)));
             return false;
         }
         *out = v;
@@ -124,7 +125,7 @@ public:
             *out = false;
             return true;
         }
-        refuse(column, QStringLiteral("\"%1\" is not Yes or No").arg(cell(column)));
+        refuse(column, QStringLiteral("\"%1\" is not Yes or No").arg(shownText(value)));
         return false;
     }
 
@@ -150,7 +151,7 @@ public:
             *out = n;
             return true;
         }
-        refuse(column, QStringLiteral("\"%1\" is not a shipping class: A to F or none").arg(value));
+        refuse(column, QStringLiteral("\"%1\" is not a shipping class: A to F or none").arg(shownText(value)));
         return false;
     }
 
@@ -179,7 +180,9 @@ public:
             *out = n;
             return true;
         }
-        refuse(column, QStringLiteral("\"%1\" is not a quantity type: Check Box or 1 to 6 Digit Quantity").arg(value));
+        refuse(
+            column,
+            QStringLiteral("\"%1\" is not a quantity type: Check Box or 1 to 6 Digit Quantity").arg(shownText(value)));
         return false;
     }
 
@@ -229,6 +232,8 @@ public:
 
 private:
     void planRow(const Csv::Record& rec);
+    // A cell's column as a refusal names it: the header's title, or its number when untitled.
+    QString cellTitle(qsizetype cell) const;
     const Existing* rowCode(RowReader& row, const Csv::Record& rec, QString* code);
     void rowCategory(RowReader& row, const Existing* old, ProductValues& v);
     void rowTexts(RowReader& row, ProductValues& v);
@@ -368,9 +373,31 @@ void ImportPlanner::planRow(const Csv::Record& rec)
     const QStringList& header = m_doc.records.front().cells;
     for (qsizetype i = header.size(); i < rec.cells.size(); ++i) {
         if (!rec.cells[i].trimmed().isEmpty()) {
-            m_result.refusals.push_back({rec.line, QStringLiteral("(cell %1)").arg(i + 1),
-                                         QStringLiteral("the row has more cells than the header")});
+            row.refuseCell(QStringLiteral("(cell %1)").arg(i + 1),
+                           QStringLiteral("the row has more cells than the header"));
             break;
+        }
+    }
+    // A row that ends before the header's last named column was cut off (a file broken off
+    // after a closing quote): its missing cells must not read as empty values.
+    qsizetype named = header.size();
+    while (named > 0 && header[named - 1].trimmed().isEmpty())
+        --named;
+    if (rec.cells.size() < named) {
+        row.refuseCell(
+            cellTitle(rec.cells.size()),
+            QStringLiteral("the row has %1 cells where the header has %2").arg(rec.cells.size()).arg(header.size()));
+    }
+    // Tabs and line breaks are text; other control characters are not (a NUL would end a
+    // stored text early, and a memo cannot hold 0x1A).
+    for (qsizetype i = 0; i < rec.cells.size(); ++i) {
+        for (QChar c : rec.cells[i]) {
+            if (c.category() == QChar::Other_Control && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
+                c != QLatin1Char('\r')) {
+                row.refuseCell(cellTitle(i), QStringLiteral("the control character U+%1 cannot be imported")
+                                                 .arg(c.unicode(), 4, 16, QLatin1Char('0')));
+                break;
+            }
         }
     }
 
@@ -393,6 +420,17 @@ void ImportPlanner::planRow(const Csv::Record& rec)
         record(std::move(v), old);
 }
 
+QString ImportPlanner::cellTitle(qsizetype cell) const
+{
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (m_map[column] == cell)
+            return columnTitle(column);
+    }
+    const QStringList& header = m_doc.records.front().cells;
+    const QString title = cell < header.size() ? header[cell].trimmed() : QString();
+    return title.isEmpty() ? QStringLiteral("(cell %1)").arg(cell + 1) : shownText(title);
+}
+
 // The row's code, refused when missing, repeated in the file or ambiguous in the list; the
 // product of the list with that code, if any.
 const Existing* ImportPlanner::rowCode(RowReader& row, const Csv::Record& rec, QString* code)
@@ -403,7 +441,7 @@ const Existing* ImportPlanner::rowCode(RowReader& row, const Csv::Record& rec, Q
     } else if (row.text(Code, kCodeWidth, code)) {
         const auto seen = m_firstLine.constFind(*code);
         if (seen != m_firstLine.cend()) {
-            row.refuse(Code, QStringLiteral("the code %1 is also on line %2").arg(*code).arg(*seen));
+            row.refuse(Code, QStringLiteral("the code %1 is also on line %2").arg(shownText(*code)).arg(*seen));
         } else {
             m_firstLine.insert(*code, rec.line);
             const int index = m_existingIndex.value(*code, -1);
@@ -412,7 +450,7 @@ const Existing* ImportPlanner::rowCode(RowReader& row, const Csv::Record& rec, Q
             if (old && old->count > 1)
                 row.refuse(Code, QStringLiteral("the code %1 is used by %2 products of the list; which one to "
                                                 "update is not clear")
-                                     .arg(*code)
+                                     .arg(shownText(*code))
                                      .arg(old->count));
         }
     }
@@ -496,6 +534,19 @@ void ImportPlanner::rowMarkUps(RowReader& row, const Existing* old, ProductValue
             v.resellerMarkUp = amount;
     } else if (row.given(ResellerMarkUpRate)) {
         convertReseller = row.number(ResellerMarkUpRate, &sheet.rMUpRate);
+    }
+    // A rate as the list's own export writes it (four decimals) that the product already has
+    // leaves its amount alone: converting it back would only move the amount by the rounding.
+    if (old && (convertRetail || convertReseller)) {
+        const PriceCalc::ProductPrices current =
+            PriceCalc::product(v.buyPrice, v.taxFactor, v.retailMarkUp, v.resellerMarkUp, m_method);
+        auto sameRate = [](const std::optional<double>& rate, double given) {
+            return rate && std::llround(*rate * 1e4) == std::llround(given * 1e4);
+        };
+        if (convertRetail && sameRate(current.actualNMarkUpRate, sheet.nMUpRate))
+            convertRetail = false;
+        if (convertReseller && sameRate(current.actualRMarkUpRate, sheet.rMUpRate))
+            convertReseller = false;
     }
     if (convertRetail || convertReseller) {
         const PriceCalc::SheetPrices prices = PriceCalc::sheet(sheet, m_method);

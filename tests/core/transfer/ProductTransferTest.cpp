@@ -55,6 +55,41 @@ TEST_P(RoundTrip, IntoAnEmptyListGivesTheSameFile)
     });
 }
 
+TEST_P(RoundTrip, RatesAsExportedLeaveTheAmountsAlone)
+{
+    const RoundTripCase c = GetParam();
+    makeLists(c.method);
+    ProductTransfer::ExportOptions options;
+    options.format = c.format;
+    Csv::Document exported;
+    QString error;
+    ASSERT_TRUE(Csv::read(exportList(QStringLiteral("Sample"), options), {}, &exported, &error));
+    // The codes and the two rates only: the rates are printed to four decimals, so turning them back
+    // into amounts would move most amounts by the rounding.
+    auto ratesFile = [&](double retailStep) {
+        Csv::Writer writer(c.format);
+        const std::array<int, 3> columns{ProductTransfer::Code, ProductTransfer::RetailMarkUpRate,
+                                         ProductTransfer::ResellerMarkUpRate};
+        for (const Csv::Record& r : exported.records) {
+            QStringList cells;
+            for (int column : columns)
+                cells << r.cells[column];
+            if (r.line > 1 && cells[0] == QLatin1String("KN-102"))
+                cells[1] = QString::number(cells[1].toDouble() + retailStep);
+            EXPECT_TRUE(writer.addRecord(cells, &error));
+        }
+        return writer.bytes();
+    };
+    withList(QStringLiteral("Sample"), [&] {
+        const ImportPlan same = plan(ratesFile(0), {c.format.delimiter, c.format.encoding});
+        EXPECT_EQ(same.unchanged, 13);
+        EXPECT_EQ(same.updated, 0);
+        const ImportPlan changed = plan(ratesFile(5), {c.format.delimiter, c.format.encoding});
+        EXPECT_EQ(changed.updated, 1);
+        EXPECT_EQ(changed.unchanged, 12);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(MethodsAndFormats, RoundTrip,
                          ::testing::Values(RoundTripCase{1, {QLatin1Char(','), Csv::Encoding::Utf8}},
                                            RoundTripCase{2, {QLatin1Char(';'), Csv::Encoding::Windows1252}},
@@ -193,18 +228,54 @@ TEST_F(ProductTransferTest, RefusedRowsAreListedAndNothingIsWritten)
     });
 }
 
+TEST_F(ProductTransferTest, CellsThatCannotBeReadWholeAreRefused)
+{
+    makeLists(1);
+    const QChar nul(0);
+    const QByteArray file = csvFile({
+        "Category,Code,Short Description,Detailed Description,Buy Price,Notes",
+        QStringLiteral("Knitwear,") + nul + QStringLiteral(",Only a NUL,,1,"), // line 2
+        QStringLiteral("Knitwear,CTL-2,Fine,Ends\u001a,1,"),                   // line 3: a memo cannot hold 0x1A
+        QStringLiteral("Knitwear,CTL-3,Fine,,1,bell\u0007"),                   // line 4: an ignored column too
+        "Knitwear,SHORT-4,\"Cut after the quote\"",                            // line 5
+        "Knitwear,BAD-5,Price,,\"1\n2\",",                                     // line 6 (2 lines)
+        QStringLiteral("Knitwear,OK-6,Tab\tinside,\"two\nlines\",1,"),         // line 8: fine
+    });
+    withList(QStringLiteral("Sample"), [&] {
+        const QByteArray before = zt::test::readFile(products().path());
+        ImportPlan p;
+        QString error;
+        EXPECT_FALSE(import(file, &p, &error));
+        EXPECT_EQ(error, "5 rows of the file are refused; nothing was imported");
+        EXPECT_EQ(p.refusalLines(), QStringList({
+                                        "line 2, Code: the control character U+0000 cannot be imported",
+                                        "line 3, Detailed Description: the control character U+001a cannot be "
+                                        "imported",
+                                        "line 4, Notes: the control character U+0007 cannot be imported",
+                                        "line 5, Detailed Description: the row has 3 cells where the header has 6",
+                                        "line 6, Buy Price: \"1 2\" is not a number",
+                                    }));
+        EXPECT_EQ(p.added, 1);
+        EXPECT_EQ(zt::test::readFile(products().path()), before);
+    });
+}
+
 TEST_F(ProductTransferTest, FileLevelFaultsAreErrors)
 {
     makeLists(1);
     withList(QStringLiteral("Sample"), [&] {
         const struct {
             QByteArray bytes;
-            const char* error;
+            QByteArray error;
         } cases[] = {
             {"", "the file is empty"},
             {"Name,Price\r\nA,1\r\n", "line 1: the header has no \"Code\" column; the columns are: Name, Price"},
             {"Code,Buy Price,code\r\n", "line 1: the column \"Code\" occurs twice"},
             {"Code\r\n\"A\r\n", "line 2: a quoted cell is not closed"},
+            // An echoed header stays on one line and within reason.
+            {"Name,\"Pri\nce\"\r\n", "line 1: the header has no \"Code\" column; the columns are: Name, Pri ce"},
+            {QByteArray(250, 'x') + "\r\n",
+             QByteArray("line 1: the header has no \"Code\" column; the columns are: ") + QByteArray(200, 'x') + "..."},
         };
         for (const auto& c : cases) {
             ImportPlan p;
