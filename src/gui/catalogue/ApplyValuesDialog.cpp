@@ -21,7 +21,7 @@ ApplyValuesDialog::ApplyValuesDialog(zt::Table& registry, zt::UserMessages& mess
     m_thumbnailBox = addBox(grid, 0, 0, QStringLiteral("dbThumbNail"), QStringLiteral("&ThumbNail:"),
                             QStringLiteral("APTHUMB"), Kind::Text);
     m_chooseThumbnailButton = new QPushButton(QStringLiteral("..."), this);
-    m_chooseThumbnailButton->setObjectName(QStringLiteral("spdPickThumbNail"));
+    m_chooseThumbnailButton->setObjectName(QStringLiteral("pickThumbnailButton"));
     m_chooseThumbnailButton->setToolTip(QStringLiteral("Select ThumbNail Image"));
     m_chooseThumbnailButton->setAutoDefault(false);
     connect(m_chooseThumbnailButton, &QPushButton::clicked, this, &ApplyValuesDialog::chooseThumbnail);
@@ -33,17 +33,17 @@ ApplyValuesDialog::ApplyValuesDialog(zt::Table& registry, zt::UserMessages& mess
     url->setMinimumWidth(320);
 
     auto* special = new QGroupBox(QStringLiteral("Current Special:"), this);
-    special->setObjectName(QStringLiteral("grpCurrentSpecial"));
+    special->setObjectName(QStringLiteral("currentSpecialBox"));
     auto* retail = new QCheckBox(QStringLiteral("&Retail"), special);
-    retail->setObjectName(QStringLiteral("dbNSpec"));
+    retail->setObjectName(QStringLiteral("retailSpecialBox"));
     auto* reseller = new QCheckBox(QStringLiteral("Re&Seller"), special);
-    reseller->setObjectName(QStringLiteral("dbRSpec"));
+    reseller->setObjectName(QStringLiteral("resellerSpecialBox"));
     auto* specialLayout = new QHBoxLayout(special);
     specialLayout->addWidget(retail);
     specialLayout->addWidget(reseller);
     specialLayout->addStretch();
     auto* both = new QCheckBox(QStringLiteral("&Display Both"), this);
-    both->setObjectName(QStringLiteral("dbBoth"));
+    both->setObjectName(QStringLiteral("displayBothBox"));
     grid->addWidget(special, 3, 0, 1, 3);
     grid->addWidget(both, 4, 0, 1, 3);
     m_fields.addCheck(retail, QStringLiteral("APNSPEC"));

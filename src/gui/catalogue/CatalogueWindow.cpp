@@ -86,7 +86,7 @@ QWidget* pageToolbar(const QList<QWidget*>& buttons, QWidget* parent)
 CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent)
     : QDialog(parent, Qt::Window), m_data(data), m_messages(messages)
 {
-    setObjectName(QStringLiteral("frmWebMain"));
+    setObjectName(QStringLiteral("catalogueWindow"));
     setWindowTitle(QStringLiteral("Zantrove 2001 - Version 2.0"));
     QStyle* st = style();
 
@@ -112,22 +112,22 @@ CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& mes
     // ---- help panel
     m_helpTitle = new zt::TitleBanner(QString(), this);
     m_help = new zt::HelpPane(this);
-    m_help->setObjectName(QStringLiteral("reHelp"));
+    m_help->setObjectName(QStringLiteral("helpText"));
     auto* helpColumn = new QVBoxLayout;
     helpColumn->addWidget(m_helpTitle);
     helpColumn->addWidget(m_help, 1);
     auto* helpPanel = new QWidget(this);
-    helpPanel->setObjectName(QStringLiteral("pnlHelp"));
+    helpPanel->setObjectName(QStringLiteral("helpPanel"));
     helpPanel->setLayout(helpColumn);
     helpColumn->setContentsMargins(0, 0, 0, 0);
     helpPanel->setFixedWidth(270);
 
     // ---- the pages
     m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("pgMain"));
+    m_pages->setObjectName(QStringLiteral("pages"));
 
     m_defaults = new zt::DefaultsPage(data, messages, m_pages);
-    m_defaults->setObjectName(QStringLiteral("tabDefApValues"));
+    m_defaults->setObjectName(QStringLiteral("defaultsTab"));
     m_pages->addTab(m_defaults, QStringLiteral("Default && Apply Values"));
     connect(m_defaults, &zt::DefaultsPage::subPageChanged, this, [this] { showPageHelp(); });
     connect(m_defaults, &zt::DefaultsPage::helpTopicRequested, this,
@@ -170,7 +170,7 @@ CatalogueWindow::~CatalogueWindow() = default;
 QWidget* CatalogueWindow::makeCategoriesPage()
 {
     auto* categoriesTab = new QWidget(m_pages);
-    categoriesTab->setObjectName(QStringLiteral("tabCatDetails"));
+    categoriesTab->setObjectName(QStringLiteral("categoryTab"));
     m_categoryModel = new zt::TableModel(
         {
             {QStringLiteral("CATEGORY"), QStringLiteral("Category Name")},
@@ -212,7 +212,7 @@ QWidget* CatalogueWindow::makeCategoriesPage()
 QWidget* CatalogueWindow::makeProductsPage()
 {
     auto* productsTab = new QWidget(m_pages);
-    productsTab->setObjectName(QStringLiteral("tabProducts"));
+    productsTab->setObjectName(QStringLiteral("productsTab"));
     const QColor calcColour(0x1f, 0x4f, 0x8f);
     m_productModel = new zt::TableModel(
         {
@@ -280,7 +280,7 @@ QWidget* CatalogueWindow::makeProductsPage()
     connect(exportButton, &QToolButton::clicked, this, &CatalogueWindow::exportProducts);
     connect(m_productView, &QTableView::activated, this, &CatalogueWindow::editProduct);
     m_categoryLabel = new QLabel(productsTab);
-    m_categoryLabel->setObjectName(QStringLiteral("lblCurrentCategory"));
+    m_categoryLabel->setObjectName(QStringLiteral("currentCategoryLabel"));
     QFont bold = m_categoryLabel->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
@@ -307,7 +307,7 @@ QWidget* CatalogueWindow::makeProductsPage()
 QWidget* CatalogueWindow::makeOptionSetsPage()
 {
     auto* optionSetsTab = new QWidget(m_pages);
-    optionSetsTab->setObjectName(QStringLiteral("tabSelOpts"));
+    optionSetsTab->setObjectName(QStringLiteral("optionSetsTab"));
     m_optionSetModel = new zt::TableModel(
         {
             {QStringLiteral("DISPTITLE"), QStringLiteral("Display Title")},
@@ -315,11 +315,11 @@ QWidget* CatalogueWindow::makeOptionSetsPage()
             {QStringLiteral("OPTIONS"), QStringLiteral("OPTIONS")},
         },
         this);
-    m_optionSetView = makeGrid("grdSelOpts", m_optionSetModel, optionSetsTab);
+    m_optionSetView = makeGrid("optionSetsGrid", m_optionSetModel, optionSetsTab);
     hideColumnsFrom(m_optionSetView, 1);
     m_optionSetView->horizontalHeader()->setStretchLastSection(true);
     m_optionLines = new QPlainTextEdit(optionSetsTab);
-    m_optionLines->setObjectName(QStringLiteral("dbmemSelOptsOptions"));
+    m_optionLines->setObjectName(QStringLiteral("optionSetOptionsView"));
     m_optionLines->setReadOnly(true);
     m_optionLines->setLineWrapMode(QPlainTextEdit::NoWrap);
     QToolButton* addOptionSetButton = toolButton("spdNewSelOpt", QStringLiteral("&Add"),

@@ -35,18 +35,18 @@ CategoryEditor::CategoryEditor(zt::PriceListStore& data, zt::UserMessages& messa
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_data(data), m_row(*data.table(zt::ListSchema::CatPics)), m_messages(messages)
 {
-    setObjectName(QStringLiteral("frmCatDetails"));
+    setObjectName(QStringLiteral("categoryEditor"));
     setWindowTitle(QStringLiteral("Maintain Category Details"));
     m_binder = new zt::RowBinder(m_row, this);
 
     m_nameBox = new QLineEdit(this);
-    m_nameBox->setObjectName(QStringLiteral("dbCatName"));
+    m_nameBox->setObjectName(QStringLiteral("categoryNameEdit"));
     m_binder->bindText(m_nameBox, QStringLiteral("CATEGORY"), QStringLiteral("Category Name"));
     auto* nameLabel = new QLabel(QStringLiteral("Category &Name:"), this);
     nameLabel->setBuddy(m_nameBox);
 
     m_pictureBox = new QLineEdit(this);
-    m_pictureBox->setObjectName(QStringLiteral("dbtxtPic"));
+    m_pictureBox->setObjectName(QStringLiteral("pictureEdit"));
     m_binder->bindText(m_pictureBox, QStringLiteral("PICFILE"), QStringLiteral("Picture"));
     auto* pictureLabel = new QLabel(QStringLiteral("&Picture:"), this);
     pictureLabel->setBuddy(m_pictureBox);
@@ -69,7 +69,7 @@ CategoryEditor::CategoryEditor(zt::PriceListStore& data, zt::UserMessages& messa
                              new QGroupBox(QStringLiteral(" ReSeller"), this)};
     for (int side = 0; side < 2; ++side) {
         QGroupBox* group = columns[side];
-        group->setObjectName(QLatin1String(side == 0 ? "grpRetail" : "grpReSeller"));
+        group->setObjectName(QLatin1String(side == 0 ? "retailBox" : "resellerBox"));
         auto* grid = new QGridLayout(group);
         for (int i = 0; i < 2; ++i) {
             const int which = side * 2 + i;
@@ -107,14 +107,14 @@ CategoryEditor::CategoryEditor(zt::PriceListStore& data, zt::UserMessages& messa
     sides->addWidget(columns[1]);
 
     m_problemLabel = new QLabel(this);
-    m_problemLabel->setObjectName(QStringLiteral("lblProblem"));
+    m_problemLabel->setObjectName(QStringLiteral("problemLabel"));
     m_binder->showProblemsIn(m_problemLabel);
 
     m_cancelButton = new QPushButton(QStringLiteral("&Cancel Changes"), this);
-    m_cancelButton->setObjectName(QStringLiteral("spdCancel"));
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_cancelButton->setAutoDefault(false);
     m_acceptButton = new QPushButton(QStringLiteral("&Accept Changes"), this);
-    m_acceptButton->setObjectName(QStringLiteral("spdAccept"));
+    m_acceptButton->setObjectName(QStringLiteral("acceptButton"));
     m_acceptButton->setDefault(true);
     connect(m_cancelButton, &QPushButton::clicked, this, &CategoryEditor::cancel);
     connect(m_acceptButton, &QPushButton::clicked, this, &CategoryEditor::saveAndClose);

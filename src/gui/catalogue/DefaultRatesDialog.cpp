@@ -45,7 +45,7 @@ DefaultRatesDialog::DefaultRatesDialog(zt::Table& registry, zt::UserMessages& me
     values->addWidget(m_quantityTypeChoice, 3, 1, 1, 2);
 
     auto* markUps = new QGroupBox(QStringLiteral("Mark Up Rates"), this);
-    markUps->setObjectName(QStringLiteral("grpMarkUps"));
+    markUps->setObjectName(QStringLiteral("markUpsBox"));
     auto* markUpGrid = new QGridLayout(markUps);
     addBox(markUpGrid, 0, 0, QStringLiteral("dbDefNMUp"), QStringLiteral("&Normal:"), QStringLiteral("DEFNMUP"),
            Kind::TwoPlaces, QStringLiteral("%"));
@@ -53,7 +53,7 @@ DefaultRatesDialog::DefaultRatesDialog(zt::Table& registry, zt::UserMessages& me
            Kind::TwoPlaces, QStringLiteral("%"));
 
     auto* ship = new QGroupBox(QStringLiteral("S/H Table to Use"), this);
-    ship->setObjectName(QStringLiteral("grpShipTables"));
+    ship->setObjectName(QStringLiteral("shippingTablesBox"));
     auto* shipGrid = new QGridLayout(ship);
     m_retailShippingChoice =
         selector(this, "cboDefNShip", zt::PriceCalc::shipClassName, static_cast<int>(registry.integer(u"DEFNSHIP")));

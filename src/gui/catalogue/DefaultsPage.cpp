@@ -63,7 +63,7 @@ DefaultsPage::DefaultsPage(PriceListStore& data, UserMessages& messages, QWidget
 {
     setObjectName(QStringLiteral("DefaultsPage"));
     m_subPages = new QTabWidget(this);
-    m_subPages->setObjectName(QStringLiteral("PageControl3"));
+    m_subPages->setObjectName(QStringLiteral("defaultsPages"));
     m_subPages->addTab(makeDefaultRatesPage(), QStringLiteral("Default Rates"));
     m_subPages->addTab(makeApplyValuesPage(), QStringLiteral("Apply Values"));
     m_subPages->addTab(makeOtherToolsPage(), QStringLiteral("Other Tools"));
@@ -91,10 +91,10 @@ QLabel* DefaultsPage::addValue(QWidget* group, const QString& caption, const cha
 QWidget* DefaultsPage::makeDefaultRatesPage()
 {
     auto* page = new QWidget(m_subPages);
-    page->setObjectName(QStringLiteral("tabDefRates"));
+    page->setObjectName(QStringLiteral("defaultRatesTab"));
 
     auto* defaults = new QGroupBox(QStringLiteral("Default Values"), page);
-    defaults->setObjectName(QStringLiteral("grpDefValues"));
+    defaults->setObjectName(QStringLiteral("defaultValuesBox"));
     auto* defaultsLayout = new QHBoxLayout(defaults);
     auto* general = new QWidget(defaults);
     general->setLayout(new QFormLayout);
@@ -121,7 +121,7 @@ QWidget* DefaultsPage::makeDefaultRatesPage()
     connect(m_editDefaultRatesButton, &QPushButton::clicked, this, &DefaultsPage::editDefaultRates);
 
     auto* applyTo = new QGroupBox(QStringLiteral("Apply to - Default Values"), page);
-    applyTo->setObjectName(QStringLiteral("grpApValues"));
+    applyTo->setObjectName(QStringLiteral("applyValuesBox"));
     auto* applyLayout = new QFormLayout;
     applyTo->setLayout(applyLayout);
     m_apThumb = addValue(applyTo, QStringLiteral("ThumbNail:"), "dbApThumb");
@@ -157,11 +157,11 @@ QWidget* DefaultsPage::makeDefaultRatesPage()
 QWidget* DefaultsPage::makeApplyValuesPage()
 {
     auto* page = new QWidget(m_subPages);
-    page->setObjectName(QStringLiteral("tabApValues"));
+    page->setObjectName(QStringLiteral("applyValuesTab"));
     m_applyFieldChoice = selector(page, "cboApply", AT::itemTexts());
     m_applyScopeChoice = selector(page, "cboApplyFor", AT::scopeTexts());
     m_applyValueChoice = new QComboBox(page);
-    m_applyValueChoice->setObjectName(QStringLiteral("dbApplyValue"));
+    m_applyValueChoice->setObjectName(QStringLiteral("applyValueEdit"));
     m_applyValueChoice->setMinimumWidth(220);
     m_applyButton = pushButton(page, "spdApply", QStringLiteral("&Apply"), QStringLiteral("Apply the Value"));
     connect(m_applyFieldChoice, &QComboBox::currentIndexChanged, this, &DefaultsPage::offerApplyValues);
@@ -190,7 +190,7 @@ QWidget* DefaultsPage::makeApplyValuesPage()
 QWidget* DefaultsPage::makeOtherToolsPage()
 {
     auto* page = new QWidget(m_subPages);
-    page->setObjectName(QStringLiteral("tabOthTools"));
+    page->setObjectName(QStringLiteral("otherToolsTab"));
     m_shortDescriptionChoice = selector(page, "cboApShortDesc", AT::conversionTexts());
     m_conversionScopeChoice = selector(page, "cboToolsApplyFor", AT::scopeTexts());
     m_convertButton = pushButton(page, "spdToolsApply", QStringLiteral("&Apply"), QStringLiteral("Convert"));
@@ -214,9 +214,9 @@ QWidget* DefaultsPage::makeOtherToolsPage()
 QWidget* DefaultsPage::makeIntSettingsPage()
 {
     auto* page = new QWidget(m_subPages);
-    page->setObjectName(QStringLiteral("tabIntSet"));
+    page->setObjectName(QStringLiteral("weightUnitsTab"));
     auto* group = new QGroupBox(QStringLiteral("Weight Units"), page);
-    group->setObjectName(QStringLiteral("grpWeightUnits"));
+    group->setObjectName(QStringLiteral("weightUnitsBox"));
     group->setLayout(new QFormLayout);
     m_baseUnitSymbol = addValue(group, QStringLiteral("Base Unit Symbol:"), "dbBWght");
     m_majorUnitSymbol = addValue(group, QStringLiteral("Major Unit Symbol:"), "dbMWght");

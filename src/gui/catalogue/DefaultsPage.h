@@ -16,7 +16,7 @@ class PriceListStore;
 class UserMessages;
 
 // The catalogue window's first page, "Default && Apply Values": the page control
-// PageControl3 with the sub-pages "Default Rates", "Apply Values", "Other Tools" and
+// defaultsPages with the sub-pages "Default Rates", "Apply Values", "Other Tools" and
 // "International Settings". It shows the open list's registry row read-only, runs the
 // dialogs that change it (the row is put into edit state, then posted when the dialog is
 // accepted and cancelled otherwise) and the two bulk tools over the products. The current
@@ -27,7 +27,7 @@ public:
     DefaultsPage(PriceListStore& data, UserMessages& messages, QWidget* parent = nullptr);
     ~DefaultsPage() override;
 
-    // PageControl3.
+    // defaultsPages.
     QTabWidget* subPages() const { return m_subPages; }
     // Puts the apply tool's selector back to no item (the catalogue window does this when shown).
     void resetApplySelector();

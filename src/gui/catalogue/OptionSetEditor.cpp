@@ -23,18 +23,18 @@ constexpr int kTopic = 4; // "selopts.rtf"
 OptionSetEditor::OptionSetEditor(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_messages(messages)
 {
-    setObjectName(QStringLiteral("frmAddModSelOpts"));
+    setObjectName(QStringLiteral("optionSetEditor"));
     setWindowTitle(QStringLiteral("Maintain Selectable Option Sets"));
     m_binder = new zt::RowBinder(*data.table(zt::ListSchema::SelOpts), this);
 
     m_titleBox = new QLineEdit(this);
-    m_titleBox->setObjectName(QStringLiteral("dbDispTitle"));
+    m_titleBox->setObjectName(QStringLiteral("titleEdit"));
     m_binder->bindText(m_titleBox, QStringLiteral("DISPTITLE"), QStringLiteral("Title"));
     auto* titleLabel = new QLabel(QStringLiteral("&Title:"), this);
     titleLabel->setBuddy(m_titleBox);
 
     m_optionsBox = new QPlainTextEdit(this);
-    m_optionsBox->setObjectName(QStringLiteral("dbmemOptions"));
+    m_optionsBox->setObjectName(QStringLiteral("optionsEdit"));
     m_optionsBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_optionsBox->setTabChangesFocus(true);
     m_binder->bindMemo(m_optionsBox, QStringLiteral("OPTIONS"), QStringLiteral("Options"));
@@ -42,7 +42,7 @@ OptionSetEditor::OptionSetEditor(zt::PriceListStore& data, zt::UserMessages& mes
     optionsLabel->setBuddy(m_optionsBox);
 
     m_problemLabel = new QLabel(this);
-    m_problemLabel->setObjectName(QStringLiteral("lblProblem"));
+    m_problemLabel->setObjectName(QStringLiteral("problemLabel"));
     m_binder->showProblemsIn(m_problemLabel);
 
     auto* fields = new QGridLayout;
@@ -55,17 +55,17 @@ OptionSetEditor::OptionSetEditor(zt::PriceListStore& data, zt::UserMessages& mes
 
     // Help on the right, under its title picture.
     m_help = new zt::HelpPane(this);
-    m_help->setObjectName(QStringLiteral("memHelp"));
+    m_help->setObjectName(QStringLiteral("helpText"));
     zt::loadHelpTopic(data.paths(), kTopic, m_help);
     auto* helpColumn = new QVBoxLayout;
     helpColumn->addWidget(new zt::TitleBanner(QStringLiteral("Selectable Options"), this));
     helpColumn->addWidget(m_help, 1);
 
     m_cancelButton = new QPushButton(QStringLiteral("&Cancel Changes"), this);
-    m_cancelButton->setObjectName(QStringLiteral("spdCancel"));
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_cancelButton->setAutoDefault(false);
     m_updateButton = new QPushButton(QStringLiteral("&Accept Changes"), this);
-    m_updateButton->setObjectName(QStringLiteral("spdUpdate"));
+    m_updateButton->setObjectName(QStringLiteral("updateButton"));
     m_updateButton->setAutoDefault(false);
     connect(m_cancelButton, &QPushButton::clicked, this, &OptionSetEditor::cancel);
     connect(m_updateButton, &QPushButton::clicked, this, &OptionSetEditor::saveAndClose);

@@ -98,13 +98,13 @@ int itemIndex(double stored, int count)
 ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent)
     : QDialog(parent), m_data(data), m_messages(messages)
 {
-    setObjectName(QStringLiteral("frmProdDetails"));
+    setObjectName(QStringLiteral("productEditor"));
     setWindowTitle(QStringLiteral("Maintain Product Details"));
     m_productBinder = new RowBinder(products(), this);
 
     // ---- header: the category and the two buttons
     m_categoryLabel = new QLabel(this);
-    m_categoryLabel->setObjectName(QStringLiteral("lblCategory"));
+    m_categoryLabel->setObjectName(QStringLiteral("categoryLabel"));
     QFont headerFont = m_categoryLabel->font();
     headerFont.setBold(true);
     headerFont.setPointSizeF(headerFont.pointSizeF() * 1.25);
@@ -112,10 +112,10 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     if (zt::Table* cats = data.table(zt::ListSchema::CatPics))
         m_categoryLabel->setText(QStringLiteral("Category: ") + cats->text(u"CATEGORY"));
     m_cancelButton = new QPushButton(QStringLiteral("&Cancel Changes"), this);
-    m_cancelButton->setObjectName(QStringLiteral("spdCancel"));
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_cancelButton->setAutoDefault(false);
     m_acceptButton = new QPushButton(QStringLiteral("&Accept Changes"), this);
-    m_acceptButton->setObjectName(QStringLiteral("spdAccept"));
+    m_acceptButton->setObjectName(QStringLiteral("acceptButton"));
     m_acceptButton->setAutoDefault(false);
     connect(m_cancelButton, &QPushButton::clicked, this, &ProductEditor::cancel);
     connect(m_acceptButton, &QPushButton::clicked, this, &ProductEditor::saveAndClose);
@@ -126,18 +126,18 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
 
     // ---- the product's texts
     auto* productGroup = new QGroupBox(QStringLiteral("Product"), this);
-    productGroup->setObjectName(QStringLiteral("grpProduct"));
+    productGroup->setObjectName(QStringLiteral("productBox"));
     m_codeBox = lineEdit("txtCode", productGroup);
     m_nameBox = lineEdit("txtProduct", productGroup);
     m_urlBox = lineEdit("txtURL", productGroup);
     m_thumbnailBox = lineEdit("txtThumbNail", productGroup);
     m_chooseThumbnailButton = new QPushButton(QStringLiteral("..."), productGroup);
-    m_chooseThumbnailButton->setObjectName(QStringLiteral("SpeedButton8"));
+    m_chooseThumbnailButton->setObjectName(QStringLiteral("chooseThumbnailButton"));
     m_chooseThumbnailButton->setToolTip(QStringLiteral("Select File"));
     m_chooseThumbnailButton->setAutoDefault(false);
     connect(m_chooseThumbnailButton, &QPushButton::clicked, this, &ProductEditor::chooseThumbnail);
     m_displayBothBox = new QCheckBox(QStringLiteral("Display &Both"), productGroup);
-    m_displayBothBox->setObjectName(QStringLiteral("chkBoth"));
+    m_displayBothBox->setObjectName(QStringLiteral("displayBothBox"));
     auto* productGrid = new QGridLayout(productGroup);
     productGrid->addWidget(label(QStringLiteral("C&ode:"), m_codeBox, productGroup), 0, 0);
     productGrid->addWidget(m_codeBox, 0, 1, 1, 2);
@@ -158,9 +158,9 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     m_productBinder->bindCheck(m_displayBothBox, QStringLiteral("USEBOTH"));
 
     auto* descriptionGroup = new QGroupBox(QStringLiteral(" Product Description - Detailed:"), this);
-    descriptionGroup->setObjectName(QStringLiteral("grpDesc"));
+    descriptionGroup->setObjectName(QStringLiteral("descriptionBox"));
     m_descriptionBox = new QPlainTextEdit(descriptionGroup);
-    m_descriptionBox->setObjectName(QStringLiteral("memDesc"));
+    m_descriptionBox->setObjectName(QStringLiteral("descriptionEdit"));
     m_descriptionBox->setTabChangesFocus(true);
     m_productBinder->bindMemo(m_descriptionBox, QStringLiteral("PDESC"), QStringLiteral("Product Description"));
     auto* descLayout = new QVBoxLayout(descriptionGroup);
@@ -168,10 +168,10 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
 
     // ---- selectable options: the list's sets, and the product's lists with their new-line marks
     auto* optionSetsGroup = new QGroupBox(QStringLiteral("Selectable Options "), this);
-    optionSetsGroup->setObjectName(QStringLiteral("grpSelOpts"));
+    optionSetsGroup->setObjectName(QStringLiteral("optionSetsBox"));
     m_optionModel = new zt::TableModel({{QStringLiteral("DISPTITLE"), QStringLiteral("Displayed Title")}}, this);
     m_optionSetView = new QTableView(optionSetsGroup);
-    m_optionSetView->setObjectName(QStringLiteral("grdSelOpts"));
+    m_optionSetView->setObjectName(QStringLiteral("optionSetsGrid"));
     m_optionSetView->setModel(m_optionModel);
     m_optionSetView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_optionSetView->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -180,21 +180,21 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     m_optionSetView->horizontalHeader()->setStretchLastSection(true);
     m_optionSetView->verticalHeader()->setDefaultSectionSize(m_optionSetView->fontMetrics().height() + 6);
     m_addOptionSetButton = new QPushButton(QStringLiteral("&>"), optionSetsGroup);
-    m_addOptionSetButton->setObjectName(QStringLiteral("spAddOpt"));
+    m_addOptionSetButton->setObjectName(QStringLiteral("addOptionSetButton"));
     m_addOptionSetButton->setToolTip(QStringLiteral("Add the Selected Option List to the Product"));
     m_addOptionSetButton->setAutoDefault(false);
     m_removeOptionSetButton = new QPushButton(QStringLiteral("&<"), optionSetsGroup);
-    m_removeOptionSetButton->setObjectName(QStringLiteral("spRemOpt"));
+    m_removeOptionSetButton->setObjectName(QStringLiteral("removeOptionSetButton"));
     m_removeOptionSetButton->setToolTip(QStringLiteral("Remove the Selected Option List from the Product"));
     m_removeOptionSetButton->setAutoDefault(false);
     connect(m_addOptionSetButton, &QPushButton::clicked, this, &ProductEditor::addOptionSet);
     connect(m_removeOptionSetButton, &QPushButton::clicked, this, &ProductEditor::removeOptionSet);
     connect(m_optionSetView, &QTableView::doubleClicked, this, &ProductEditor::addOptionSet);
     m_chosenOptionSets = new QListWidget(optionSetsGroup);
-    m_chosenOptionSets->setObjectName(QStringLiteral("lstSelOpts"));
+    m_chosenOptionSets->setObjectName(QStringLiteral("chosenOptionSets"));
     m_chosenOptionSets->setToolTip(QStringLiteral("Ticked: the option list starts on a new line"));
     m_chosenOptionSetIds = new QListWidget(optionSetsGroup);
-    m_chosenOptionSetIds->setObjectName(QStringLiteral("lstSelOptID"));
+    m_chosenOptionSetIds->setObjectName(QStringLiteral("chosenOptionSetIds"));
     m_chosenOptionSetIds->hide();
     auto* optionButtons = new QVBoxLayout;
     optionButtons->addStretch();
@@ -211,11 +211,11 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
 
     // ---- the price sheet
     auto* priceGroup = new QGroupBox(QStringLiteral("Price"), this);
-    priceGroup->setObjectName(QStringLiteral("grpPrice"));
+    priceGroup->setObjectName(QStringLiteral("priceBox"));
     m_buyPriceBox = numberBox("txtBuyPrice", priceGroup);
     m_taxRateBox = numberBox("txtTRate", priceGroup);
     m_taxRateLabel = label(QStringLiteral("Tax &Rate (%):"), m_taxRateBox, priceGroup);
-    m_taxRateLabel->setObjectName(QStringLiteral("lblTaxRate"));
+    m_taxRateLabel->setObjectName(QStringLiteral("taxRateLabel"));
     m_taxPercentLabel = percentSign(priceGroup);
     m_weightBox = numberBox("txtWeight", priceGroup);
     m_quantityWeightBox = numberBox("txtQtyWeight", priceGroup);
@@ -234,10 +234,10 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
 
     // Mark-ups: entered as rates or as amounts.
     m_useRateButton = new QPushButton(QStringLiteral("Ra&te"), priceGroup);
-    m_useRateButton->setObjectName(QStringLiteral("spdUseRate"));
+    m_useRateButton->setObjectName(QStringLiteral("useRateButton"));
     m_useRateButton->setToolTip(QStringLiteral("Enter MarkUp Using Rates"));
     m_useAmountButton = new QPushButton(QStringLiteral("A&mount"), priceGroup);
-    m_useAmountButton->setObjectName(QStringLiteral("spdUseAmount"));
+    m_useAmountButton->setObjectName(QStringLiteral("useAmountButton"));
     m_useAmountButton->setToolTip(QStringLiteral("Enter MarkUp Using Amounts"));
     m_markUpMode = new QButtonGroup(this);
     m_markUpMode->setExclusive(true);
@@ -250,7 +250,7 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     connect(m_markUpMode, &QButtonGroup::buttonClicked, this, &ProductEditor::switchMarkUpMode);
 
     m_ratesPanel = new QWidget(priceGroup);
-    m_ratesPanel->setObjectName(QStringLiteral("panRates"));
+    m_ratesPanel->setObjectName(QStringLiteral("ratesPanel"));
     m_retailMarkUpRateBox = numberBox("txtNRate", m_ratesPanel);
     m_resellerMarkUpRateBox = numberBox("txtRRate", m_ratesPanel);
     auto* ratesGrid = new QGridLayout(m_ratesPanel);
@@ -265,7 +265,7 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     ratesGrid->setColumnStretch(5, 1);
 
     m_amountsPanel = new QWidget(priceGroup);
-    m_amountsPanel->setObjectName(QStringLiteral("panAmounts"));
+    m_amountsPanel->setObjectName(QStringLiteral("amountsPanel"));
     m_retailMarkUpAmountBox = numberBox("txtNAmount", m_amountsPanel);
     m_resellerMarkUpAmountBox = numberBox("txtRAmount", m_amountsPanel);
     auto* amountsGrid = new QGridLayout(m_amountsPanel);
@@ -280,7 +280,7 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     m_amountsPanel->hide();
 
     m_showCalculatedButton = new QPushButton(QStringLiteral("Calculated &Values"), priceGroup);
-    m_showCalculatedButton->setObjectName(QStringLiteral("spdShowHideCalc"));
+    m_showCalculatedButton->setObjectName(QStringLiteral("showCalculationButton"));
     m_showCalculatedButton->setCheckable(true);
     m_showCalculatedButton->setAutoDefault(false);
     m_showCalculatedButton->setToolTip(QStringLiteral("Show Calculated Values"));
@@ -301,7 +301,7 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
 
     // The calculated values: retail and reseller side by side.
     m_calculatedPanel = new QGroupBox(QStringLiteral("Calculated Values"), this);
-    m_calculatedPanel->setObjectName(QStringLiteral("pnlProductInfoCalcVals"));
+    m_calculatedPanel->setObjectName(QStringLiteral("calculatedValuesPanel"));
     auto* calcGrid = new QGridLayout(m_calculatedPanel);
     calcGrid->addWidget(new QLabel(QStringLiteral("Retail"), m_calculatedPanel), 0, 1, Qt::AlignRight);
     calcGrid->addWidget(new QLabel(QStringLiteral("ReSeller"), m_calculatedPanel), 0, 2, Qt::AlignRight);
@@ -326,9 +326,9 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
 
     // ---- retail and reseller specifics, quantity type
     auto* retailGroup = new QGroupBox(QStringLiteral("Retail Specific"), this);
-    retailGroup->setObjectName(QStringLiteral("grpRetail"));
+    retailGroup->setObjectName(QStringLiteral("retailBox"));
     m_retailSpecialBox = new QCheckBox(QStringLiteral("Current &Special"), retailGroup);
-    m_retailSpecialBox->setObjectName(QStringLiteral("chkNSpec"));
+    m_retailSpecialBox->setObjectName(QStringLiteral("retailSpecialBox"));
     m_retailShippingChoice = comboBox("cboNShip", shipClasses(), retailGroup);
     auto* retailGrid = new QGridLayout(retailGroup);
     retailGrid->addWidget(m_retailSpecialBox, 0, 0, 1, 2);
@@ -337,9 +337,9 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     retailGrid->setColumnStretch(2, 1);
 
     auto* resellerGroup = new QGroupBox(QStringLiteral("Re-Seller Specific"), this);
-    resellerGroup->setObjectName(QStringLiteral("grpReSeller"));
+    resellerGroup->setObjectName(QStringLiteral("resellerBox"));
     m_resellerSpecialBox = new QCheckBox(QStringLiteral("Current S&pecial"), resellerGroup);
-    m_resellerSpecialBox->setObjectName(QStringLiteral("chkRSpec"));
+    m_resellerSpecialBox->setObjectName(QStringLiteral("resellerSpecialBox"));
     m_resellerShippingChoice = comboBox("cboRShip", shipClasses(), resellerGroup);
     auto* resellerGrid = new QGridLayout(resellerGroup);
     resellerGrid->addWidget(m_resellerSpecialBox, 0, 0, 1, 2);
@@ -360,7 +360,7 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     specifics->addWidget(resellerGroup);
 
     m_problemLabel = new QLabel(this);
-    m_problemLabel->setObjectName(QStringLiteral("lblProblem"));
+    m_problemLabel->setObjectName(QStringLiteral("problemLabel"));
     m_productBinder->showProblemsIn(m_problemLabel);
 
     auto* left = new QVBoxLayout;

@@ -21,12 +21,12 @@ ProductImportPreview::ProductImportPreview(PriceListStore& data, const QString& 
     setWindowTitle(QStringLiteral("Import Products - %1").arg(QFileInfo(path).fileName()));
 
     m_delimiter = new QComboBox(this);
-    m_delimiter->setObjectName(QStringLiteral("cboDelimiter"));
+    m_delimiter->setObjectName(QStringLiteral("delimiterBox"));
     m_delimiter->addItem(QStringLiteral("Found from the file"), QString());
     m_delimiter->addItem(QStringLiteral("Comma"), QStringLiteral(","));
     m_delimiter->addItem(QStringLiteral("Semicolon"), QStringLiteral(";"));
     m_encoding = new QComboBox(this);
-    m_encoding->setObjectName(QStringLiteral("cboEncoding"));
+    m_encoding->setObjectName(QStringLiteral("encodingBox"));
     m_encoding->addItem(QStringLiteral("Found from the file"), -1);
     m_encoding->addItem(QStringLiteral("UTF-8"), static_cast<int>(Csv::Encoding::Utf8));
     m_encoding->addItem(QStringLiteral("Windows-1252"), static_cast<int>(Csv::Encoding::Windows1252));
@@ -35,12 +35,12 @@ ProductImportPreview::ProductImportPreview(PriceListStore& data, const QString& 
     options->addRow(QStringLiteral("Encoding:"), m_encoding);
 
     m_summary = new QLabel(this);
-    m_summary->setObjectName(QStringLiteral("lblSummary"));
+    m_summary->setObjectName(QStringLiteral("summaryLabel"));
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_summary->setWordWrap(true);
 
     m_refusals = new QTableWidget(0, 3, this);
-    m_refusals->setObjectName(QStringLiteral("grdRefused"));
+    m_refusals->setObjectName(QStringLiteral("refusedGrid"));
     m_refusals->setHorizontalHeaderLabels({QStringLiteral("Line"), QStringLiteral("Column"), QStringLiteral("Reason")});
     m_refusals->horizontalHeader()->setStretchLastSection(true);
     m_refusals->verticalHeader()->hide();
@@ -49,9 +49,9 @@ ProductImportPreview::ProductImportPreview(PriceListStore& data, const QString& 
 
     auto* buttons = new QDialogButtonBox(this);
     m_import = buttons->addButton(QStringLiteral("Import"), QDialogButtonBox::AcceptRole);
-    m_import->setObjectName(QStringLiteral("spdImport"));
+    m_import->setObjectName(QStringLiteral("importButton"));
     QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("spdCancel"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

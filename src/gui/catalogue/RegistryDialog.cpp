@@ -20,15 +20,15 @@ RegistryDialog::RegistryDialog(zt::Table& registry, zt::UserMessages& messages, 
     setModal(true);
 
     m_updateButton = new QPushButton(QStringLiteral("&Ok"), this);
-    m_updateButton->setObjectName(QStringLiteral("spdUpdate"));
+    m_updateButton->setObjectName(QStringLiteral("updateButton"));
     m_updateButton->setToolTip(QStringLiteral("Accept and Update Changes"));
     m_updateButton->setDefault(true);
     m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_cancelButton->setObjectName(QStringLiteral("spdCancel"));
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_cancelButton->setToolTip(QStringLiteral("Cancel Changes"));
     m_cancelButton->setAutoDefault(false);
     m_helpButton = new QPushButton(QStringLiteral("&Help"), this);
-    m_helpButton->setObjectName(QStringLiteral("spdHelp"));
+    m_helpButton->setObjectName(QStringLiteral("helpButton"));
     m_helpButton->setToolTip(QStringLiteral("Help"));
     m_helpButton->setAutoDefault(false);
     connect(m_updateButton, &QPushButton::clicked, this, &RegistryDialog::saveAndClose);

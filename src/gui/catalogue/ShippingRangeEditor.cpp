@@ -13,17 +13,17 @@ ShippingRangeEditor::ShippingRangeEditor(zt::Table& ranges, zt::UserMessages& me
       m_fields(ranges, messages), m_rangeField(ranges, messages)
 {
     using Kind = zt::RowFields::Kind;
-    setObjectName(QStringLiteral("frmAddModShip"));
+    setObjectName(QStringLiteral("shippingRangeEditor"));
     setWindowTitle(QStringLiteral("S&H Range Details"));
     setModal(true);
 
     m_panel = new QGroupBox(QStringLiteral("+"), this);
-    m_panel->setObjectName(QStringLiteral("pnlRangeTo"));
+    m_panel->setObjectName(QStringLiteral("rangeToPanel"));
     m_rangeToBox = new QLineEdit(m_panel);
-    m_rangeToBox->setObjectName(QStringLiteral("dbRangeTo"));
+    m_rangeToBox->setObjectName(QStringLiteral("rangeToEdit"));
     m_rangeToBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* rangeLabel = new QLabel(QStringLiteral("&Range To:"), m_panel);
-    rangeLabel->setObjectName(QStringLiteral("lblRangeTo"));
+    rangeLabel->setObjectName(QStringLiteral("rangeToLabel"));
     rangeLabel->setBuddy(m_rangeToBox);
     auto* panelLayout = new QHBoxLayout(m_panel);
     panelLayout->addWidget(rangeLabel);
@@ -45,11 +45,11 @@ ShippingRangeEditor::ShippingRangeEditor(zt::Table& ranges, zt::UserMessages& me
     }
 
     m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_cancelButton->setObjectName(QStringLiteral("spdCancel"));
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_cancelButton->setToolTip(QStringLiteral("Cancel Changes"));
     m_cancelButton->setAutoDefault(false);
     m_okButton = new QPushButton(QStringLiteral("&Ok"), this);
-    m_okButton->setObjectName(QStringLiteral("spdOk"));
+    m_okButton->setObjectName(QStringLiteral("okButton"));
     m_okButton->setToolTip(QStringLiteral("Accept and Update Changes"));
     m_okButton->setDefault(true);
     connect(m_okButton, &QPushButton::clicked, this, &ShippingRangeEditor::saveAndClose);
@@ -74,7 +74,7 @@ void ShippingRangeEditor::setRangeToVisible(bool visible)
 {
     m_rangeToVisible = visible;
     m_rangeToBox->setVisible(visible);
-    m_panel->findChild<QLabel*>(QStringLiteral("lblRangeTo"))->setVisible(visible);
+    m_panel->findChild<QLabel*>(QStringLiteral("rangeToLabel"))->setVisible(visible);
     if (!visible)
         m_costs[0]->setFocus();
 }

@@ -53,7 +53,7 @@ ShippingTableDialog::ShippingTableDialog(zt::PriceListStore& data, zt::UserMessa
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_data(data), m_messages(messages), m_side(side)
 {
-    setObjectName(QStringLiteral("frmShipHandSetup"));
+    setObjectName(QStringLiteral("shippingTableDialog"));
     setWindowTitle(QStringLiteral("Ship & Handling Costs Setup"));
 
     // ---- the range grid
@@ -67,7 +67,7 @@ ShippingTableDialog::ShippingTableDialog(zt::PriceListStore& data, zt::UserMessa
                         2}); // money with two decimals
     m_model = new zt::TableModel(columns, this);
     m_rangeView = new QTableView(this);
-    m_rangeView->setObjectName(QStringLiteral("dbShip"));
+    m_rangeView->setObjectName(QStringLiteral("shippingGrid"));
     m_rangeView->setModel(m_model);
     m_rangeView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_rangeView->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -96,7 +96,7 @@ ShippingTableDialog::ShippingTableDialog(zt::PriceListStore& data, zt::UserMessa
     m_exitButton = button(QStringLiteral("E&xit Screen"), "spdExit", &ShippingTableDialog::closeWindow);
 
     m_rangeMenu = new QMenu(this);
-    m_rangeMenu->setObjectName(QStringLiteral("popShip"));
+    m_rangeMenu->setObjectName(QStringLiteral("shippingMenu"));
     m_addRangeAction = m_rangeMenu->addAction(QStringLiteral("&Insert Range"), this, &ShippingTableDialog::addRange);
     m_editRangeAction = m_rangeMenu->addAction(QStringLiteral("&Modify Range"), this, &ShippingTableDialog::editRange);
     m_deleteRangeAction =
@@ -111,7 +111,7 @@ ShippingTableDialog::ShippingTableDialog(zt::PriceListStore& data, zt::UserMessa
 
     // ---- the options
     m_weightBasedBox = new QCheckBox(QStringLiteral("Make Costs &Weight Based"), this);
-    m_weightBasedBox->setObjectName(QStringLiteral("chkWeightBased"));
+    m_weightBasedBox->setObjectName(QStringLiteral("weightBasedBox"));
     m_quantityBasisGroup = new QButtonGroup(this);
     QGroupBox* qtyBox = radioGroup(QStringLiteral("Base Quantities On:"), QStringLiteral("radQty"),
                                    {QStringLiteral("All Items in a &Group"), QStringLiteral("Items of the &Same Type")},
@@ -126,7 +126,7 @@ ShippingTableDialog::ShippingTableDialog(zt::PriceListStore& data, zt::UserMessa
 
     // ---- help
     m_help = new zt::HelpPane(this);
-    m_help->setObjectName(QStringLiteral("memHelp"));
+    m_help->setObjectName(QStringLiteral("helpText"));
     zt::loadHelpTopic(data.paths(), kHelpTopic, m_help);
 
     auto* rangeButtons = new QHBoxLayout;

@@ -28,7 +28,7 @@ QString startFolder(const Paths& paths, const QString& currentListDir, const QSt
 QString pickBareFileName(const QString& title, const QStringList& filters, const QString& startDir, QWidget* parent)
 {
     QFileDialog dialog(parent, title, startDir);
-    dialog.setObjectName(QStringLiteral("dlgPickFile"));
+    dialog.setObjectName(QStringLiteral("pickFileDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -23,7 +23,7 @@ QString pickInsertFile(const Paths& paths, const QString& currentListDir, QWidge
 // An open-file dialog with this title and name filters (Qt form, "Text (*.txt)") starting in
 // startDir; returns the chosen file's name without its folder, or empty when cancelled.
 // The dialog is Qt's own (not the desktop's), so it behaves the same everywhere and can be
-// driven by tests; its object name is "dlgPickFile".
+// driven by tests; its object name is "pickFileDialog".
 QString pickBareFileName(const QString& title, const QStringList& filters, const QString& startDir, QWidget* parent);
 
 } // namespace zt

@@ -4,7 +4,7 @@ namespace zt {
 
 TitleBanner::TitleBanner(const QString& title, QWidget* parent) : QLabel(title, parent)
 {
-    setObjectName(QStringLiteral("imgHelpTitle"));
+    setObjectName(QStringLiteral("helpTitleImage"));
     setMinimumHeight(40);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; font-size: 13pt; padding: 6px 10px;"

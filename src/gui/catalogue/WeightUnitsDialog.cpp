@@ -8,7 +8,7 @@ WeightUnitsDialog::WeightUnitsDialog(zt::Table& registry, zt::UserMessages& mess
 {
     using Kind = zt::RowFields::Kind;
     auto* group = new QGroupBox(QStringLiteral("Weight Units"), this);
-    group->setObjectName(QStringLiteral("grpWeightUnits"));
+    group->setObjectName(QStringLiteral("weightUnitsBox"));
     auto* grid = new QGridLayout(group);
     addBox(grid, 0, 0, QStringLiteral("dbBWght"), QStringLiteral("&Base Unit Symbol:"), QStringLiteral("BWGHT"),
            Kind::Text);

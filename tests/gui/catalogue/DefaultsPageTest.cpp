@@ -56,7 +56,7 @@ TEST_F(DefaultsPageTest, FourSubPagesShowTheRegistryRow)
     open();
     QTabWidget* tabs = page->subPages();
     ASSERT_EQ(tabs->count(), 4);
-    EXPECT_EQ(tabs->objectName(), QStringLiteral("PageControl3"));
+    EXPECT_EQ(tabs->objectName(), QStringLiteral("defaultsPages"));
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Default Rates"));
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("Apply Values"));
     EXPECT_EQ(tabs->tabText(2), QStringLiteral("Other Tools"));
@@ -219,7 +219,7 @@ TEST_F(DefaultsPageTest, DefaultValuesDialogSavesOnAcceptAndDiscardsOnCancel)
         child<QLineEdit>(dialog, "dbDefTax")->setText(QStringLiteral("15"));
         child<QComboBox>(dialog, "cboDefNShip")->setCurrentIndex(2);
         child<QComboBox>(dialog, "cboDefQtyType")->setCurrentIndex(0);
-        child<QPushButton>(dialog, "spdUpdate")->click();
+        child<QPushButton>(dialog, "updateButton")->click();
         ran = true;
     });
     page->editDefaultRatesButton()->click();
@@ -234,7 +234,7 @@ TEST_F(DefaultsPageTest, DefaultValuesDialogSavesOnAcceptAndDiscardsOnCancel)
 
     whenModal([&](QWidget* dialog) {
         child<QLineEdit>(dialog, "dbDefNMUp")->setText(QStringLiteral("99"));
-        child<QPushButton>(dialog, "spdCancel")->click();
+        child<QPushButton>(dialog, "cancelButton")->click();
     });
     page->editDefaultRatesButton()->click();
     EXPECT_DOUBLE_EQ(list->registry().number(u"DEFNMUP"), 20);
@@ -268,9 +268,9 @@ TEST_F(DefaultsPageTest, BadInputIsRefusedAtTheBoxAndTheRowKeepsItsValues)
             QLineEdit* box = child<QLineEdit>(dialog, c.box);
             ASSERT_NE(box, nullptr);
             box->setText(c.text);
-            child<QPushButton>(dialog, "spdUpdate")->click();
+            child<QPushButton>(dialog, "updateButton")->click();
             stayed = dialog->isVisible();
-            child<QPushButton>(dialog, "spdCancel")->click();
+            child<QPushButton>(dialog, "cancelButton")->click();
         });
         (page.get()->*c.open)();
         EXPECT_TRUE(stayed);
@@ -292,8 +292,8 @@ TEST_F(DefaultsPageTest, HelpButtonsAskForTheirTopic)
     QSignalSpy help(page.get(), &DefaultsPage::helpTopicRequested);
     for (auto open : {&DefaultsPage::editApplyValues, &DefaultsPage::editWeightUnits}) {
         whenModal([](QWidget* dialog) {
-            child<QPushButton>(dialog, "spdHelp")->click();
-            child<QPushButton>(dialog, "spdCancel")->click();
+            child<QPushButton>(dialog, "helpButton")->click();
+            child<QPushButton>(dialog, "cancelButton")->click();
         });
         (page.get()->*open)();
     }
@@ -307,11 +307,11 @@ TEST_F(DefaultsPageTest, ApplyToValuesDialogEditsTheApplyToFields)
     open();
     whenModal([](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Apply to - Default Values"));
-        ASSERT_NE(child<QPushButton>(dialog, "spdPickThumbNail"), nullptr);
+        ASSERT_NE(child<QPushButton>(dialog, "pickThumbnailButton"), nullptr);
         child<QLineEdit>(dialog, "dbThumbNail")->setText(QStringLiteral("knit.jpg"));
         child<QLineEdit>(dialog, "dbBuyPrice")->setText(QStringLiteral("12.5"));
-        child<QCheckBox>(dialog, "dbRSpec")->setChecked(true);
-        child<QPushButton>(dialog, "spdUpdate")->click();
+        child<QCheckBox>(dialog, "resellerSpecialBox")->setChecked(true);
+        child<QPushButton>(dialog, "updateButton")->click();
     });
     page->editApplyValuesButton()->click();
     EXPECT_EQ(list->registry().text(u"APTHUMB"), QStringLiteral("knit.jpg"));

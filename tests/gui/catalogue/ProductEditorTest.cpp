@@ -395,7 +395,7 @@ TEST_F(ProductEditorTest, BadInputIsRefusedAtTheInputAndTheRowKeepsItsValues)
             type(c.box, c.text);
             const QString problem = QString::fromUtf8(c.problem);
             EXPECT_TRUE(c.box->toolTip().startsWith(problem)) << c.box->toolTip().toStdString();
-            EXPECT_TRUE(e->findChild<QLabel*>(QStringLiteral("lblProblem"))->text().startsWith(problem));
+            EXPECT_TRUE(e->findChild<QLabel*>(QStringLiteral("problemLabel"))->text().startsWith(problem));
             messages.log.clear();
             e->acceptButton()->click();
             ASSERT_EQ(messages.log.size(), 1);
@@ -403,7 +403,7 @@ TEST_F(ProductEditorTest, BadInputIsRefusedAtTheInputAndTheRowKeepsItsValues)
             EXPECT_TRUE(e->isVisible());
             type(c.box, QString()); // put right again (an empty number is 0)
         }
-        EXPECT_EQ(e->findChild<QLabel*>(QStringLiteral("lblProblem"))->text(), QString());
+        EXPECT_EQ(e->findChild<QLabel*>(QStringLiteral("problemLabel"))->text(), QString());
         type(e->buyPriceBox(), QStringLiteral("12a"));
         messages.answers = {true};
         e->cancelButton()->click();

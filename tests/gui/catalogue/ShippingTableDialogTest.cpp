@@ -181,12 +181,12 @@ TEST_F(ShippingTableDialogTest, TheRangeEditorRefusesLettersAndCancelLeavesTheTa
     const QStringList before = rangeTexts(retail);
     retail.rangeView()->selectRow(1);
     const struct {
-        const char* box; // "dbRangeTo" or a cost box
+        const char* box; // "rangeToEdit" or a cost box
         QString text;
         const char* message;
     } cases[] = {
-        {"dbRangeTo", QStringLiteral("ten"), "error: \"ten\" is not a valid number for Range To"},
-        {"dbRangeTo", QStringLiteral("7.5"), "error: \"7.5\" is not a valid whole number for Range To"},
+        {"rangeToEdit", QStringLiteral("ten"), "error: \"ten\" is not a valid number for Range To"},
+        {"rangeToEdit", QStringLiteral("7.5"), "error: \"7.5\" is not a valid whole number for Range To"},
         {"dbB", QStringLiteral("4,x"), "error: \"4,x\" is not a valid number for B"},
     };
     for (bool adding : {false, true}) {
@@ -196,9 +196,9 @@ TEST_F(ShippingTableDialogTest, TheRangeEditorRefusesLettersAndCancelLeavesTheTa
             bool stayed = false;
             whenModal([&](QWidget* dialog) {
                 child<QLineEdit>(dialog, c.box)->setText(c.text);
-                child<QPushButton>(dialog, "spdOk")->click();
+                child<QPushButton>(dialog, "okButton")->click();
                 stayed = dialog->isVisible();
-                child<QPushButton>(dialog, "spdCancel")->click();
+                child<QPushButton>(dialog, "cancelButton")->click();
             });
             (adding ? retail.addRangeButton() : retail.editRangeButton())->click();
             EXPECT_TRUE(stayed);
