@@ -10,6 +10,7 @@
 #include "core/generator/render/PageWriters.h"
 #include "core/generator/render/ProductGrid.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
@@ -37,7 +38,7 @@ bool writeFiles(PriceListStore& data, GenerationContext& ctx, UserMessages& mess
             ctx.fail(QStringLiteral("The generation did not complete"));
         return written;
     };
-    const bool reseller = ctx.settings().flag(u"COther/RCreate");
+    const bool reseller = ctx.settings().flag(setting::CreateResellerShop);
     // The price pages' reading begins now, beside the first pages.
     PriceReading reading(data, ctx);
     return step(writeFrontPage(ctx)) && step(writeNavigationPage(ctx, ShopSide::Retail)) &&

@@ -2,6 +2,7 @@
 
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
 
 namespace zt {
@@ -14,20 +15,20 @@ enum ScriptChoice { UserDefined = 0, MailPl = 1, MailCgi = 2, HostedFormMail = 3
 
 ShopPaths::ShopPaths(const ShopSettings& settings)
 {
-    QString ext = settings.text(u"COther/FileExt");
+    QString ext = settings.text(setting::PageFileExtension);
     if (ext.isEmpty())
         ext = QStringLiteral("html");
     if (!ext.startsWith(QLatin1Char('.')))
         ext.prepend(QLatin1Char('.'));
     m_ext = ext;
-    switch (settings.index(u"Shop/File")) {
+    switch (settings.index(setting::FrontPageFile)) {
     case 1: m_shopFile = QStringLiteral("default"); break;
     case 2: m_shopFile = QStringLiteral("shop"); break;
     default: m_shopFile = QStringLiteral("index"); break;
     }
-    m_rDir = settings.text(u"Shop/RDir");
-    m_reseller = settings.flag(u"COther/RCreate");
-    switch (settings.index(u"CGI/ScriptName")) {
+    m_rDir = settings.text(setting::ResellerFolder);
+    m_reseller = settings.flag(setting::CreateResellerShop);
+    switch (settings.index(setting::OrderScript)) {
     case MailPl: m_scriptFiles = {{QStringLiteral("ztvmail.pl")}}; break;
     case MailCgi: m_scriptFiles = {{QStringLiteral("ztvmail.cgi")}}; break;
     case HostedFormMail: m_scriptFiles = {{QStringLiteral("template_file.txt"), false}}; break;

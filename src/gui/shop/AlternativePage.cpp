@@ -1,5 +1,6 @@
 #include "gui/shop/AlternativePage.h"
 
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettingKeys.h"
 #include "gui/shop/SettingControls.h"
 #include "gui/shop/ShopFieldRules.h"
@@ -20,7 +21,7 @@ AlternativePage::AlternativePage(ShopPageContext& ctx)
     setObjectName(QStringLiteral("pgcAlt"));
 
     ShopForm cat(ctx, QStringLiteral("Alt"), QStringLiteral("CAlternative"));
-    m_categoryStyle = cat.combo(QStringLiteral("Category Frames Display Style:"), QStringLiteral("CatDispType"),
+    m_categoryStyle = cat.combo(QStringLiteral("Category Frames Display Style:"), setting::CategoryDisplayStyle,
                                 QStringLiteral("cboAltCatDisplayType"));
     for (int i = 0; i < 2; ++i) {
         QLabel* sample = new QLabel(cat.page);
@@ -39,7 +40,7 @@ AlternativePage::AlternativePage(ShopPageContext& ctx)
     auto* group = new QButtonGroup(nav);
     group->setObjectName(QStringLiteral("radNavFrameStyle"));
     auto* samples = new QGridLayout;
-    const int e = settingEntry(QStringLiteral("CAlternative/NavFrameStyle"));
+    const int e = settingEntry(setting::NavFrameStyle);
     const QStringList items = ShopSettingKeys::entries()[size_t(e)].indexItems;
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items.at(i), nav);

@@ -1,5 +1,6 @@
 #include "gui/shop/CategoryPage.h"
 
+#include "core/settings/SettingNames.h"
 #include "gui/shop/ShopColours.h"
 #include "gui/shop/ShopCopyModes.h"
 #include "gui/shop/ShopForm.h"
@@ -21,26 +22,26 @@ CategoryPage::CategoryPage(ShopPageContext& ctx) : m_sides(new QTabWidget(this))
         auto* sidePage = new QWidget;
         ShopForm grid(ctx, QStringLiteral("Spec"), QStringLiteral("Spec"), side);
         grid.heading(QStringLiteral("Products Grid"));
-        grid.text(QStringLiteral("Grid Title:"), QStringLiteral("{S}Title"));
-        grid.text(QStringLiteral("Code Heading:"), QStringLiteral("{S}HCode"));
-        grid.text(QStringLiteral("Qty Heading:"), QStringLiteral("{S}HQty"));
-        grid.text(QStringLiteral("Product Heading:"), QStringLiteral("{S}HProd"));
-        grid.text(QStringLiteral("Ex-Tax Heading:"), QStringLiteral("{S}HEx"));
-        grid.text(QStringLiteral("Inc-Tax Heading:"), QStringLiteral("{S}HInc"));
+        grid.text(QStringLiteral("Grid Title:"), setting::GridTitle);
+        grid.text(QStringLiteral("Code Heading:"), setting::GridCodeHeading);
+        grid.text(QStringLiteral("Qty Heading:"), setting::GridQtyHeading);
+        grid.text(QStringLiteral("Product Heading:"), setting::GridProductHeading);
+        grid.text(QStringLiteral("Ex-Tax Heading:"), setting::GridExTaxHeading);
+        grid.text(QStringLiteral("Inc-Tax Heading:"), setting::GridIncTaxHeading);
         grid.display(QStringLiteral("Code Details:"), QStringLiteral("{S}DCode"), QStringLiteral("Codes"));
         grid.display(QStringLiteral("Product Details:"), QStringLiteral("{S}DProd"), QStringLiteral("Descriptions"));
         grid.display(QStringLiteral("Ex-Tax Details:"), QStringLiteral("{S}DEx"), QStringLiteral("Ex Prices"));
         grid.display(QStringLiteral("Inc-Tax Details:"), QStringLiteral("{S}DInc"), QStringLiteral("Inc Prices"));
-        grid.text(QStringLiteral("Add Button:"), QStringLiteral("{S}DAdd"));
+        grid.text(QStringLiteral("Add Button:"), setting::AddButton);
         grid.grid->addWidget(ctx.copyModes.gridCopyButtons(0, side, QStringLiteral("Spec")), grid.row++, 1, 1, 2);
         grid.finish();
 
         ShopForm more(ctx, QStringLiteral("Spec"), QStringLiteral("Spec"), side);
-        more.text(QStringLiteral("Html Insert 1:"), QStringLiteral("{S}Html1"));
-        more.text(QStringLiteral("Html Insert 2:"), QStringLiteral("{S}Html2"));
-        ctx.colours.addDependent(set, more.memo(QStringLiteral("About Specials:"), QStringLiteral("Spec {S}About"),
+        more.text(QStringLiteral("Html Insert 1:"), setting::CategoryInsert1);
+        more.text(QStringLiteral("Html Insert 2:"), setting::CategoryInsert2);
+        ctx.colours.addDependent(set, more.memo(QStringLiteral("About Specials:"), setting::SpecialsAbout,
                                                 QStringLiteral("memSpec%1About").arg(sideLetter(side)), 5));
-        more.text(QStringLiteral("BG Image:"), QStringLiteral("{S}BGImage"));
+        more.text(QStringLiteral("BG Image:"), setting::CategoryBackgroundImage);
         more.heading(QStringLiteral("Page Colors"));
         more.colourSetPanel(set);
         more.finish();
@@ -52,10 +53,8 @@ CategoryPage::CategoryPage(ShopPageContext& ctx) : m_sides(new QTabWidget(this))
     }
     // Below both sides: the specials picture and where category pictures go.
     ShopForm shared(ctx, QStringLiteral("Spec"), QStringLiteral("Spec"));
-    shared.text(QStringLiteral("Specials Picture:"), QStringLiteral("Pic"));
-    shared.prefix = QStringLiteral("Other");
-    shared.section = QStringLiteral("COther");
-    shared.radio(QStringLiteral("Display Image:"), QStringLiteral("ShowBothCatPics"),
+    shared.text(QStringLiteral("Specials Picture:"), setting::SpecialsPicture);
+    shared.radio(QStringLiteral("Display Image:"), setting::CategoryPictureDisplay,
                  QStringLiteral("radOtherShowBothCatPics"), 5);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_sides, 1);

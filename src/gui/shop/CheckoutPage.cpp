@@ -2,6 +2,7 @@
 
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/SettingNames.h"
 #include "gui/shop/CheckoutTableGrid.h"
 #include "gui/shop/ShopColours.h"
 #include "gui/shop/ShopCopyModes.h"
@@ -46,21 +47,22 @@ CheckoutPage::CheckoutPage(ShopPageContext& ctx) : m_sides(new QTabWidget(this))
         };
 
         ShopForm details(ctx, QStringLiteral("COut"), QStringLiteral("COut"), side);
-        dependent(details.text(QStringLiteral("Title:"), QStringLiteral("{S}PDTitle")));
-        dependent(details.text(QStringLiteral("E-Mail Title:"), QStringLiteral("{S}PDEMail")));
-        details.colour(QStringLiteral("Title Colors:"), QStringLiteral("{S}PDCol"), side == ShopSide::Retail ? 36 : 37);
+        dependent(details.text(QStringLiteral("Title:"), setting::DetailsTitle));
+        dependent(details.text(QStringLiteral("E-Mail Title:"), setting::DetailsEmailTitle));
+        details.colour(QStringLiteral("Title Colors:"), setting::DetailsLabelColour,
+                       side == ShopSide::Retail ? 36 : 37);
         gridPage(QString(letter) + QStringLiteral("PDet"), detailColumns,
                  side == ShopSide::Retail ? ListSchema::NPDet : ListSchema::RPDet, details);
         sub->addTab(details.page, QStringLiteral("Personal Details"));
 
         ShopForm payment(ctx, QStringLiteral("COut"), QStringLiteral("COut"), side);
-        dependent(payment.text(QStringLiteral("Title:"), QStringLiteral("{S}PMTitle")));
+        dependent(payment.text(QStringLiteral("Title:"), setting::PaymentMethodsTitle));
         gridPage(QString(letter) + QStringLiteral("PMeth"), paymentColumns,
                  side == ShopSide::Retail ? ListSchema::NPMeth : ListSchema::RPMeth, payment);
         sub->addTab(payment.page, QStringLiteral("Payment Methods"));
 
         ShopForm delivery(ctx, QStringLiteral("COut"), QStringLiteral("COut"), side);
-        dependent(delivery.text(QStringLiteral("Title:"), QStringLiteral("{S}DMTitle")));
+        dependent(delivery.text(QStringLiteral("Title:"), setting::DeliveryMethodsTitle));
         gridPage(QString(letter) + QStringLiteral("DMeth"), deliveryColumns,
                  side == ShopSide::Retail ? ListSchema::NDMeth : ListSchema::RDMeth, delivery);
         sub->addTab(delivery.page, QStringLiteral("Delivery Methods"));

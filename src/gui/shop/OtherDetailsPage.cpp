@@ -2,6 +2,7 @@
 
 #include "core/base/UserMessages.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/SettingNames.h"
 #include "gui/shop/SettingControls.h"
 #include "gui/shop/ShopFieldRules.h"
 #include "gui/shop/ShopForm.h"
@@ -25,17 +26,18 @@ constexpr int kHelpOtherTopic = 2; // "otherinfo.rtf"
 OtherDetailsPage::OtherDetailsPage(ShopPageContext& ctx) : m_messages(ctx.messages)
 {
     ShopForm form(ctx, QStringLiteral("Other"), QStringLiteral("COther"));
-    m_showEx = form.check(QStringLiteral("Show Tax Ex Prices"), QStringLiteral("ShowEx"));
-    form.check(QStringLiteral("Create Reseller Price List"), QStringLiteral("RCreate"));
-    form.check(QStringLiteral("Show Sales Tax Separately"), QStringLiteral("TaxSep"));
-    form.check(QStringLiteral("Add Sales Tax to S&&H Costs"), QStringLiteral("TaxSH"));
-    m_shRate = form.text(QStringLiteral("S&&H Tax Rate:"), QStringLiteral("SHRate"));
+    m_showEx = form.check(QStringLiteral("Show Tax Ex Prices"), setting::ShowExTaxPrices);
+    form.check(QStringLiteral("Create Reseller Price List"), setting::CreateResellerShop);
+    form.check(QStringLiteral("Show Sales Tax Separately"), setting::ShowTaxSeparately);
+    form.check(QStringLiteral("Add Sales Tax to S&&H Costs"), setting::TaxOnShipping);
+    m_shRate = form.text(QStringLiteral("S&&H Tax Rate:"), setting::ShippingTaxRate);
     m_shRate->installEventFilter(this);
     m_shRate->setMaximumWidth(m_shRate->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 16);
-    form.text(QStringLiteral("Page File Extension:"), QStringLiteral("FileExt"))
+    form.text(QStringLiteral("Page File Extension:"), setting::PageFileExtension)
         ->setMaximumWidth(m_shRate->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
-    form.check(QStringLiteral("ReSeller Pages Use the Retail Thumbnails"), QStringLiteral("UseSameThumb"));
-    form.check(QStringLiteral("ReSeller Pages Use the Retail Category Pictures"), QStringLiteral("UseSameCatPics"));
+    form.check(QStringLiteral("ReSeller Pages Use the Retail Thumbnails"), setting::ResellerUsesRetailThumbnails);
+    form.check(QStringLiteral("ReSeller Pages Use the Retail Category Pictures"),
+               setting::ResellerUsesRetailCategoryPictures);
 
     auto* order = new QGroupBox(QStringLiteral("Column Display Order"), form.page);
     m_displayOrder = new QListWidget(order);

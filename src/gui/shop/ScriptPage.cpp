@@ -1,6 +1,7 @@
 #include "gui/shop/ScriptPage.h"
 
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/SettingNames.h"
 #include "gui/shop/ColourDisplay.h"
 #include "gui/shop/OrderPageSide.h"
 #include "gui/shop/SettingControls.h"
@@ -34,25 +35,25 @@ ScriptPage::ScriptPage(ShopPageContext& ctx)
 
     auto* details = new QWidget;
     ShopForm form(ctx, QStringLiteral("CGI"), QStringLiteral("CGI"));
-    m_script = form.combo(QStringLiteral("Script to Use:"), QStringLiteral("ScriptName"));
-    form.text(QStringLiteral("Path to Script:"), QStringLiteral("ScriptPath"));
-    m_perl = form.text(QStringLiteral("Path to Perl Interpreter:"), QStringLiteral("Perl"));
-    m_sendMail = form.text(QStringLiteral("Path to Sendmail Program:"), QStringLiteral("SendMail"));
+    m_script = form.combo(QStringLiteral("Script to Use:"), setting::OrderScript);
+    form.text(QStringLiteral("Path to Script:"), setting::ScriptPath);
+    m_perl = form.text(QStringLiteral("Path to Perl Interpreter:"), setting::PerlPath);
+    m_sendMail = form.text(QStringLiteral("Path to Sendmail Program:"), setting::SendmailPath);
     m_openMailLine = new QComboBox(form.page);
     m_openMailLine->setObjectName(QStringLiteral("cboCGIOpenMail"));
-    ctx.controls.bindIndex(form.entryOf(QStringLiteral("OpenMailLine")), m_openMailLine);
+    ctx.controls.bindIndex(form.entryOf(setting::SendmailOption), m_openMailLine);
     m_openMailLabel = new QLabel(QStringLiteral("Open Mail Line in Cgi-Script:"), form.page);
     m_openMailLabel->setObjectName(QStringLiteral("lblCGIOpenMail"));
     m_openMailLabel->setBuddy(m_openMailLine);
     form.grid->addWidget(m_openMailLabel, form.row, 1, Qt::AlignRight | Qt::AlignVCenter);
     form.grid->addWidget(m_openMailLine, form.row++, 2, Qt::AlignLeft);
-    m_email = form.text(QStringLiteral("Email Address to Send Order To:"), QStringLiteral("EMail"),
+    m_email = form.text(QStringLiteral("Email Address to Send Order To:"), setting::OrderEmail,
                         QStringLiteral("txtCGIEmail"));
     m_userName =
-        form.text(QStringLiteral("BigPond UserName:"), QStringLiteral("BPUserName"), QStringLiteral("txtCGIUserName"));
-    m_responseUrl = form.text(QStringLiteral("Http Address to Html Response File:"), QStringLiteral("BPResponseURL"),
+        form.text(QStringLiteral("BigPond UserName:"), setting::BigPondUserName, QStringLiteral("txtCGIUserName"));
+    m_responseUrl = form.text(QStringLiteral("Http Address to Html Response File:"), setting::BigPondResponseUrl,
                               QStringLiteral("txtCGIResponseURL"));
-    m_orderFilePath = form.text(QStringLiteral("Path to orders.html file:"), QStringLiteral("OrderFilePath"),
+    m_orderFilePath = form.text(QStringLiteral("Path to orders.html file:"), setting::OrderFilePath,
                                 QStringLiteral("txtCGIPathToOrderFile"));
     form.finish();
     connect(m_script, &QComboBox::currentIndexChanged, this, &ScriptPage::applyOrderScript);

@@ -1,6 +1,7 @@
 #include "gui/shop/ShopColours.h"
 
 #include "core/base/ShopSide.h"
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettingKeys.h"
 #include "gui/shop/ColourSetDialog.h"
 
@@ -25,23 +26,25 @@ QString sided(const QString& text, ShopSide side)
 }
 
 // The catalogue entry of a name ("{S}" stands for the side letter).
-int entry(const QString& name, ShopSide side = ShopSide::Retail)
+int entry(QStringView name, ShopSide side = ShopSide::Retail)
 {
     return ShopSettingKeys::find(name, side);
 }
 
-// The keys of the eleven colour sets: background, text, link, visited link, active link.
-struct SetKeys {
-    const char* section;
-    const char* keys[5];
-};
-const SetKeys kSetKeys[] = {
-    {"Shop", {"BGCol", "TxtCol", "LnkCol", "VLnkCol", "ALnkCol"}},
-    {"Frame", {"{S}BGCol", "{S}TxtCol", "{S}LnkCol", "{S}VLnkCol", "{S}AVLnkCol"}},
-    {"Spec", {"{S}BGColBG", "{S}TxtColBG", "{S}LnkColBG", "{S}VLnkColBG", "{S}ALnkColBG"}},
-    {"COut", {"{S}BGCol", "{S}TxtCol", "{S}LnkCol", "{S}VLnkCol", "{S}ALnkCol"}},
-    {"COrd", {"{S}BGCol", "{S}TxtCol", "{S}LnkCol", "{S}VLnkCol", "{S}ALnkCol"}},
-    {"CRtn", {"{S}BGCol", "{S}TxtCol", "{S}LnkCol", "{S}VLnkCol", "{S}ALnkCol"}},
+// The settings of the colour sets, a page's sets sharing them: background, text, link, visited link, active link.
+const QStringView kSetKeys[][ColourSet::kCount] = {
+    {setting::ShopBackgroundColour, setting::ShopTextColour, setting::ShopLinkColour, setting::ShopVisitedLinkColour,
+     setting::ShopActiveLinkColour},
+    {setting::NavBackgroundColour, setting::NavTextColour, setting::NavLinkColour, setting::NavVisitedLinkColour,
+     setting::NavActiveLinkColour},
+    {setting::CategoryBackgroundColour, setting::CategoryTextColour, setting::CategoryLinkColour,
+     setting::CategoryVisitedLinkColour, setting::CategoryActiveLinkColour},
+    {setting::CheckoutBackgroundColour, setting::CheckoutTextColour, setting::CheckoutLinkColour,
+     setting::CheckoutVisitedLinkColour, setting::CheckoutActiveLinkColour},
+    {setting::OrderBackgroundColour, setting::OrderTextColour, setting::OrderLinkColour,
+     setting::OrderVisitedLinkColour, setting::OrderActiveLinkColour},
+    {setting::ConfirmationBackgroundColour, setting::ConfirmationTextColour, setting::ConfirmationLinkColour,
+     setting::ConfirmationVisitedLinkColour, setting::ConfirmationActiveLinkColour},
 };
 // The first slot of each colour set; slots 36 and 37 are the checkout "Title Colors:" boxes.
 const int kFirstSlot[ShopColours::kSetCount] = {1, 6, 11, 16, 21, 26, 31, 38, 43, 48, 53};
@@ -56,9 +59,9 @@ const char* const kPreviewNames[ShopColours::kSetCount] = {
 
 QString ShopColours::keyName(int set, int role)
 {
-    const SetKeys& k = kSetKeys[set == 0 ? 0 : (set - 1) / 2 + 1];
+    const auto& keys = kSetKeys[set == 0 ? 0 : (set - 1) / 2 + 1];
     const ShopSide side = set > 0 && (set - 1) % 2 == 1 ? ShopSide::Reseller : ShopSide::Retail;
-    return sided(QString::fromLatin1(k.section) + QLatin1Char('/') + QString::fromLatin1(k.keys[role]), side);
+    return sided(keys[role].toString(), side);
 }
 
 int ShopColours::firstSlot(int set)
@@ -226,13 +229,14 @@ void ShopColours::refresh()
         paintTextBox(box, fg, bg);
     }
     // The click text is a link on the shop page; the e-mail and method titles of the checkout take its title colour.
-    if (QWidget* click = m_controls.control(entry(QStringLiteral("Shop/Click"))))
+    if (QWidget* click = m_controls.control(entry(setting::InfoClickText)))
         paintTextBox(click, displayColour(sets[ShopSet].colours[ColourSet::Link]),
                      displayColour(sets[ShopSet].colours[ColourSet::Background]));
     for (ShopSide side : {ShopSide::Retail, ShopSide::Reseller}) {
-        const QColor title = displayColour(m_controls.colour(entry(QStringLiteral("COut/{S}PDCol"), side)));
-        for (const char* key : {"COut/{S}PDEMail", "COut/{S}PMTitle", "COut/{S}DMTitle"}) {
-            QWidget* box = m_controls.control(entry(QString::fromLatin1(key), side));
+        const QColor title = displayColour(m_controls.colour(entry(setting::DetailsLabelColour, side)));
+        for (QStringView key :
+             {setting::DetailsEmailTitle, setting::PaymentMethodsTitle, setting::DeliveryMethodsTitle}) {
+            QWidget* box = m_controls.control(entry(key, side));
             paintTextBox(box, title, pageBackground(box));
         }
     }

@@ -1,5 +1,6 @@
 #include "gui/shop/ShopFilePage.h"
 
+#include "core/settings/SettingNames.h"
 #include "gui/shop/ShopColours.h"
 #include "gui/shop/ShopFieldRules.h"
 #include "gui/shop/ShopForm.h"
@@ -22,27 +23,26 @@ ShopFilePage::ShopFilePage(ShopPageContext& ctx)
     // General Details: what the front page shows.
     auto* general = new QWidget;
     ShopForm left(ctx, QStringLiteral("Shop"), QStringLiteral("Shop"));
-    left.text(QStringLiteral("Page Title:"), QStringLiteral("PTitle"));
-    dependent(left.text(QStringLiteral("Company Title:"), QStringLiteral("Company")));
-    left.text(QStringLiteral("Company Logo:"), QStringLiteral("Logo"));
-    left.radio(QStringLiteral("Logo Position:"), QStringLiteral("LogoPos"), QStringLiteral("radShopLogoPos"), 4);
-    left.text(QStringLiteral("Retail Button:"), QStringLiteral("Retail"));
-    left.text(QStringLiteral("ReSeller Button:"), QStringLiteral("Reseller"));
+    left.text(QStringLiteral("Page Title:"), setting::ShopTitle);
+    dependent(left.text(QStringLiteral("Company Title:"), setting::CompanyTitle));
+    left.text(QStringLiteral("Company Logo:"), setting::CompanyLogo);
+    left.radio(QStringLiteral("Logo Position:"), setting::LogoPosition, QStringLiteral("radShopLogoPos"), 4);
+    left.text(QStringLiteral("Retail Button:"), setting::RetailButton);
+    left.text(QStringLiteral("ReSeller Button:"), setting::ResellerButton);
     left.heading(QStringLiteral("More Info Line"));
-    dependent(left.text(QStringLiteral("Left Text:"), QStringLiteral("Left")));
-    left.text(QStringLiteral("E-Mail Address:"), QStringLiteral("EMail"));
-    dependent(left.text(QStringLiteral("Click Text:"), QStringLiteral("Click")));
-    dependent(left.text(QStringLiteral("Right Text:"), QStringLiteral("Right")));
+    dependent(left.text(QStringLiteral("Left Text:"), setting::InfoLeftText));
+    left.text(QStringLiteral("E-Mail Address:"), setting::ShopEmail);
+    dependent(left.text(QStringLiteral("Click Text:"), setting::InfoClickText));
+    dependent(left.text(QStringLiteral("Right Text:"), setting::InfoRightText));
     left.heading(QStringLiteral("Page Colors"));
     left.colourSetPanel(ShopColours::ShopSet);
     left.finish();
 
     ShopForm right(ctx, QStringLiteral("Shop"), QStringLiteral("Shop"));
+    dependent(right.memo(QStringLiteral("About Text:"), setting::ShopAbout, QStringLiteral("memShopAbout"), 6));
+    dependent(right.text(QStringLiteral("Postal Heading:"), setting::PostalHeading));
     dependent(
-        right.memo(QStringLiteral("About Text:"), QStringLiteral("Shop About"), QStringLiteral("memShopAbout"), 6));
-    dependent(right.text(QStringLiteral("Postal Heading:"), QStringLiteral("Postal")));
-    dependent(right.memo(QStringLiteral("Postal Address:"), QStringLiteral("Shop Postal"),
-                         QStringLiteral("memShopPostal"), 5));
+        right.memo(QStringLiteral("Postal Address:"), setting::PostalAddress, QStringLiteral("memShopPostal"), 5));
     right.finish();
     auto* generalLayout = new QHBoxLayout(general);
     generalLayout->addWidget(left.page, 3);
@@ -55,21 +55,23 @@ ShopFilePage::ShopFilePage(ShopPageContext& ctx)
         "Copied in below the page title",   "Copied in below the company logo", "Copied in below the about text",
         "Copied in below the shop buttons", "Copied in below the e-mail line",  "Copied in below the postal address",
     };
+    const QStringView inserts[6] = {setting::ShopInsert1, setting::ShopInsert2, setting::ShopInsert3,
+                                    setting::ShopInsert4, setting::ShopInsert5, setting::ShopInsert6};
     for (int i = 1; i <= 6; ++i)
-        more.text(QStringLiteral("Html Insert %1:").arg(i), QStringLiteral("Html%1").arg(i))
+        more.text(QStringLiteral("Html Insert %1:").arg(i), inserts[i - 1])
             ->setToolTip(QString::fromLatin1(insertPlaces[i - 1]));
-    more.text(QStringLiteral("BG Image:"), QStringLiteral("BGImage"));
-    more.text(QStringLiteral("Server URL:"), QStringLiteral("ServerURL"));
-    more.combo(QStringLiteral("Front Page File:"), QStringLiteral("File"));
-    m_resellerDirectory = more.makeText(QStringLiteral("RDir"));
+    more.text(QStringLiteral("BG Image:"), setting::ShopBackgroundImage);
+    more.text(QStringLiteral("Server URL:"), setting::ServerUrl);
+    more.combo(QStringLiteral("Front Page File:"), setting::FrontPageFile);
+    m_resellerDirectory = more.makeText(setting::ResellerFolder);
     more.putRow(QStringLiteral("ReSeller Directory:"),
                 {m_resellerDirectory, new QLabel(QStringLiteral("- NOTE: This will be the Password"))},
                 m_resellerDirectory);
     m_resellerDirectory->installEventFilter(this);
-    more.text(QStringLiteral("Password Prompt:"), QStringLiteral("TxtPW"));
-    more.check(QStringLiteral("ReSeller Password Required"), QStringLiteral("ReqPW"));
-    more.text(QStringLiteral("Meta Description:"), QStringLiteral("MetaDesc"));
-    more.memo(QStringLiteral("Meta Keywords:"), QStringLiteral("Shop Meta"), QStringLiteral("memShopMeta"), 4);
+    more.text(QStringLiteral("Password Prompt:"), setting::PasswordPrompt);
+    more.check(QStringLiteral("ReSeller Password Required"), setting::ResellerPasswordRequired);
+    more.text(QStringLiteral("Meta Description:"), setting::MetaDescription);
+    more.memo(QStringLiteral("Meta Keywords:"), setting::MetaKeywords, QStringLiteral("memShopMeta"), 4);
     more.finish();
     addTab(scrolled(more.page), QStringLiteral("Other Details"));
 }

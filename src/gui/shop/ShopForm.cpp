@@ -49,7 +49,7 @@ QString sided(const QString& text, ShopSide side)
     return t;
 }
 
-int settingEntry(const QString& name, ShopSide side)
+int settingEntry(QStringView name, ShopSide side)
 {
     return ShopSettingKeys::find(name, side);
 }
@@ -117,17 +117,17 @@ ShopForm::ShopForm(ShopPageContext& context, const QString& namePrefix, const QS
     grid->setVerticalSpacing(4);
 }
 
-int ShopForm::entryOf(const QString& key) const
+int ShopForm::entryOf(QStringView key) const
 {
-    const QString name = key.contains(QLatin1Char('/')) ? key : section + QLatin1Char('/') + key;
+    const QString name = key.contains(QLatin1Char('/')) ? key.toString() : section + QLatin1Char('/') + key.toString();
     const int e = ShopSettingKeys::find(sided(name, side), side);
     Q_ASSERT_X(e >= 0, "ShopForm", qPrintable(QStringLiteral("unknown setting ") + name));
     return e;
 }
 
-QString ShopForm::nameOf(const char* kind, const QString& key) const
+QString ShopForm::nameOf(const char* kind, QStringView key) const
 {
-    return QString::fromLatin1(kind) + prefix + sided(key.section(QLatin1Char('/'), -1), side);
+    return QString::fromLatin1(kind) + prefix + sided(key.toString().section(QLatin1Char('/'), -1), side);
 }
 
 QLabel* ShopForm::label(const QString& text, QWidget* buddy)
@@ -158,7 +158,7 @@ void ShopForm::putRow(const QString& text, const QList<QWidget*>& widgets, QWidg
     put(text, cell, buddy ? buddy : widgets.value(0));
 }
 
-QLineEdit* ShopForm::makeText(const QString& key, const QString& name)
+QLineEdit* ShopForm::makeText(QStringView key, const QString& name)
 {
     auto* box = new QLineEdit(page);
     box->setObjectName(name.isEmpty() ? nameOf("txt", key) : name);
@@ -166,10 +166,10 @@ QLineEdit* ShopForm::makeText(const QString& key, const QString& name)
     return box;
 }
 
-QLineEdit* ShopForm::text(const QString& text, const QString& key, const QString& name)
+QLineEdit* ShopForm::text(const QString& text, QStringView key, const QString& name)
 {
     QLineEdit* box = makeText(key, name);
-    const QString bare = key.section(QLatin1Char('/'), -1);
+    const QString bare = key.toString().section(QLatin1Char('/'), -1);
     const bool image = bare.endsWith(QLatin1String("BGImage")) || bare == QLatin1String("Pic");
     const bool insert = bare.contains(QLatin1String("Html"));
     if (image || insert) {
@@ -187,13 +187,13 @@ QLineEdit* ShopForm::text(const QString& text, const QString& key, const QString
     return box;
 }
 
-QPlainTextEdit* ShopForm::memo(const QString& text, const QString& linesSection, const QString& name, int lines)
+QPlainTextEdit* ShopForm::memo(const QString& text, QStringView linesSection, const QString& name, int lines)
 {
     auto* box = new QPlainTextEdit(page);
     box->setObjectName(name);
     box->setTabChangesFocus(true);
     box->setFixedHeight(box->fontMetrics().lineSpacing() * lines + 12);
-    const int e = ShopSettingKeys::find(sided(linesSection, side), side);
+    const int e = ShopSettingKeys::find(linesSection, side);
     Q_ASSERT(e >= 0);
     ctx.controls.bindLines(e, box);
     grid->addWidget(label(text, box), row, 1, Qt::AlignRight | Qt::AlignTop);
@@ -202,7 +202,7 @@ QPlainTextEdit* ShopForm::memo(const QString& text, const QString& linesSection,
     return box;
 }
 
-QCheckBox* ShopForm::check(const QString& text, const QString& key)
+QCheckBox* ShopForm::check(const QString& text, QStringView key)
 {
     auto* box = new QCheckBox(text, page);
     box->setObjectName(nameOf("chk", key));
@@ -211,7 +211,7 @@ QCheckBox* ShopForm::check(const QString& text, const QString& key)
     return box;
 }
 
-QComboBox* ShopForm::combo(const QString& text, const QString& key, const QString& name)
+QComboBox* ShopForm::combo(const QString& text, QStringView key, const QString& name)
 {
     auto* box = new QComboBox(page);
     box->setObjectName(name.isEmpty() ? nameOf("cbo", key) : name);
@@ -221,7 +221,7 @@ QComboBox* ShopForm::combo(const QString& text, const QString& key, const QStrin
     return box;
 }
 
-QButtonGroup* ShopForm::radio(const QString& text, const QString& key, const QString& name, int columns)
+QButtonGroup* ShopForm::radio(const QString& text, QStringView key, const QString& name, int columns)
 {
     const int e = entryOf(key);
     auto* group = new QButtonGroup(page);
@@ -242,7 +242,7 @@ QButtonGroup* ShopForm::radio(const QString& text, const QString& key, const QSt
     return group;
 }
 
-ColourBox* ShopForm::colour(const QString& text, const QString& key, int slot)
+ColourBox* ShopForm::colour(const QString& text, QStringView key, int slot)
 {
     const int e = entryOf(key);
     QString name = nameOf("txt", key);

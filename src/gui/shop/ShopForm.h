@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 class QButtonGroup;
 class QEvent;
@@ -42,7 +43,7 @@ struct ShopPageContext {
 // The side letter put in for "{S}".
 QString sided(const QString& text, ShopSide side);
 // The catalogue entry of a setting name ("{S}" put in for side); -1 when unknown.
-int settingEntry(const QString& name, ShopSide side = ShopSide::Retail);
+int settingEntry(QStringView name, ShopSide side = ShopSide::Retail);
 // The tab caption of a side: "Retail" or "ReSeller".
 QString sideCaption(ShopSide side);
 int sideIndex(ShopSide side);
@@ -72,21 +73,22 @@ struct ShopForm {
     ShopForm(ShopPageContext& context, const QString& namePrefix, const QString& keySection,
              ShopSide s = ShopSide::Retail);
 
-    int entryOf(const QString& key) const;
-    QString nameOf(const char* kind, const QString& key) const;
+    // key: a setting's name (setting::ShopTitle), or a key of the form's section ("{S}Title").
+    int entryOf(QStringView key) const;
+    QString nameOf(const char* kind, QStringView key) const;
     QLabel* label(const QString& text, QWidget* buddy);
     void put(const QString& text, QWidget* control, QWidget* buddy = nullptr);
     void putRow(const QString& text, const QList<QWidget*>& widgets, QWidget* buddy = nullptr);
 
-    QLineEdit* makeText(const QString& key, const QString& name = {});
+    QLineEdit* makeText(QStringView key, const QString& name = {});
     // A text setting; files names of pictures and insert files get a picker button.
-    QLineEdit* text(const QString& text, const QString& key, const QString& name = {});
-    QPlainTextEdit* memo(const QString& text, const QString& linesSection, const QString& name, int lines = 4);
-    QCheckBox* check(const QString& text, const QString& key);
-    QComboBox* combo(const QString& text, const QString& key, const QString& name = {});
-    QButtonGroup* radio(const QString& text, const QString& key, const QString& name, int columns);
+    QLineEdit* text(const QString& text, QStringView key, const QString& name = {});
+    QPlainTextEdit* memo(const QString& text, QStringView linesSection, const QString& name, int lines = 4);
+    QCheckBox* check(const QString& text, QStringView key);
+    QComboBox* combo(const QString& text, QStringView key, const QString& name = {});
+    QButtonGroup* radio(const QString& text, QStringView key, const QString& name, int columns);
     // A colour box of a slot with its "Select Color" button.
-    ColourBox* colour(const QString& text, const QString& key, int slot);
+    ColourBox* colour(const QString& text, QStringView key, int slot);
     // A caption box without a text setting of its own (details cells, "Item Titles"): it shows a fixed text and
     // carries the colours of key (its "Txt" and "BG" keys).
     QLineEdit* display(const QString& text, const QString& key, const QString& shown);

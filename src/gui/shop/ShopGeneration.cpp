@@ -6,6 +6,7 @@
 #include "core/generator/ShopPaths.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
@@ -175,9 +176,9 @@ bool generateShop(PriceListStore& data, ShopSettings& settings, UserMessages& me
     progress.hide();
     // What the run settled goes into the window's settings (stored when they are saved).
     if (result.resellerFolderReset)
-        settings.setText(u"Shop/RDir", *result.resellerFolderReset);
+        settings.setText(setting::ResellerFolder, *result.resellerFolderReset);
     if (result.clickText)
-        settings.setText(u"Shop/Click", *result.clickText);
+        settings.setText(setting::InfoClickText, *result.clickText);
     if (result.complete && frontPage)
         *frontPage = result.frontPage;
     return result.complete;

@@ -3,6 +3,7 @@
 #include "core/base/UserMessages.h"
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 #include "gui/shop/AlternativePage.h"
@@ -233,10 +234,10 @@ void ShopGenerationWindow::generateShop()
     QString frontPage;
     const bool complete = zt::generateShop(m_data, s, m_messages, this, &frontPage);
     // The run may have reset the reseller folder's name and filled in the click text.
-    for (const char* key : {"Shop/RDir", "Shop/Click"}) {
-        const int e = zt::settingEntry(QString::fromLatin1(key));
+    for (QStringView key : {zt::setting::ResellerFolder, zt::setting::InfoClickText}) {
+        const int e = zt::settingEntry(key);
         SettingControls::Value v;
-        v.text = s.text(QString::fromLatin1(key));
+        v.text = s.text(key);
         if (m_controls.value(e).text.trimmed() != v.text)
             m_controls.setValue(e, v);
     }

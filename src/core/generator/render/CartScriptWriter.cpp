@@ -4,6 +4,7 @@
 #include "core/generator/GenerationContext.h"
 #include "core/generator/render/EmitHelpers.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
@@ -69,8 +70,8 @@ private:
 
     QString returnLine(Kind kind) const
     {
-        const bool taxSep = s.flag(u"COther/TaxSep");
-        if (kind == Kind::Plain && s.index(u"CGI/ScriptName") == 0)
+        const bool taxSep = s.flag(setting::ShowTaxSeparately);
+        if (kind == Kind::Plain && s.index(setting::OrderScript) == 0)
             return plainLine(taxSep);
         const QString section = kind == Kind::Plain ? QStringLiteral("CRtn/{S}") : QStringLiteral("COrd/{S}");
         auto c = [&](const char* key) { return s.htmlColour(QString(section + QLatin1String(key)), side); };
@@ -78,7 +79,7 @@ private:
         QString remove;
         if (kind == Kind::CartView)
             remove = QStringLiteral(" <input type='button' onClick='self.parent.removefromcart(\"+s2+\")' value='") +
-                     scriptLiteral(s.text(u"COrd/{S}Remove", side), QLatin1Char('"')) + QStringLiteral("'>");
+                     scriptLiteral(s.text(setting::RemoveLink, side), QLatin1Char('"')) + QStringLiteral("'>");
         QString row = QStringLiteral("return s=\"<TR><TD BGCOLOR=") + c("DCodeBG") + QStringLiteral("><FONT COLOR=") +
                       c("DCodeTxt") + QStringLiteral("><B>\"+pc[x]+\"</B></FONT></TD><TD ALIGN=CENTER BGCOLOR=") +
                       c("DQtyBG") + QStringLiteral("><FONT COLOR=") + c("DQtyTxt") +

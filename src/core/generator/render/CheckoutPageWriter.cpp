@@ -5,6 +5,7 @@
 #include "core/generator/render/PageWriters.h"
 #include "core/generator/render/ProductGrid.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
@@ -40,21 +41,22 @@ public:
         const bool retail = side == ShopSide::Retail;
         const QString form = retail ? QStringLiteral("RetailForm") : QStringLiteral("ReSellerForm");
         const QString verify = retail ? QStringLiteral("verifyorderretail") : QStringLiteral("verifyorderreseller");
-        const QString body = bodyTag(text(u"COut/{S}BGImage"), s.colour(u"COut/{S}BGCol", side),
-                                     s.colour(u"COut/{S}TxtCol", side), s.colour(u"COut/{S}LnkCol", side),
-                                     s.colour(u"COut/{S}VLnkCol", side), s.colour(u"COut/{S}ALnkCol", side));
-        labelCol = colour(u"COut/{S}PDCol");
+        const QString body = bodyTag(
+            text(setting::CheckoutBackgroundImage), s.colour(setting::CheckoutBackgroundColour, side),
+            s.colour(setting::CheckoutTextColour, side), s.colour(setting::CheckoutLinkColour, side),
+            s.colour(setting::CheckoutVisitedLinkColour, side), s.colour(setting::CheckoutActiveLinkColour, side));
+        labelCol = colour(setting::DetailsLabelColour);
         if (!ctx.openPage(side, ctx.paths().checkoutPage(side)))
             return false;
         if (!ctx.line(u"<HTML><HEAD>") ||
             !ctx.line(QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">")) ||
-            !ctx.line(u"</HEAD>") || !ctx.line(body) || !ctx.copyInsertFile(text(u"COut/{S}Html1")) ||
-            !ctx.line(QStringLiteral("<CENTER><H2><FONT COLOR=\"") + colour(u"COut/{S}OIHeadTxt") +
-                      QStringLiteral("\">") + text(u"COut/{S}OIHead") + QStringLiteral("</FONT></H2>")))
+            !ctx.line(u"</HEAD>") || !ctx.line(body) || !ctx.copyInsertFile(text(setting::CheckoutInsert1)) ||
+            !ctx.line(QStringLiteral("<CENTER><H2><FONT COLOR=\"") + colour(setting::OrderInfoHeadingColour) +
+                      QStringLiteral("\">") + text(setting::OrderInfoHeading) + QStringLiteral("</FONT></H2>")))
             return false;
-        const QStringList info = s.lines(u"COut {S}About", side);
+        const QStringList info = s.lines(setting::OrderInfo, side);
         if (!info.isEmpty()) {
-            if (!ctx.line(QStringLiteral("<FONT COLOR=\"") + colour(u"COut {S}About/{S}OInfoTxt") +
+            if (!ctx.line(QStringLiteral("<FONT COLOR=\"") + colour(setting::OrderInfoColour) +
                           QStringLiteral("\" SIZE=+1><P>")))
                 return false;
             for (const QString& line : info) {
@@ -64,32 +66,34 @@ public:
             if (!ctx.line(u"</P></FONT></CENTER>"))
                 return false;
         }
-        if (!ctx.copyInsertFile(text(u"COut/{S}Html2")) ||
+        if (!ctx.copyInsertFile(text(setting::CheckoutInsert2)) ||
             !ctx.line(QStringLiteral("<CENTER><FORM NAME=\"") + form +
                       QStringLiteral("\"><TABLE BORDER=0 CELLSPACING=0>")) ||
-            !ctx.line(QStringLiteral("<TR><TD COLSPAN=2 ALIGN=CENTER><FONT COLOR=\"") + colour(u"COut/{S}PDTitleTxt") +
-                      QStringLiteral("\" SIZE=+1><B>") + text(u"COut/{S}PDTitle") +
-                      QStringLiteral("</B></FONT></TD></TR>")) ||
-            !ctx.line(label(text(u"COut/{S}PDEMail")) +
+            !ctx.line(QStringLiteral("<TR><TD COLSPAN=2 ALIGN=CENTER><FONT COLOR=\"") +
+                      colour(setting::DetailsTitleColour) + QStringLiteral("\" SIZE=+1><B>") +
+                      text(setting::DetailsTitle) + QStringLiteral("</B></FONT></TD></TR>")) ||
+            !ctx.line(label(text(setting::DetailsEmailTitle)) +
                       QStringLiteral("<TD><INPUT NAME=\"pdet0\" MAXLENGTH=60 SIZE=30></TD></TR>")) ||
             !writeDetails() || !writePaymentMethods() || !writeDeliveryMethods() || !writeTaxLists() ||
-            !ctx.line(u"</TABLE></CENTER><BR>") || !ctx.copyInsertFile(text(u"COut/{S}Html3")))
+            !ctx.line(u"</TABLE></CENTER><BR>") || !ctx.copyInsertFile(text(setting::CheckoutInsert3)))
             return false;
         return ctx.line(u"<CENTER><TABLE BORDER=1 CELLSPACING=0>") &&
-               ctx.line(QStringLiteral("<TR><TD ALIGN=CENTER COLSPAN=3 BGCOLOR=\"") + colour(u"COut/{S}ToOrderBG") +
-                        QStringLiteral("\"><B><FONT COLOR=\"") + colour(u"COut/{S}ToOrderTxt") + QStringLiteral("\">") +
-                        text(u"COut/{S}ToOrder") + QStringLiteral("</FONT></B></TD></TR>")) &&
-               ctx.line(QStringLiteral("<TR><TD ALIGN=CENTER BGCOLOR=\"") + colour(u"COut/{S}CompleteBG") +
+               ctx.line(QStringLiteral("<TR><TD ALIGN=CENTER COLSPAN=3 BGCOLOR=\"") +
+                        colour(setting::ToOrderHeadingBackground) + QStringLiteral("\"><B><FONT COLOR=\"") +
+                        colour(setting::ToOrderHeadingColour) + QStringLiteral("\">") + text(setting::ToOrderHeading) +
+                        QStringLiteral("</FONT></B></TD></TR>")) &&
+               ctx.line(QStringLiteral("<TR><TD ALIGN=CENTER BGCOLOR=\"") + colour(setting::CompleteButtonBackground) +
                         QStringLiteral("\"><INPUT TYPE=\"button\" onClick=\"self.parent.") + verify +
-                        QStringLiteral("()\" VALUE=\"") + text(u"COut/{S}Complete") + QStringLiteral("\"></TD>")) &&
+                        QStringLiteral("()\" VALUE=\"") + text(setting::CompleteButton) + QStringLiteral("\"></TD>")) &&
                ctx.line(u"<TD WIDTH=20></TD>") &&
-               ctx.line(QStringLiteral("<TD ALIGN=CENTER BGCOLOR=\"") + colour(u"COut/{S}ClearBG") +
-                        QStringLiteral("\"><INPUT TYPE=reset VALUE=\"") + text(u"COut/{S}Clear") +
+               ctx.line(QStringLiteral("<TD ALIGN=CENTER BGCOLOR=\"") + colour(setting::ClearButtonBackground) +
+                        QStringLiteral("\"><INPUT TYPE=reset VALUE=\"") + text(setting::ClearButton) +
                         QStringLiteral("\"></TD></TR>")) &&
-               ctx.line(QStringLiteral("<TR><TD ALIGN=CENTER COLSPAN=3 BGCOLOR=\"") + colour(u"COut/{S}CancelBG") +
-                        QStringLiteral("\"><INPUT TYPE=\"button\" VALUE=\"") + text(u"COut/{S}Cancel") +
+               ctx.line(QStringLiteral("<TR><TD ALIGN=CENTER COLSPAN=3 BGCOLOR=\"") +
+                        colour(setting::CheckoutCancelButtonBackground) +
+                        QStringLiteral("\"><INPUT TYPE=\"button\" VALUE=\"") + text(setting::CheckoutCancelButton) +
                         QStringLiteral("\" onClick=\"self.parent.Header.changepage()\"></TD></TR>")) &&
-               ctx.line(u"</TABLE></FORM></CENTER><BR>") && ctx.copyInsertFile(text(u"COut/{S}Html4")) &&
+               ctx.line(u"</TABLE></FORM></CENTER><BR>") && ctx.copyInsertFile(text(setting::CheckoutInsert4)) &&
                ctx.line(QStringLiteral("<CENTER><BR><BR><BR><BR><H5><EM>This Page was Created Using <A HREF=\"") +
                         MakerHomePage + QStringLiteral("\">Zantrove 2001</A><BR></EM></H5></CENTER>")) &&
                ctx.line(u"</BODY></HTML>") && ctx.closeFile();
@@ -138,7 +142,8 @@ private:
     bool writePaymentMethods()
     {
         Table* methods = sideTable(ListSchema::NPMeth, ListSchema::RPMeth);
-        if (!methods || !ctx.line(label(text(u"COut/{S}PMTitle")) + QStringLiteral("<TD><SELECT NAME=\"paymethods\">")))
+        if (!methods ||
+            !ctx.line(label(text(setting::PaymentMethodsTitle)) + QStringLiteral("<TD><SELECT NAME=\"paymethods\">")))
             return false;
         for (bool row = methods->first(); row; row = methods->next()) {
             if (methods->logical(u"Use") && !ctx.line(QStringLiteral("<OPTION>") + shopperText(methods->text(u"Name"))))
@@ -150,8 +155,8 @@ private:
     bool writeDeliveryMethods()
     {
         Table* methods = sideTable(ListSchema::NDMeth, ListSchema::RDMeth);
-        if (!methods ||
-            !ctx.line(label(text(u"COut/{S}DMTitle")) + QStringLiteral("<TD><SELECT NAME=\"delivmethods\">")))
+        if (!methods || !ctx.line(label(text(setting::DeliveryMethodsTitle)) +
+                                  QStringLiteral("<TD><SELECT NAME=\"delivmethods\">")))
             return false;
         for (bool row = methods->first(); row; row = methods->next()) {
             if (!methods->logical(u"Use"))
@@ -170,11 +175,11 @@ private:
     {
         Table* registry = ctx.data().registry();
         const bool regional = registry && registry->integer(u"TAXOPTION") == 1;
-        const QString title = label(shopperText(text(u"COut/{S}TaxTitle"))) + QStringLiteral("<TD>");
-        if (s.flag(u"COther/ShowEx")) {
+        const QString title = label(shopperText(text(setting::TaxQuestion))) + QStringLiteral("<TD>");
+        if (s.flag(setting::ShowExTaxPrices)) {
             if ((regional && !ctx.line(u"<!--")) || !ctx.line(title) || !ctx.line(u"<SELECT NAME=\"taxinc\">") ||
-                !ctx.line(QStringLiteral("<OPTION SELECTED>") + shopperText(text(u"COut/{S}TaxYes"))) ||
-                !ctx.line(QStringLiteral("<OPTION>") + shopperText(text(u"COut/{S}TaxNo"))) ||
+                !ctx.line(QStringLiteral("<OPTION SELECTED>") + shopperText(text(setting::TaxAnswerYes))) ||
+                !ctx.line(QStringLiteral("<OPTION>") + shopperText(text(setting::TaxAnswerNo))) ||
                 !ctx.line(u"</SELECT></TD></TR>") || (regional && !ctx.line(u"//-->")))
                 return false;
         }

@@ -5,6 +5,7 @@
 #include "core/generator/render/EmitHelpers.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
@@ -36,9 +37,10 @@ public:
     {
         if (!ctx.openPage(side, ctx.paths().framesetPage(side)))
             return false;
-        const int maxCart = 5 * (s.index(u"Frame/{S}MaxCart", side) + 1);
+        const int maxCart = 5 * (s.index(setting::CartSize, side) + 1);
         const QString bval = QStringLiteral("var bval=\"'") +
-                             scriptLiteral(s.text(u"CRtn/{S}LBTitle", side), QLatin1Char('"')) + QStringLiteral("'\";");
+                             scriptLiteral(s.text(setting::LeaveButton, side), QLatin1Char('"')) +
+                             QStringLiteral("'\";");
         if (!lines({QStringLiteral("<HTML><HEAD>"),
                     QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">"),
                     QStringLiteral("<SCRIPT LANGUAGE=\"JavaScript\">"),
@@ -49,8 +51,8 @@ public:
         if (retail ? !writeTaxRateArray(ctx) || !ctx.line(bval) : !ctx.line(bval) || !writeTaxRateArray(ctx))
             return false;
         // The rate setting holds the machine's decimal separator; the fraction is worked out from it with a point.
-        if (s.flag(u"COther/TaxSH") &&
-            !ctx.line(QStringLiteral("shiprate=") + rateToFraction(ctx.pointDecimal(s.text(u"COther/SHRate"))) +
+        if (s.flag(setting::TaxOnShipping) &&
+            !ctx.line(QStringLiteral("shiprate=") + rateToFraction(ctx.pointDecimal(s.text(setting::ShippingTaxRate))) +
                       QLatin1Char(';')))
             return false;
         if (!readDetails() || !writeLabels() || !writeDeliveryCharges() || !writeCartArrays(maxCart) ||
@@ -58,14 +60,16 @@ public:
             !writeAddToCart() || !writeECart() || !writeRemoveFromCart() || !writeViewCart() ||
             !writeOrderSummaryScript(ctx, side))
             return false;
-        return lines({QStringLiteral("</SCRIPT>"),
-                      QStringLiteral("<TITLE>") + s.text(u"Frame/{S}PTitle", side) + QStringLiteral("</TITLE></HEAD>"),
-                      QStringLiteral("<FRAMESET ROWS=\"") + s.text(u"Frame/{S}Height", side) + QStringLiteral("%,*\">"),
-                      QStringLiteral("<FRAME SRC=\"") + ctx.paths().navigationPage(side) +
-                          QStringLiteral("\" NAME=\"Header\">"),
-                      QStringLiteral("<FRAME SRC=\"") + ctx.paths().specialsPage(side) +
-                          QStringLiteral("\" NORESIZE NAME=\"Price_Page\">"),
-                      QStringLiteral("</FRAMESET></HTML>")}) &&
+        return lines(
+                   {QStringLiteral("</SCRIPT>"),
+                    QStringLiteral("<TITLE>") + s.text(setting::NavPageTitle, side) + QStringLiteral("</TITLE></HEAD>"),
+                    QStringLiteral("<FRAMESET ROWS=\"") + s.text(setting::NavFrameHeight, side) +
+                        QStringLiteral("%,*\">"),
+                    QStringLiteral("<FRAME SRC=\"") + ctx.paths().navigationPage(side) +
+                        QStringLiteral("\" NAME=\"Header\">"),
+                    QStringLiteral("<FRAME SRC=\"") + ctx.paths().specialsPage(side) +
+                        QStringLiteral("\" NORESIZE NAME=\"Price_Page\">"),
+                    QStringLiteral("</FRAMESET></HTML>")}) &&
                ctx.closeFile();
     }
 
@@ -113,7 +117,7 @@ private:
 
     bool writeLabels()
     {
-        if (!ctx.line(QStringLiteral("var pd1 = new Array(") + label(s.text(u"COut/{S}PDEMail", side)) +
+        if (!ctx.line(QStringLiteral("var pd1 = new Array(") + label(s.text(setting::DetailsEmailTitle, side)) +
                       QLatin1Char(',')))
             return false;
         for (const QString& name : detailNames) {
@@ -123,9 +127,9 @@ private:
         QString blanks = QStringLiteral("var pd2 = new Array(' ',");
         for (int j = 0; j < used(); ++j)
             blanks += QStringLiteral("' ',");
-        return lines({label(s.text(u"COut/{S}PMTitle", side)) + QLatin1Char(','),
-                      label(s.text(u"COut/{S}DMTitle", side)) + QLatin1Char(','),
-                      label(s.text(u"COut/{S}TaxTitle", side)) + QStringLiteral(");"),
+        return lines({label(s.text(setting::PaymentMethodsTitle, side)) + QLatin1Char(','),
+                      label(s.text(setting::DeliveryMethodsTitle, side)) + QLatin1Char(','),
+                      label(s.text(setting::TaxQuestion, side)) + QStringLiteral(");"),
                       blanks + QStringLiteral("' ',' ',' ');")});
     }
 
@@ -172,15 +176,16 @@ private:
                           QString::number(detailPositions[j - 1]) + QStringLiteral(".value;")))
                 return false;
         }
-        const QString taxYes = literal(u"COut/{S}TaxYes", QLatin1Char('\''));
+        const QString taxYes = literal(setting::TaxAnswerYes, QLatin1Char('\''));
         return lines(
             {QStringLiteral("pd2[") + QString::number(used() + 1) +
                  QStringLiteral("] = dr.paymethods.options[dr.paymethods.selectedIndex].text;"),
              QStringLiteral("pd2[") + QString::number(used() + 2) +
                  QStringLiteral("] = dr.delivmethods.options[dr.delivmethods.selectedIndex].text;"),
-             s.flag(u"COther/ShowEx")
+             s.flag(setting::ShowExTaxPrices)
                  ? tax + QStringLiteral(" = dr.taxinc.options[dr.taxinc.selectedIndex].text;")
-                 : tax + QStringLiteral(" = \"") + literal(u"COut/{S}TaxYes", QLatin1Char('"')) + QStringLiteral("\";"),
+                 : tax + QStringLiteral(" = \"") + literal(setting::TaxAnswerYes, QLatin1Char('"')) +
+                       QStringLiteral("\";"),
              QStringLiteral("if (") + tax + QStringLiteral(" == '") + taxYes + QStringLiteral("') t=1; else t=0;"),
              QStringLiteral("}")});
     }
@@ -191,9 +196,10 @@ private:
         return lines(
             {QStringLiteral("function getpdets() {"), QStringLiteral("var cc,s;"), QStringLiteral("s=\"\";"),
              QStringLiteral("for (cc=0;cc<=") + QString::number(used() + 3 - taxOption) + QStringLiteral(";cc++) {"),
-             QStringLiteral("s = s + \"<TR><TD ALIGN=RIGHT><FONT COLOR=") + s.htmlColour(u"COrd/{S}PDCapsTxt", side) +
+             QStringLiteral("s = s + \"<TR><TD ALIGN=RIGHT><FONT COLOR=") +
+                 s.htmlColour(setting::OrderDetailsCaptionColour, side) +
                  QStringLiteral("><B>\"+pd1[cc]+\"</B></FONT></TD><TD><FONT COLOR=") +
-                 s.htmlColour(u"COrd/{S}PDValuesTxt", side) +
+                 s.htmlColour(setting::OrderDetailsValueColour, side) +
                  QStringLiteral(">\"+htmltext(pd2[cc])+\"</FONT></TD></TR>\";"),
              QStringLiteral("}"), QStringLiteral("return s;"), QStringLiteral("}")});
     }
@@ -227,15 +233,17 @@ private:
              QStringLiteral("     sc[cartitem]++;"),
              QStringLiteral("     sc[cartitem]--;"),
              QStringLiteral("     cartitem++;"),
-             QStringLiteral("     alert(sc[cartitem-1]+\" ") + literal(u"Frame/{S}Added1", QLatin1Char('"')) +
-                 QStringLiteral(" \"+cc1+\" ") + literal(u"Frame/{S}Added2", QLatin1Char('"')) +
-                 QStringLiteral(" \"+cc2+cr+\"") + literal(u"Frame/{S}Added3", QLatin1Char('"')) +
+             QStringLiteral("     alert(sc[cartitem-1]+\" ") + literal(setting::CartAddedMessage1, QLatin1Char('"')) +
+                 QStringLiteral(" \"+cc1+\" ") + literal(setting::CartAddedMessage2, QLatin1Char('"')) +
+                 QStringLiteral(" \"+cc2+cr+\"") + literal(setting::CartAddedMessage3, QLatin1Char('"')) +
                  QStringLiteral("\");"),
              QStringLiteral("   } else {"),
-             QStringLiteral("     alert(\"") + literal(u"Frame/{S}Qty", QLatin1Char('"')) + QStringLiteral("\");"),
+             QStringLiteral("     alert(\"") + literal(setting::CartQuantityMessage, QLatin1Char('"')) +
+                 QStringLiteral("\");"),
              QStringLiteral("   }"),
              QStringLiteral("  } else {"),
-             QStringLiteral("    alert(\"") + literal(u"Frame/{S}Full", QLatin1Char('"')) + QStringLiteral("\");"),
+             QStringLiteral("    alert(\"") + literal(setting::CartFullMessage, QLatin1Char('"')) +
+                 QStringLiteral("\");"),
              QStringLiteral("  }"),
              QStringLiteral("}")});
     }
@@ -249,7 +257,7 @@ private:
              QStringLiteral("  dopt2[cc]=\" \";"), QStringLiteral("  i[cc] = 0.00;"), QStringLiteral("  e[cc] = 0.00;"),
              QStringLiteral("  wgt[cc] = 1;"), QStringLiteral("  qwgt[cc] = 1;"), QStringLiteral("  sh[cc] = 0;"),
              QStringLiteral("  sc[cc] = 0;"), QStringLiteral("}"), QStringLiteral("cartitem=0;"),
-             QStringLiteral("alert(\"") + literal(u"Frame/{S}IsEmpty", QLatin1Char('"')) + QStringLiteral("\");"),
+             QStringLiteral("alert(\"") + literal(setting::CartEmptyMessage, QLatin1Char('"')) + QStringLiteral("\");"),
              QStringLiteral("}")});
     }
 
@@ -317,11 +325,12 @@ private:
         auto t = [&](const char* key) {
             return literal(QString(QStringLiteral("COrd/{S}") + QLatin1String(key)), QLatin1Char('\''));
         };
-        const bool sixColumns = s.flag(u"COther/TaxSep") && taxOption != 1;
+        const bool sixColumns = s.flag(setting::ShowTaxSeparately) && taxOption != 1;
         const QString span = sixColumns ? QStringLiteral("6") : QStringLiteral("4");
-        const QString body = bodyTag(s.text(u"COrd/{S}BGImage", side), s.colour(u"COrd/{S}BGCol", side),
-                                     s.colour(u"COrd/{S}TxtCol", side), s.colour(u"COrd/{S}LnkCol", side),
-                                     s.colour(u"COrd/{S}VLnkCol", side), s.colour(u"COrd/{S}ALnkCol", side));
+        const QString body =
+            bodyTag(s.text(setting::OrderBackgroundImage, side), s.colour(setting::OrderBackgroundColour, side),
+                    s.colour(setting::OrderTextColour, side), s.colour(setting::OrderLinkColour, side),
+                    s.colour(setting::OrderVisitedLinkColour, side), s.colour(setting::OrderActiveLinkColour, side));
         QString head = QStringLiteral("  '<TR><TD BGCOLOR=") + c("HCodeBG") + QStringLiteral("><FONT COLOR=") +
                        c("HCodeTxt") + QStringLiteral("><B>") + t("HCode") +
                        QStringLiteral("</B></FONT></TD><TD ALIGN=CENTER BGCOLOR=") + c("HQtyBG") +

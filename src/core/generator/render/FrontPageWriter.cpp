@@ -3,6 +3,7 @@
 #include "core/generator/GenerationContext.h"
 #include "core/generator/render/EmitHelpers.h"
 #include "core/generator/render/PageWriters.h"
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
 
 namespace zt {
@@ -10,13 +11,13 @@ namespace {
 
 QString heading(const ShopSettings& s)
 {
-    const QString company = QStringLiteral("<FONT COLOR=\"") + s.htmlColour(u"Shop/CompanyTxt") +
-                            QStringLiteral("\">") + s.text(u"Shop/Company") + QStringLiteral("</FONT>");
-    const QString logoFile = s.text(u"Shop/Logo");
+    const QString company = QStringLiteral("<FONT COLOR=\"") + s.htmlColour(setting::CompanyTitleColour) +
+                            QStringLiteral("\">") + s.text(setting::CompanyTitle) + QStringLiteral("</FONT>");
+    const QString logoFile = s.text(setting::CompanyLogo);
     QString inner = company;
     if (!logoFile.isEmpty()) {
         const QString logo = centeredImage(logoFile);
-        switch (s.index(u"Shop/LogoPos")) {
+        switch (s.index(setting::LogoPosition)) {
         case 0: inner = logo + QStringLiteral("<BR>") + company; break;
         case 1: inner = logo + company; break;
         case 2: inner = company + logo; break;
@@ -33,25 +34,27 @@ bool writeFrontPage(GenerationContext& ctx)
 {
     const ShopSettings& s = ctx.settings();
     const QString ext = ctx.ext();
-    const bool reseller = s.flag(u"COther/RCreate");
+    const bool reseller = s.flag(setting::CreateResellerShop);
     if (!ctx.openPage(ShopSide::Retail, ctx.paths().frontPage()))
         return false;
 
     QString keywords;
-    for (const QString& line : s.lines(u"Shop Meta"))
+    for (const QString& line : s.lines(setting::MetaKeywords))
         keywords += line.trimmed();
-    const QString serverUrl = s.text(u"Shop/ServerURL");
+    const QString serverUrl = s.text(setting::ServerUrl);
 
-    bool ok = ctx.line(QStringLiteral("<HTML><HEAD><TITLE>") + s.text(u"Shop/PTitle") + QStringLiteral("</TITLE>")) &&
-              ctx.line(QStringLiteral("<META NAME=\"description\" CONTENT=\"") + s.text(u"Shop/MetaDesc") +
-                       QStringLiteral("\">")) &&
-              ctx.line(QStringLiteral("<META NAME=\"keywords\" CONTENT=\"") + keywords + QStringLiteral("\">")) &&
-              ctx.line(QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">")) &&
-              ctx.line(u"<SCRIPT LANGUAGE='JavaScript'>") && ctx.line(u"<!--");
+    bool ok =
+        ctx.line(QStringLiteral("<HTML><HEAD><TITLE>") + s.text(setting::ShopTitle) + QStringLiteral("</TITLE>")) &&
+        ctx.line(QStringLiteral("<META NAME=\"description\" CONTENT=\"") + s.text(setting::MetaDescription) +
+                 QStringLiteral("\">")) &&
+        ctx.line(QStringLiteral("<META NAME=\"keywords\" CONTENT=\"") + keywords + QStringLiteral("\">")) &&
+        ctx.line(QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">")) &&
+        ctx.line(u"<SCRIPT LANGUAGE='JavaScript'>") && ctx.line(u"<!--");
     if (ok && reseller) {
-        if (s.flag(u"Shop/ReqPW")) {
+        if (s.flag(setting::ResellerPasswordRequired)) {
             ok = ctx.line(u"function goshopr() {") && ctx.line(u"var pw;") &&
-                 ctx.line(QStringLiteral("pw = prompt(\"") + s.text(u"Shop/TxtPW") + QStringLiteral("\",\"\");")) &&
+                 ctx.line(QStringLiteral("pw = prompt(\"") + s.text(setting::PasswordPrompt) +
+                          QStringLiteral("\",\"\");")) &&
                  ctx.line(QStringLiteral("self.location.href = \"") + serverUrl +
                           QStringLiteral("\" + pw + \"/reseller") + ext + QStringLiteral("\";")) &&
                  ctx.line(u"}");
@@ -66,16 +69,17 @@ bool writeFrontPage(GenerationContext& ctx)
          ctx.line(QStringLiteral("self.location.href = \"") + serverUrl + QStringLiteral("retail") + ext +
                   QStringLiteral("\";")) &&
          ctx.line(u"}") && ctx.line(u"//-->") && ctx.line(u"</SCRIPT>") && ctx.line(u"</HEAD>") &&
-         ctx.line(bodyTag(s.text(u"Shop/BGImage"), s.colour(u"Shop/BGCol"), s.colour(u"Shop/TxtCol"),
-                          s.colour(u"Shop/LnkCol"), s.colour(u"Shop/VLnkCol"), s.colour(u"Shop/ALnkCol"))) &&
-         ctx.copyInsertFile(s.text(u"Shop/Html1")) && ctx.line(heading(s)) &&
-         ctx.copyInsertFile(s.text(u"Shop/Html2")) && ctx.line(u"<BR>");
+         ctx.line(bodyTag(s.text(setting::ShopBackgroundImage), s.colour(setting::ShopBackgroundColour),
+                          s.colour(setting::ShopTextColour), s.colour(setting::ShopLinkColour),
+                          s.colour(setting::ShopVisitedLinkColour), s.colour(setting::ShopActiveLinkColour))) &&
+         ctx.copyInsertFile(s.text(setting::ShopInsert1)) && ctx.line(heading(s)) &&
+         ctx.copyInsertFile(s.text(setting::ShopInsert2)) && ctx.line(u"<BR>");
     if (!ok)
         return false;
 
-    const QStringList about = s.lines(u"Shop About");
+    const QStringList about = s.lines(setting::ShopAbout);
     if (!about.isEmpty()) {
-        ok = ctx.line(QStringLiteral("<CENTER><FONT COLOR=\"") + s.htmlColour(u"Shop About/AboutTxt") +
+        ok = ctx.line(QStringLiteral("<CENTER><FONT COLOR=\"") + s.htmlColour(setting::ShopAboutColour) +
                       QStringLiteral("\" SIZE=+1>"));
         for (const QString& line : about)
             ok = ok && ctx.line(line + QLatin1Char(' '));
@@ -83,44 +87,46 @@ bool writeFrontPage(GenerationContext& ctx)
     }
     QString buttons =
         QStringLiteral("<BR><CENTER><FORM><TABLE BORDER=1 CELLSPACING=0><TR><TD ALIGN=CENTER BGCOLOR=\"") +
-        s.htmlColour(u"Shop/RetailBG") + QStringLiteral("\"><INPUT TYPE=\"button\" onClick=\"goshopn()\" VALUE=\"") +
-        s.text(u"Shop/Retail") + QStringLiteral("\"></TD>");
+        s.htmlColour(setting::RetailButtonBackground) +
+        QStringLiteral("\"><INPUT TYPE=\"button\" onClick=\"goshopn()\" VALUE=\"") + s.text(setting::RetailButton) +
+        QStringLiteral("\"></TD>");
     if (reseller) {
-        buttons += QStringLiteral("<TD ALIGN=CENTER BGCOLOR=\"") + s.htmlColour(u"Shop/ResellerBG") +
+        buttons += QStringLiteral("<TD ALIGN=CENTER BGCOLOR=\"") + s.htmlColour(setting::ResellerButtonBackground) +
                    QStringLiteral("\"><INPUT TYPE=\"button\" onClick=\"goshopr()\" VALUE=\"") +
-                   s.text(u"Shop/Reseller") + QStringLiteral("\"></TD>");
+                   s.text(setting::ResellerButton) + QStringLiteral("\"></TD>");
     }
     buttons += QStringLiteral("</TR></TABLE></FORM></CENTER>");
-    ok = ok && ctx.line(u"<BR>") && ctx.copyInsertFile(s.text(u"Shop/Html3")) && ctx.line(buttons) &&
-         ctx.copyInsertFile(s.text(u"Shop/Html4")) && ctx.line(u"<BR>");
+    ok = ok && ctx.line(u"<BR>") && ctx.copyInsertFile(s.text(setting::ShopInsert3)) && ctx.line(buttons) &&
+         ctx.copyInsertFile(s.text(setting::ShopInsert4)) && ctx.line(u"<BR>");
     if (!ok)
         return false;
 
-    const QString mail = s.text(u"Shop/EMail");
+    const QString mail = s.text(setting::ShopEmail);
     if (!mail.isEmpty()) {
-        if (s.text(u"Shop/Click").isEmpty())
+        if (s.text(setting::InfoClickText).isEmpty())
             ctx.setClickText(mail); // the run's result: the caller shows it in the settings
-        const QString click = ctx.clickText().value_or(s.text(u"Shop/Click"));
-        ok = ctx.line(QStringLiteral("<BR><CENTER><ADDRESS><FONT COLOR=\"") + s.htmlColour(u"Shop/LeftTxt") +
-                      QStringLiteral("\" SIZE=+1>") + s.text(u"Shop/Left") +
+        const QString click = ctx.clickText().value_or(s.text(setting::InfoClickText));
+        ok = ctx.line(QStringLiteral("<BR><CENTER><ADDRESS><FONT COLOR=\"") + s.htmlColour(setting::InfoLeftColour) +
+                      QStringLiteral("\" SIZE=+1>") + s.text(setting::InfoLeftText) +
                       QStringLiteral(" </FONT><A HREF=\"mailto:") + mail + QStringLiteral("\">") + click +
-                      QStringLiteral("</A> <FONT COLOR=\"") + s.htmlColour(u"Shop/RightTxt") +
-                      QStringLiteral("\" SIZE=+1>") + s.text(u"Shop/Right") +
+                      QStringLiteral("</A> <FONT COLOR=\"") + s.htmlColour(setting::InfoRightColour) +
+                      QStringLiteral("\" SIZE=+1>") + s.text(setting::InfoRightText) +
                       QStringLiteral("</FONT></ADDRESS></CENTER><BR><BR>"));
     }
-    ok = ok && ctx.line(u"<BR>") && ctx.copyInsertFile(s.text(u"Shop/Html5")) && ctx.line(u"<BR>");
+    ok = ok && ctx.line(u"<BR>") && ctx.copyInsertFile(s.text(setting::ShopInsert5)) && ctx.line(u"<BR>");
 
-    const QStringList postal = s.lines(u"Shop Postal");
+    const QStringList postal = s.lines(setting::PostalAddress);
     if (ok && !postal.isEmpty()) {
-        ok = ctx.line(QStringLiteral("<BR><CENTER><H2><FONT COLOR=\"") + s.htmlColour(u"Shop/PostalTxt") +
-                      QStringLiteral("\">") + s.text(u"Shop/Postal") + QStringLiteral("</FONT></H2></CENTER>")) &&
-             ctx.line(QStringLiteral("<CENTER><FONT COLOR=\"") + s.htmlColour(u"Shop Postal/PostalTxt") +
+        ok = ctx.line(QStringLiteral("<BR><CENTER><H2><FONT COLOR=\"") + s.htmlColour(setting::PostalHeadingColour) +
+                      QStringLiteral("\">") + s.text(setting::PostalHeading) +
+                      QStringLiteral("</FONT></H2></CENTER>")) &&
+             ctx.line(QStringLiteral("<CENTER><FONT COLOR=\"") + s.htmlColour(setting::PostalAddressColour) +
                       QStringLiteral("\" SIZE=+1>"));
         for (const QString& line : postal)
             ok = ok && ctx.line(line + QStringLiteral("<BR>"));
         ok = ok && ctx.line(u"</FONT></CENTER><BR>");
     }
-    return ok && ctx.copyInsertFile(s.text(u"Shop/Html6")) && ctx.line(creditFooter()) && ctx.closeFile();
+    return ok && ctx.copyInsertFile(s.text(setting::ShopInsert6)) && ctx.line(creditFooter()) && ctx.closeFile();
 }
 
 } // namespace zt

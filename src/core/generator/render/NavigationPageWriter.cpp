@@ -4,6 +4,7 @@
 #include "core/generator/render/EmitHelpers.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
@@ -21,25 +22,25 @@ struct NavBlocks {
     bool open()
     {
         return ctx.line(table ? QStringLiteral("<table border=1 CELLSPACING=0><tr><td align=center bgcolor=\"") +
-                                    s.htmlColour(u"Frame/{S}InstructBG", side) + QStringLiteral("\">")
+                                    s.htmlColour(setting::NavInstructionBackground, side) + QStringLiteral("\">")
                               : QString());
     }
     bool middle()
     {
         return ctx.line(table ? QStringLiteral("</td></tr><tr><td align=center bgcolor=\"") +
-                                    s.htmlColour(u"Frame/{S}CheckOutBG", side) + QStringLiteral("\">")
+                                    s.htmlColour(setting::CheckoutButtonBackground, side) + QStringLiteral("\">")
                               : QStringLiteral("<BR>"));
     }
     bool close() { return ctx.line(table ? QStringLiteral("</td></tr></table>") : QStringLiteral("<BR>")); }
     bool instruction()
     {
-        return ctx.line(QStringLiteral("<FONT COLOR=\"") + s.htmlColour(u"Frame/{S}InstructTxt", side) +
-                        QStringLiteral("\">") + s.text(u"Frame/{S}Instruct", side) + QStringLiteral("</FONT>"));
+        return ctx.line(QStringLiteral("<FONT COLOR=\"") + s.htmlColour(setting::NavInstructionColour, side) +
+                        QStringLiteral("\">") + s.text(setting::NavInstruction, side) + QStringLiteral("</FONT>"));
     }
     bool list()
     {
         if (!ctx.line(u"<SELECT NAME=\"sel1\">") ||
-            !ctx.line(QStringLiteral("<OPTION SELECTED>") + s.text(u"Spec/{S}Title", side)))
+            !ctx.line(QStringLiteral("<OPTION SELECTED>") + s.text(setting::GridTitle, side)))
             return false;
         if (!ctx.data().table(ListSchema::CatPics))
             return ctx.fail(QStringLiteral("The category table of the list is not open"));
@@ -61,11 +62,12 @@ struct NavBlocks {
         return ctx.line(QStringLiteral(" <input type=\"button\" onClick=\"") + action.toString() +
                         QStringLiteral("\" value=\"") + s.text(captionKey, side) + QStringLiteral("\">"));
     }
-    bool go() { return button(u"changepage()", u"Frame/{S}Goto"); }
+    bool go() { return button(u"changepage()", setting::GotoButton); }
     bool buttons()
     {
-        return button(u"gotoorder()", u"Frame/{S}CheckOut") && button(u"self.parent.ecart()", u"Frame/{S}Empty") &&
-               button(u"leaveshop()", u"Frame/{S}Leave") && button(u"vieworder()", u"Frame/{S}View");
+        return button(u"gotoorder()", setting::CheckoutButton) &&
+               button(u"self.parent.ecart()", setting::EmptyCartButton) &&
+               button(u"leaveshop()", setting::LeaveShopButton) && button(u"vieworder()", setting::ViewCartButton);
     }
 };
 
@@ -87,18 +89,19 @@ bool writeNavigationPage(GenerationContext& ctx, ShopSide side)
         ctx.line(QStringLiteral("parent.Price_Page.location.href = \"") + ctx.paths().checkoutPage(side) +
                  QStringLiteral("\";")) &&
         ctx.line(u"}") && ctx.line(u"function leaveshop() {") &&
-        ctx.line(QStringLiteral("parent.location.href = \"") + s.text(u"CRtn/{S}RtnPage", side) +
+        ctx.line(QStringLiteral("parent.location.href = \"") + s.text(setting::ReturnPage, side) +
                  QStringLiteral("\";")) &&
         ctx.line(u"}") && ctx.line(u"function vieworder() {") && ctx.line(u"parent.viewcart();") && ctx.line(u"}") &&
         ctx.line(u"</SCRIPT>") && ctx.line(u"</HEAD>") &&
-        ctx.line(bodyTag(s.text(u"Frame/{S}BGImage", side), s.colour(u"Frame/{S}BGCol", side),
-                         s.colour(u"Frame/{S}TxtCol", side), s.colour(u"Frame/{S}LnkCol", side),
-                         s.colour(u"Frame/{S}VLnkCol", side), s.colour(u"Frame/{S}AVLnkCol", side))) &&
+        ctx.line(bodyTag(s.text(setting::NavBackgroundImage, side), s.colour(setting::NavBackgroundColour, side),
+                         s.colour(setting::NavTextColour, side), s.colour(setting::NavLinkColour, side),
+                         s.colour(setting::NavVisitedLinkColour, side),
+                         s.colour(setting::NavActiveLinkColour, side))) &&
         ctx.line(u"<FORM NAME=\"CompForm\"><center>");
     if (!ok)
         return false;
 
-    const int layout = std::clamp(s.index(u"CAlternative/NavFrameStyle"), 0, 5);
+    const int layout = std::clamp(s.index(setting::NavFrameStyle), 0, 5);
     NavBlocks b{ctx, s, side, layout % 2 == 0};
     bool blocks = false;
     switch (layout / 2) {

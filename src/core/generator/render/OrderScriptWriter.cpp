@@ -11,6 +11,7 @@
 //   posted at the same moment are all stored.
 #include "core/generator/GenerationContext.h"
 #include "core/generator/render/PageWriters.h"
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
 
 #include <QStringList>
@@ -41,13 +42,14 @@ bool writeLines(GenerationContext& ctx, const QStringList& lines)
 bool writeMailScript(GenerationContext& ctx, const QString& fileName)
 {
     const ShopSettings& s = ctx.settings();
-    const QString openLine = s.index(u"CGI/OpenMailLine") == 1 ? QStringLiteral(R"pl(open(MAIL,"|$mailprog");)pl")
-                                                               : QStringLiteral(R"pl(open(MAIL,"|$mailprog -t");)pl");
+    const QString openLine = s.index(setting::SendmailOption) == 1
+                                 ? QStringLiteral(R"pl(open(MAIL,"|$mailprog");)pl")
+                                 : QStringLiteral(R"pl(open(MAIL,"|$mailprog -t");)pl");
     const QStringList lines = {
-        QStringLiteral("#!") + s.text(u"CGI/Perl"),
-        QStringLiteral("$mailprog = '") + s.text(u"CGI/SendMail") + QStringLiteral("';"),
+        QStringLiteral("#!") + s.text(setting::PerlPath),
+        QStringLiteral("$mailprog = '") + s.text(setting::SendmailPath) + QStringLiteral("';"),
         // The one address the orders go to, fixed here; a posted "recipient" is never used.
-        QStringLiteral("$mailto = '") + perlSingleQuoted(s.text(u"CGI/EMail")) + QStringLiteral("';"),
+        QStringLiteral("$mailto = '") + perlSingleQuoted(s.text(setting::OrderEmail)) + QStringLiteral("';"),
         QString(),
         QStringLiteral(R"pl(read(STDIN, $stuff, $ENV{'CONTENT_LENGTH'});)pl"),
         QStringLiteral(R"pl(@pairs = split(/&/, $stuff);)pl"),
@@ -82,9 +84,9 @@ bool writeOrderFileScript(GenerationContext& ctx, const QString& scriptName, con
 {
     const ShopSettings& s = ctx.settings();
     const QStringList lines = {
-        QStringLiteral("#!") + s.text(u"CGI/Perl"),
+        QStringLiteral("#!") + s.text(setting::PerlPath),
         QString(),
-        QStringLiteral("$orderfilepath = \"") + s.text(u"CGI/OrderFilePath") + QStringLiteral("orders.html\";"),
+        QStringLiteral("$orderfilepath = \"") + s.text(setting::OrderFilePath) + QStringLiteral("orders.html\";"),
         QStringLiteral(R"pl(read(STDIN, $buffer, $ENV{'CONTENT_LENGTH'});)pl"),
         QStringLiteral(R"pl(@pairs = split(/&/, $buffer);)pl"),
         QStringLiteral(R"pl(foreach $pair (@pairs) {)pl"),
@@ -127,7 +129,7 @@ bool writeOrderFileScript(GenerationContext& ctx, const QString& scriptName, con
 bool writeOrderTemplate(GenerationContext& ctx, const QString& fileName)
 {
     const QStringList lines = {
-        QStringLiteral("To: ") + ctx.settings().text(u"CGI/EMail"),
+        QStringLiteral("To: ") + ctx.settings().text(setting::OrderEmail),
         QStringLiteral("Subject: Web Order v2.0"),
         QStringLiteral("Content-type: text/html"),
         QStringLiteral("[OrderDetails]"),
@@ -142,7 +144,7 @@ bool writeOrderTemplate(GenerationContext& ctx, const QString& fileName)
 bool writeOrderScript(GenerationContext& ctx)
 {
     const std::vector<ShopPaths::ScriptFile>& files = ctx.paths().orderScriptFiles();
-    switch (ctx.settings().index(u"CGI/ScriptName")) {
+    switch (ctx.settings().index(setting::OrderScript)) {
     case MailPl:
     case MailCgi: return writeMailScript(ctx, files.at(0).name);
     case HostedFormMail: return writeOrderTemplate(ctx, files.at(0).name);

@@ -5,6 +5,7 @@
 #include "core/generator/GenerationContext.h"
 #include "core/generator/render/EmitHelpers.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
@@ -20,7 +21,8 @@ public:
     OrderSummaryScript(GenerationContext& ctx, ShopSide side)
         : ctx(ctx), s(ctx.settings()), side(side), retail(side == ShopSide::Retail),
           form(QStringLiteral("window.frames['Price_Page'].document.") + checkoutFormName(side)),
-          taxSep(s.flag(u"COther/TaxSep")), taxSH(s.flag(u"COther/TaxSH")), scriptName(s.index(u"CGI/ScriptName"))
+          taxSep(s.flag(setting::ShowTaxSeparately)), taxSH(s.flag(setting::TaxOnShipping)),
+          scriptName(s.index(setting::OrderScript))
     {
     }
 
@@ -174,9 +176,10 @@ private:
 
     bool writeSummaryPage()
     {
-        const QString body = bodyTag(s.text(u"COrd/{S}BGImage", side), s.colour(u"COrd/{S}BGCol", side),
-                                     s.colour(u"COrd/{S}TxtCol", side), s.colour(u"COrd/{S}LnkCol", side),
-                                     s.colour(u"COrd/{S}VLnkCol", side), s.colour(u"COrd/{S}ALnkCol", side));
+        const QString body =
+            bodyTag(s.text(setting::OrderBackgroundImage, side), s.colour(setting::OrderBackgroundColour, side),
+                    s.colour(setting::OrderTextColour, side), s.colour(setting::OrderLinkColour, side),
+                    s.colour(setting::OrderVisitedLinkColour, side), s.colour(setting::OrderActiveLinkColour, side));
         const QString section = QStringLiteral("COrd/{S}");
         return lines({QStringLiteral("if (cartitem > 0) {"), QStringLiteral("  jw = window.frames['Price_Page'];"),
                       QStringLiteral("  jwd = jw.document;"),
@@ -187,9 +190,9 @@ private:
                lines({QStringLiteral("  '</TABLE>'+"),
                       QStringLiteral("'<BR><BR><TABLE BORDER=0 CELLSPACING=0 WIDTH=\"100%\"><TR><TD "
                                      "WIDTH=\"50%\"></TD><TD></TD></TR>'+"),
-                      QStringLiteral("'<TR><TD COLSPAN=2 ALIGN=CENTER><FONT COLOR=") + bare(u"COrd/{S}PDHeadTxt") +
-                          QStringLiteral("><B><U>") + text(u"COrd/{S}PDHead") +
-                          QStringLiteral("</U></B></FONT></TD></TR>'+getpdets()+"),
+                      QStringLiteral("'<TR><TD COLSPAN=2 ALIGN=CENTER><FONT COLOR=") +
+                          bare(setting::OrderDetailsHeadingColour) + QStringLiteral("><B><U>") +
+                          text(setting::OrderDetailsHeading) + QStringLiteral("</U></B></FONT></TD></TR>'+getpdets()+"),
                       QStringLiteral("'</TABLE></CENTER>'+")});
     }
 
@@ -197,27 +200,27 @@ private:
     bool writeForm()
     {
         static const char* const scriptFiles[] = {"", "ztvmail.pl", "ztvmail.cgi", "formemail.pl", "ztvfile.pl"};
-        const QString path = text(u"CGI/ScriptPath");
+        const QString path = text(setting::ScriptPath);
         const QString action =
             scriptName >= 1 && scriptName <= 4 ? path + QLatin1String(scriptFiles[scriptName]) : path;
         if (!ctx.line(QStringLiteral("'<BR><FORM METHOD=\"POST\" ACTION=\"") + action + QStringLiteral("\">'+")))
             return false;
         bool ok;
         if (scriptName == 3) {
-            ok = lines({QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"user\" VALUE=\"") + text(u"CGI/BPUserName") +
-                            QStringLiteral("\">'+"),
+            ok = lines({QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"user\" VALUE=\"") +
+                            text(setting::BigPondUserName) + QStringLiteral("\">'+"),
                         retail ? QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"templtfile\" "
                                                 "VALUE=\"/template_file.txt\">'+")
                                : QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"templtfile\" "
                                                 "VALUE=\"../template_file.txt\">'+"),
                         QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"responseURL\" VALUE=\"") +
-                            text(u"CGI/BPResponseURL") + QStringLiteral("\">'+")});
+                            text(setting::BigPondResponseUrl) + QStringLiteral("\">'+")});
         } else {
-            ok = lines({QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"recipient\" VALUE=\"") + text(u"CGI/EMail") +
-                            QStringLiteral("\">'+"),
+            ok = lines({QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"recipient\" VALUE=\"") +
+                            text(setting::OrderEmail) + QStringLiteral("\">'+"),
                         QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"subject\" VALUE=\"Web Order v2.0\">'+"),
-                        QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"title\" VALUE=\"") + text(u"COrd/{S}Title") +
-                            QStringLiteral("\">'+")});
+                        QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"title\" VALUE=\"") +
+                            text(setting::OrderGridTitle) + QStringLiteral("\">'+")});
         }
         if (!ok)
             return false;
@@ -228,19 +231,21 @@ private:
     // htmltext once more, so that the value the browser posts is the page with those texts as HTML text.
     bool writeHtmlDetails()
     {
-        const QString body = bodyTagBare(s.text(u"CRtn/{S}BGImage", side), s.colour(u"CRtn/{S}BGCol", side),
-                                         s.colour(u"CRtn/{S}TxtCol", side), s.colour(u"CRtn/{S}LnkCol", side),
-                                         s.colour(u"CRtn/{S}VLnkCol", side), s.colour(u"CRtn/{S}ALnkCol", side));
+        const QString body = bodyTagBare(
+            s.text(setting::ConfirmationBackgroundImage, side), s.colour(setting::ConfirmationBackgroundColour, side),
+            s.colour(setting::ConfirmationTextColour, side), s.colour(setting::ConfirmationLinkColour, side),
+            s.colour(setting::ConfirmationVisitedLinkColour, side),
+            s.colour(setting::ConfirmationActiveLinkColour, side));
         const QString section = QStringLiteral("CRtn/{S}");
-        QString comp = QStringLiteral("  '<CENTER><BR><FONT COLOR=") + bare(u"CRtn {S}Comp/{S}CompMsgTxt") +
+        QString comp = QStringLiteral("  '<CENTER><BR><FONT COLOR=") + bare(setting::CompletionTextColour) +
                        QStringLiteral(" SIZE=+1>");
-        for (const QString& line : s.lines(u"CRtn {S}Comp", side))
+        for (const QString& line : s.lines(setting::CompletionText, side))
             comp += scriptLiteral(htmlEscape(line.trimmed()), QLatin1Char('\'')) + QLatin1Char(' ');
         comp += QStringLiteral("</FONT><BR><TABLE BORDER=1 CELLSPACING=0>'+");
-        const QString leave = QStringLiteral("  '<TR><TD BGCOLOR=") + bare(u"CRtn/{S}LBMsgBG") +
-                              QStringLiteral("><FONT COLOR=") + bare(u"CRtn/{S}LBMsgTxt") + QStringLiteral(">") +
-                              text(u"CRtn/{S}LBMsg") + QStringLiteral("</FONT></TD><TD BGCOLOR=") +
-                              bare(u"CRtn/{S}LBTitleBG") +
+        const QString leave = QStringLiteral("  '<TR><TD BGCOLOR=") + bare(setting::LeavePromptBackground) +
+                              QStringLiteral("><FONT COLOR=") + bare(setting::LeavePromptColour) + QStringLiteral(">") +
+                              text(setting::LeavePrompt) + QStringLiteral("</FONT></TD><TD BGCOLOR=") +
+                              bare(setting::LeaveButtonBackground) +
                               QStringLiteral("><INPUT TYPE=button onClick=self.parent.Header.leaveshop() "
                                              "VALUE='+bval+'></TD></TR></TABLE>");
         return lines({QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"email\" VALUE=\"'+htmltext(pd2[0])+'\">'+cr+"),
@@ -251,8 +256,9 @@ private:
                lines({QStringLiteral("  '</TABLE>'+"),
                       QStringLiteral(
                           "'<BR><BR><TABLE BORDER=0 CELLSPACING=0 WIDTH=100%><TR><TD WIDTH=50%></TD><TD></TD></TR>'+"),
-                      QStringLiteral("'<TR><TD COLSPAN=2 ALIGN=CENTER><FONT COLOR=") + bare(u"CRtn/{S}PDHeadTxt") +
-                          QStringLiteral("><B><U>") + text(u"CRtn/{S}PDHead") +
+                      QStringLiteral("'<TR><TD COLSPAN=2 ALIGN=CENTER><FONT COLOR=") +
+                          bare(setting::ConfirmationDetailsHeadingColour) + QStringLiteral("><B><U>") +
+                          text(setting::ConfirmationDetailsHeading) +
                           QStringLiteral("</U></B></FONT></TD></TR>'+htmltext(getpdets())+"),
                       QStringLiteral("'</TABLE></CENTER>'+"), comp,
                       retail ? leave + QStringLiteral("'+") : leave + QStringLiteral("</CENTER>'+"),
@@ -272,16 +278,16 @@ private:
         const QString cr = QStringLiteral("+cr+");
         if (!lines({QStringLiteral(
                         "'<INPUT TYPE=\"hidden\" NAME=\"OrderDetails\" VALUE=\" '+cr+'</font></H2></center><PRE>'+cr+"),
-                    QStringLiteral("'") + text(u"COrd/{S}Title") + QStringLiteral("'+cr+"),
+                    QStringLiteral("'") + text(setting::OrderGridTitle) + QStringLiteral("'+cr+"),
                     QStringLiteral("'") + kRule + QStringLiteral("'+cr+")}))
             return false;
         bool ok;
         if (taxSep) {
             ok = lines({QStringLiteral("  ' ") +
-                            scriptLiteral(padRight(s.text(u"COrd/{S}HEx", side), 14), QLatin1Char('\'')) +
+                            scriptLiteral(padRight(s.text(setting::OrderExTaxHeading, side), 14), QLatin1Char('\'')) +
                             QStringLiteral("  ") +
-                            scriptLiteral(padRight(s.text(u"COrd/{S}HTax", side), 16), QLatin1Char('\'')) +
-                            QStringLiteral("  ") + text(u"COrd/{S}HTotal") + QStringLiteral("'+cr+"),
+                            scriptLiteral(padRight(s.text(setting::OrderTaxHeading, side), 16), QLatin1Char('\'')) +
+                            QStringLiteral("  ") + text(setting::OrderTotalHeading) + QStringLiteral("'+cr+"),
                         QStringLiteral("  '") + kRule + QStringLiteral("'+cr+htmltext(oo)+"),
                         QStringLiteral("  '") + kRule + QStringLiteral("'+cr+")});
             ok =
@@ -289,13 +295,13 @@ private:
                 (taxSH ? lines({line("SH", "totship", cr), line("Sub", "totex+totship", cr), line("Tax", "tottax", cr)})
                        : lines({line("Sub", "totex", cr), line("Tax", "tottax", cr), line("SH", "totship", cr)}));
         } else {
-            ok = lines({QStringLiteral("  '       ") + text(u"COrd/{S}HTotal") + QStringLiteral("'+cr+"),
+            ok = lines({QStringLiteral("  '       ") + text(setting::OrderTotalHeading) + QStringLiteral("'+cr+"),
                         QStringLiteral("  '") + kRule + QStringLiteral("'+cr+htmltext(oo)+"),
                         QStringLiteral("  '") + kRule + QStringLiteral("'+cr+"), line("Sub", "totex+tottax", cr),
                         line("SH", "totship", cr)});
         }
         if (!ok || !ctx.line(line("Total", "tot", QStringLiteral("+cr+cr+"))) ||
-            !lines({QStringLiteral("  '") + text(u"COrd/{S}PDHead") + QStringLiteral("'+cr+"),
+            !lines({QStringLiteral("  '") + text(setting::OrderDetailsHeading) + QStringLiteral("'+cr+"),
                     QStringLiteral("  '") + kRule + QStringLiteral("'+cr+")}))
             return false;
         Table* details = ctx.listTable(retail ? ListSchema::NPDet : ListSchema::RPDet);
@@ -320,26 +326,28 @@ private:
     // ---- the end (items 49 to 57)
     bool writeEnd()
     {
-        QString send = QStringLiteral("  '<CENTER><BR><FONT COLOR=") + bare(u"COrd {S}Send/{S}SendMsgTxt") +
-                       QStringLiteral(" SIZE=+1>");
-        for (const QString& line : s.lines(u"COrd {S}Send", side))
+        QString send =
+            QStringLiteral("  '<CENTER><BR><FONT COLOR=") + bare(setting::SendTextColour) + QStringLiteral(" SIZE=+1>");
+        for (const QString& line : s.lines(setting::SendText, side))
             send += scriptLiteral(htmlEscape(line.trimmed()), QLatin1Char('\'')) + QLatin1Char(' ');
         send += QStringLiteral("</FONT><BR><TABLE BORDER=1 CELLSPACING=0>'+");
         return lines(
             {send,
-             QStringLiteral("  '<TR><TD BGCOLOR=") + bare(u"COrd/{S}CBMsgBG") + QStringLiteral("><FONT COLOR=") +
-                 bare(u"COrd/{S}CBMsgTxt") + QStringLiteral(">") + text(u"COrd/{S}CBMsg") +
-                 QStringLiteral("</FONT></TD><TD BGCOLOR=") + bare(u"COrd/{S}CBTitleBG") +
+             QStringLiteral("  '<TR><TD BGCOLOR=") + bare(setting::CancelPromptBackground) +
+                 QStringLiteral("><FONT COLOR=") + bare(setting::CancelPromptColour) + QStringLiteral(">") +
+                 text(setting::CancelPrompt) + QStringLiteral("</FONT></TD><TD BGCOLOR=") +
+                 bare(setting::OrderCancelButtonBackground) +
                  QStringLiteral("><INPUT TYPE=\"button\" onClick=\"self.parent.Header.changepage()\" VALUE=\"") +
-                 text(u"COrd/{S}CBTitle") + QStringLiteral("\"></TD></TR>'+"),
-             QStringLiteral("  '<TR><TD BGCOLOR=") + bare(u"COrd/{S}SBMsgBG") + QStringLiteral("><FONT COLOR=") +
-                 bare(u"COrd/{S}SBMsgTxt") + QStringLiteral(">") + text(u"COrd/{S}SBMsg") +
-                 QStringLiteral("</FONT></TD><TD BGCOLOR=") + bare(u"COrd/{S}SBTitleBG") +
-                 QStringLiteral("><INPUT TYPE=\"submit\" VALUE=\"") + text(u"COrd/{S}SBTitle") +
-                 QStringLiteral("\"></TD></TR></TABLE></CENTER>'+"),
+                 text(setting::OrderCancelButton) + QStringLiteral("\"></TD></TR>'+"),
+             QStringLiteral("  '<TR><TD BGCOLOR=") + bare(setting::SendPromptBackground) +
+                 QStringLiteral("><FONT COLOR=") + bare(setting::SendPromptColour) + QStringLiteral(">") +
+                 text(setting::SendPrompt) + QStringLiteral("</FONT></TD><TD BGCOLOR=") +
+                 bare(setting::SendButtonBackground) + QStringLiteral("><INPUT TYPE=\"submit\" VALUE=\"") +
+                 text(setting::SendButton) + QStringLiteral("\"></TD></TR></TABLE></CENTER>'+"),
              QStringLiteral("  '</FORM><BR><BR></BODY></HTML>');"), QStringLiteral("  jwd.close();"),
              QStringLiteral("} else {"),
-             QStringLiteral("  alert(\"") + scriptLiteral(s.text(u"COut/{S}NoneSelected", side), QLatin1Char('"')) +
+             QStringLiteral("  alert(\"") +
+                 scriptLiteral(s.text(setting::NoMethodSelectedMessage, side), QLatin1Char('"')) +
                  QStringLiteral("\");"),
              QStringLiteral("}"), QStringLiteral("}")});
     }

@@ -5,6 +5,7 @@
 #include "core/generator/GenerationContext.h"
 #include "core/generator/render/EmitHelpers.h"
 #include "core/generator/render/PageBytes.h"
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
 
 #include <cmath>
@@ -63,14 +64,15 @@ QString wholeNumber(double value)
 PriceTitleStyle PriceTitleStyle::of(const ShopSettings& settings, ShopSide side)
 {
     PriceTitleStyle style;
-    const QString cols = settings.flag(u"COther/ShowEx") ? QStringLiteral("5") : QStringLiteral("4");
-    style.picturePrefix =
-        side == ShopSide::Reseller && settings.flag(u"COther/UseSameCatPics") ? QStringLiteral("../") : QString();
+    const QString cols = settings.flag(setting::ShowExTaxPrices) ? QStringLiteral("5") : QStringLiteral("4");
+    style.picturePrefix = side == ShopSide::Reseller && settings.flag(setting::ResellerUsesRetailCategoryPictures)
+                              ? QStringLiteral("../")
+                              : QString();
     style.head = QStringLiteral("<TH COLSPAN=") + cols + QStringLiteral(" BGCOLOR=\"") +
-                 settings.htmlColour(u"Spec/{S}TitleBG", side) + QStringLiteral("\">");
-    style.font = QStringLiteral("<FONT COLOR=\"") + settings.htmlColour(u"Spec/{S}TitleTxt", side) +
+                 settings.htmlColour(setting::GridTitleBackground, side) + QStringLiteral("\">");
+    style.font = QStringLiteral("<FONT COLOR=\"") + settings.htmlColour(setting::GridTitleColour, side) +
                  QStringLiteral("\" SIZE=+1><B>");
-    style.position = settings.index(u"COther/ShowBothCatPics");
+    style.position = settings.index(setting::CategoryPictureDisplay);
     return style;
 }
 
@@ -104,13 +106,15 @@ const ProductGrid::PageFrame& ProductGrid::pageFrame()
         const ShopSettings& s = m_settings;
         const ShopSide side = m_side;
         PageFrame frame;
-        frame.top = QStringLiteral("<HTML><HEAD><META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName +
-                    QStringLiteral("\"></HEAD>") +
-                    bodyTag(s.text(u"Spec/{S}BGImage", side), s.colour(u"Spec/{S}BGColBG", side),
-                            s.colour(u"Spec/{S}TxtColBG", side), s.colour(u"Spec/{S}LnkColBG", side),
-                            s.colour(u"Spec/{S}VLnkColBG", side), s.colour(u"Spec/{S}ALnkColBG", side));
+        frame.top =
+            QStringLiteral("<HTML><HEAD><META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName +
+            QStringLiteral("\"></HEAD>") +
+            bodyTag(s.text(setting::CategoryBackgroundImage, side), s.colour(setting::CategoryBackgroundColour, side),
+                    s.colour(setting::CategoryTextColour, side), s.colour(setting::CategoryLinkColour, side),
+                    s.colour(setting::CategoryVisitedLinkColour, side),
+                    s.colour(setting::CategoryActiveLinkColour, side));
         frame.aboutOpen = QStringLiteral("<CENTER><P><FONT COLOR=\"") +
-                          s.htmlColour(u"Spec {S}About/{S}AboutTxt", side) + QStringLiteral("\" SIZE=+1>");
+                          s.htmlColour(setting::SpecialsAboutColour, side) + QStringLiteral("\" SIZE=+1>");
         frame.formOpen = QStringLiteral("</FONT></P><FORM NAME=\"") + formName(side) +
                          QStringLiteral("\"><TABLE BORDER=1 CELLSPACING=0>");
         frame.title = PriceTitleStyle::of(s, side);

@@ -7,6 +7,7 @@
 #include "core/generator/render/PageBytes.h"
 #include "core/pricelist/PriceCalc.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
@@ -31,10 +32,11 @@ QString formName(ShopSide side)
 
 ProductGrid::ProductGrid(GenerationContext& ctx, ShopSide side)
     : m_ctx(ctx), m_settings(ctx.settings()), m_side(side),
-      m_alternative(ctx.settings().index(u"CAlternative/CatDispType") == 1),
-      m_showEx(ctx.settings().flag(u"COther/ShowEx")), m_form(formName(side)),
-      m_thumbPrefix(side == ShopSide::Reseller && ctx.settings().flag(u"COther/UseSameThumb") ? QByteArrayLiteral("../")
-                                                                                              : QByteArray())
+      m_alternative(ctx.settings().index(setting::CategoryDisplayStyle) == 1),
+      m_showEx(ctx.settings().flag(setting::ShowExTaxPrices)), m_form(formName(side)),
+      m_thumbPrefix(side == ShopSide::Reseller && ctx.settings().flag(setting::ResellerUsesRetailThumbnails)
+                        ? QByteArrayLiteral("../")
+                        : QByteArray())
 {
 }
 
@@ -163,8 +165,8 @@ bool ProductGrid::preparePieces()
     encode(p.listPrefix, QStringLiteral("self.document.") + m_form + QStringLiteral(".item"));
     // The add button's caption is written only where the grid has a Qty column.
     if (std::find(m_columns.begin(), m_columns.end(), Column::Qty) != m_columns.end())
-        encode(p.addClose,
-               QStringLiteral(")\" VALUE=\"") + m_settings.text(u"Spec/{S}DAdd", m_side) + QStringLiteral("\"></td>"));
+        encode(p.addClose, QStringLiteral(")\" VALUE=\"") + m_settings.text(setting::AddButton, m_side) +
+                               QStringLiteral("\"></td>"));
     p.addClose += p.eol;
     encode(p.exOpen, QStringLiteral("<TD ALIGN=RIGHT VALIGN=TOP BGCOLOR=\"") + colour(u"DExBG") +
                          QStringLiteral("\"><FONT COLOR=\"") + colour(u"DExTxt") + QStringLiteral("\">"));

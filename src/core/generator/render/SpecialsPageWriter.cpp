@@ -5,6 +5,7 @@
 #include "core/generator/render/PageWriters.h"
 #include "core/generator/render/ProductGrid.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
@@ -56,11 +57,11 @@ bool writePlannedSpecialsPage(GenerationContext& ctx, ShopSide side, const Produ
     const ShopSettings& s = ctx.settings();
     const bool retail = side == ShopSide::Retail;
     PricePageParts parts;
-    parts.picture = s.text(u"Spec/Pic");
-    parts.title = s.text(u"Spec/{S}Title", side);
-    parts.insert1 = s.text(u"Spec/{S}Html1", side);
-    parts.insert2 = s.text(u"Spec/{S}Html2", side);
-    parts.about = s.lines(u"Spec {S}About", side);
+    parts.picture = s.text(setting::SpecialsPicture);
+    parts.title = s.text(setting::GridTitle, side);
+    parts.insert1 = s.text(setting::CategoryInsert1, side);
+    parts.insert2 = s.text(setting::CategoryInsert2, side);
+    parts.about = s.lines(setting::SpecialsAbout, side);
 
     if (!ctx.openPage(side, ctx.paths().specialsPage(side)) || !writePricePageTop(ctx, side, parts, grid))
         return false;
