@@ -18,7 +18,7 @@ namespace zt {
 
 AlternativePage::AlternativePage(ShopPageContext& ctx)
 {
-    setObjectName(QStringLiteral("pgcAlt"));
+    setObjectName(QStringLiteral("alternativePage"));
 
     ShopForm cat(ctx, QStringLiteral("Alt"), QStringLiteral("CAlternative"));
     m_categoryStyle = cat.combo(QStringLiteral("Category Frames Display Style:"), setting::CategoryDisplayStyle,

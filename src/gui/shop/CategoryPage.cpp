@@ -16,7 +16,7 @@ namespace zt {
 
 CategoryPage::CategoryPage(ShopPageContext& ctx) : m_sides(new QTabWidget(this))
 {
-    m_sides->setObjectName(QStringLiteral("pgcSpec"));
+    m_sides->setObjectName(QStringLiteral("categoryPage"));
     for (ShopSide side : {ShopSide::Retail, ShopSide::Reseller}) {
         const int set = side == ShopSide::Retail ? ShopColours::CatRetail : ShopColours::CatReseller;
         auto* sidePage = new QWidget;

@@ -19,7 +19,7 @@ namespace zt {
 
 CheckoutPage::CheckoutPage(ShopPageContext& ctx) : m_sides(new QTabWidget(this))
 {
-    m_sides->setObjectName(QStringLiteral("pgcCOut"));
+    m_sides->setObjectName(QStringLiteral("checkoutPage"));
     using Column = CheckoutTableModel::Column;
     const QList<Column> detailColumns = {{QStringLiteral("Use"), QStringLiteral("Use")},
                                          {QStringLiteral("Name"), QStringLiteral("Name")},
@@ -35,7 +35,7 @@ CheckoutPage::CheckoutPage(ShopPageContext& ctx) : m_sides(new QTabWidget(this))
         const int set = side == ShopSide::Retail ? ShopColours::CheckRetail : ShopColours::CheckReseller;
         const auto dependent = [&ctx, set](QWidget* box) { ctx.colours.addDependent(set, box); };
         auto* sub = new QTabWidget;
-        sub->setObjectName(QStringLiteral("pgcCOut%1").arg(letter));
+        sub->setObjectName(QStringLiteral("checkoutPage%1").arg(letter));
         m_sidePages[size_t(sideIndex(side))] = sub;
 
         auto gridPage = [&](const QString& table, const QList<Column>& columns, int column, ShopForm& form) {

@@ -7,7 +7,7 @@ namespace zt {
 
 CompleteOrderPage::CompleteOrderPage(ShopPageContext& ctx)
 {
-    setObjectName(QStringLiteral("pgcCOrd"));
+    setObjectName(QStringLiteral("completeOrderPage"));
     for (ShopSide side : {ShopSide::Retail, ShopSide::Reseller})
         addTab(orderPageSide(ctx, QStringLiteral("COrd"), side, false), sideCaption(side));
 }

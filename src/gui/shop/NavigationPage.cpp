@@ -13,7 +13,7 @@ namespace zt {
 
 NavigationPage::NavigationPage(ShopPageContext& ctx) : m_sides(new QTabWidget(this))
 {
-    m_sides->setObjectName(QStringLiteral("pgcNav"));
+    m_sides->setObjectName(QStringLiteral("navigationPage"));
     for (ShopSide side : {ShopSide::Retail, ShopSide::Reseller}) {
         ShopForm form(ctx, QStringLiteral("Nav"), QStringLiteral("Frame"), side);
         form.copyItems(false, side == ShopSide::Retail ? ShopColours::NavRetail : ShopColours::NavReseller);

@@ -46,9 +46,9 @@ OtherDetailsPage::OtherDetailsPage(ShopPageContext& ctx) : m_messages(ctx.messag
     m_displayOrder->setFixedHeight(m_displayOrder->sizeHintForRow(0) * 5 + 8);
     m_displayOrder->setMaximumWidth(200);
     auto* up = new QPushButton(QStringLiteral("Move &Up"), order);
-    up->setObjectName(QStringLiteral("spdOtherUp"));
+    up->setObjectName(QStringLiteral("moveUpButton"));
     auto* down = new QPushButton(QStringLiteral("Move &Down"), order);
-    down->setObjectName(QStringLiteral("spdOtherDown"));
+    down->setObjectName(QStringLiteral("moveDownButton"));
     for (QPushButton* b : {up, down})
         b->setAutoDefault(false);
     connect(up, &QPushButton::clicked, this, &OtherDetailsPage::moveDisplayEntryUp);

@@ -31,7 +31,7 @@ void paintScriptBox(QWidget* box, ScriptBoxState state)
 
 ScriptPage::ScriptPage(ShopPageContext& ctx)
 {
-    setObjectName(QStringLiteral("pgcCGI"));
+    setObjectName(QStringLiteral("scriptPage"));
 
     auto* details = new QWidget;
     ShopForm form(ctx, QStringLiteral("CGI"), QStringLiteral("CGI"));
@@ -64,7 +64,7 @@ ScriptPage::ScriptPage(ShopPageContext& ctx)
     addTab(details, QStringLiteral("Script Details"));
 
     auto* confirmation = new QTabWidget;
-    confirmation->setObjectName(QStringLiteral("pgcCRtn"));
+    confirmation->setObjectName(QStringLiteral("confirmationPage"));
     for (ShopSide side : {ShopSide::Retail, ShopSide::Reseller})
         confirmation->addTab(orderPageSide(ctx, QStringLiteral("CRtn"), side, true), sideCaption(side));
     addTab(confirmation, QStringLiteral("Order Confirmation"));

@@ -176,12 +176,12 @@ void ShopColours::addCaptionMenus()
         auto* menu = new QMenu(box);
         menu->setObjectName(QStringLiteral("pop") + box->objectName());
         QAction* text = menu->addAction(QStringLiteral("Text Color"));
-        text->setObjectName(QStringLiteral("mnuTextColor"));
+        text->setObjectName(QStringLiteral("textColourAction"));
         connect(text, &QAction::triggered, this,
                 [this, box] { chooseCaptionColour(box, SettingControls::CaptionRole::Text); });
         if (m_controls.captionEntry(box, SettingControls::CaptionRole::Background) >= 0) {
             QAction* back = menu->addAction(QStringLiteral("Background Color"));
-            back->setObjectName(QStringLiteral("mnuBackgroundColor"));
+            back->setObjectName(QStringLiteral("backgroundColourAction"));
             connect(back, &QAction::triggered, this,
                     [this, box] { chooseCaptionColour(box, SettingControls::CaptionRole::Background); });
         }

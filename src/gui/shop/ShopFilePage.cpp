@@ -16,7 +16,7 @@ namespace zt {
 
 ShopFilePage::ShopFilePage(ShopPageContext& ctx)
 {
-    setObjectName(QStringLiteral("pgcShop"));
+    setObjectName(QStringLiteral("shopFilePage"));
     ShopColours& colours = ctx.colours;
     const auto dependent = [&colours](QWidget* box) { colours.addDependent(ShopColours::ShopSet, box); };
 

@@ -78,16 +78,16 @@ private:
 GenerationProgressDialog::GenerationProgressDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setObjectName(QStringLiteral("frmGenProgress"));
+    setObjectName(QStringLiteral("generationProgress"));
     setWindowTitle(QStringLiteral("Generating the Shop"));
     setWindowModality(Qt::ApplicationModal);
     m_folder = new QLabel(this);
-    m_folder->setObjectName(QStringLiteral("lblFolder"));
+    m_folder->setObjectName(QStringLiteral("folderLabel"));
     m_folder->setWordWrap(true);
     m_file = new QLabel(this);
-    m_file->setObjectName(QStringLiteral("lblFile"));
+    m_file->setObjectName(QStringLiteral("fileLabel"));
     m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QStringLiteral("progBar"));
+    m_bar->setObjectName(QStringLiteral("progressBar"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_folder);
     layout->addWidget(m_file);

@@ -22,8 +22,8 @@ public:
     void start(const QString& folder, int files);
     void showFile(const QString& name, int written);
 
-    QLabel* lblFile() const { return m_file; }
-    QProgressBar* progBar() const { return m_bar; }
+    QLabel* fileLabel() const { return m_file; }
+    QProgressBar* progressBar() const { return m_bar; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

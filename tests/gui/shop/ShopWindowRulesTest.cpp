@@ -201,8 +201,8 @@ TEST_F(ShopWindowTest, ColumnOrderEntriesMoveUpAndDownAndTheSelectionStays)
 {
     auto window = newWindow();
     auto* list = child<QListWidget>(window.get(), QStringLiteral("lstOtherDispOrder"));
-    auto* up = child<QPushButton>(window.get(), QStringLiteral("spdOtherUp"));
-    auto* down = child<QPushButton>(window.get(), QStringLiteral("spdOtherDown"));
+    auto* up = child<QPushButton>(window.get(), QStringLiteral("moveUpButton"));
+    auto* down = child<QPushButton>(window.get(), QStringLiteral("moveDownButton"));
     ASSERT_EQ(listItems(list), (QStringList{"Code", "Qty", "Description", "Ex-Tax", "Tax-Inc"}));
     // Four presses, re-selecting Tax-Inc after each, take it to the top.
     for (int press = 0; press < 4; ++press) {
