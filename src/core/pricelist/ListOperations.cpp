@@ -231,6 +231,11 @@ bool ListOperations::backUpPriceList(bool confirmed)
     const QString backupRoot = RelPath::BackupDir;
     const QString scratch = m_data.paths().native(backupRoot + RelPath::SpareDir);
     QString message;
+    // The copy is of the list as a change a process left halfway makes it, never of a mix.
+    if (!recoverList(m_data.listPath(), &message)) {
+        m_messages.error(message);
+        return false;
+    }
     if (QFileInfo(scratch).isDir() && !clearAndRemove(scratch, &message)) {
         m_messages.error(message);
         return false;

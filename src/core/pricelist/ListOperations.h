@@ -44,8 +44,8 @@ public:
     Result openPriceList(const std::function<int()>& askMethod, Progress* progress,
                          const std::function<void()>& showWindow, QString* error);
 
-    // Backs up the selected list into "Backup Files\" + its folder; asks first unless
-    // confirmed is true, and reports through the messages.
+    // Backs up the selected list into "Backup Files\" + its folder, after recoverList();
+    // asks first unless confirmed is true, and reports through the messages.
     bool backUpPriceList(bool confirmed = false);
 
 private:

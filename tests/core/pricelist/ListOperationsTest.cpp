@@ -239,6 +239,31 @@ TEST_F(ListsTest, BackupTwiceKeepsOneCopyOfTheLatest)
     EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("Backup Files\\Price Lists\\Spare"))));
 }
 
+TEST_F(ListsTest, BackupTakesTheListAsAChangeLeftHalfwayMakesIt)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    const QString products = QStringLiteral("PriceLst.Dbf");
+    QByteArray changed;
+    {
+        // A change whose journal was written when its process died.
+        ListJournal journal(native(list));
+        QString error;
+        ASSERT_TRUE(journal.begin(&error) && journal.stageCopy(products, &error)) << error.toStdString();
+        {
+            auto prod = Table::open(journal.staged(products), &error);
+            ASSERT_TRUE(prod && prod->deleteRow()) << error.toStdString();
+        }
+        changed = zt::test::readFile(journal.staged(products));
+        journal.replaceTable(products);
+        journal.setStopHook([&journal](int) { return !journal.decided(); });
+        EXPECT_FALSE(journal.commit(&error));
+        ASSERT_TRUE(journal.decided());
+    }
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    EXPECT_EQ(zt::test::readFile(native(QStringLiteral("Backup Files\\") + list) + products), changed);
+    EXPECT_EQ(zt::test::readFile(native(list) + products), changed);
+}
+
 TEST_F(ListsTest, CountersAndLookups)
 {
     const QString list = newList(QStringLiteral("Shop"), true);
