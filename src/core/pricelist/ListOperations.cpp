@@ -1,6 +1,7 @@
 #include "core/pricelist/ListOperations.h"
 
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListJournal.h"
 #include "core/pricelist/ListUpgrade.h"
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
@@ -186,16 +187,26 @@ ListOperations::Result ListOperations::openPriceList(const std::function<int()>&
     Table& reg = *m_data.registry();
     m_data.setCurrentListDir(reg.text(u"DBPATH"));
     QString message;
-    if (QFileInfo::exists(m_data.listPath(fileName(ListNameSet, PriceLst)))) {
-        const QString version = reg.text(u"UGVERSION").trimmed();
+    // A change that a process left halfway is finished or dropped before anything else.
+    if (!recoverList(m_data.listPath(), &message))
+        return failed(message);
+    const QString products = m_data.listPath(fileName(ListNameSet, PriceLst));
+    const QString version = reg.text(u"UGVERSION").trimmed();
+    if (QFileInfo::exists(products)) {
         if (version == QLatin1String("1e")) {
-            if (!upgradeListToV2(m_data, askMethod(), progress, &message))
+            // An upgrade whose tables went in place before the registry row was marked is done.
+            if (!hasCurrentProductLayout(products) && !upgradeListToV2(m_data, askMethod(), progress, &message))
                 return failed(message);
         } else if (version != QLatin1String("2")) {
             if (error)
                 *error = QStringLiteral("Sorry but Zantrove No Longer Supports Versions 1.1d and Below");
             return Result::Unsupported;
         }
+    } else if (version == QLatin1String("1e") ||
+               !Table::tableFiles(m_data.listPath(fileName(ListNameSet, CatPics))).isEmpty() ||
+               !Table::tableFiles(m_data.listPath(fileName(ListNameSet, SelOpts))).isEmpty()) {
+        // The sample tables would take the place of the list's own tables.
+        return failed(QStringLiteral("%1: the list's product table is missing; the list was not opened").arg(products));
     } else if (!fillFromTemplates(false, &message)) {
         return failed(message);
     }
@@ -220,6 +231,11 @@ bool ListOperations::backUpPriceList(bool confirmed)
     const QString backupRoot = RelPath::BackupDir;
     const QString scratch = m_data.paths().native(backupRoot + RelPath::SpareDir);
     QString message;
+    // The copy is of the list as a change a process left halfway makes it, never of a mix.
+    if (!recoverList(m_data.listPath(), &message)) {
+        m_messages.error(message);
+        return false;
+    }
     if (QFileInfo(scratch).isDir() && !clearAndRemove(scratch, &message)) {
         m_messages.error(message);
         return false;

@@ -35,15 +35,17 @@ public:
     // selected list's folder has no "TaxRegions.db".
     bool canModify();
 
-    // Opens the selected list: makes it current, upgrades an older list (askMethod gives
-    // the option-set method, 1 or 2, or anything else to give up), creates missing tables
-    // from the sample templates, opens the tables, runs showWindow, then closes and packs.
+    // Opens the selected list: makes it current, finishes or drops a change a process left
+    // halfway (recoverList), upgrades an older list (askMethod gives the option-set method,
+    // 1 or 2, or anything else to give up), fills a folder without catalogue tables from the
+    // sample templates (a list with some of its tables, or one still to be upgraded, is
+    // refused instead), opens the tables, runs showWindow, then closes and packs.
     // Unsupported: the list's version is too old; nothing was changed.
     Result openPriceList(const std::function<int()>& askMethod, Progress* progress,
                          const std::function<void()>& showWindow, QString* error);
 
-    // Backs up the selected list into "Backup Files\" + its folder; asks first unless
-    // confirmed is true, and reports through the messages.
+    // Backs up the selected list into "Backup Files\" + its folder, after recoverList();
+    // asks first unless confirmed is true, and reports through the messages.
     bool backUpPriceList(bool confirmed = false);
 
 private:

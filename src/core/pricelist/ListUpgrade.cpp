@@ -1,11 +1,10 @@
 #include "core/pricelist/ListUpgrade.h"
 
 #include "core/base/Progress.h"
+#include "core/pricelist/ListJournal.h"
 #include "core/pricelist/OldShippingTable.h"
 #include "core/pricelist/PriceListStore.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -16,9 +15,6 @@ namespace {
 
 using namespace ListSchema;
 
-// Sub-folder of the list folder that holds the list's files while it is upgraded.
-const QString kSafeCopy = QStringLiteral("Before Upgrade");
-
 class NoProgress : public Progress {
 public:
     void start(const QString&, int) override {}
@@ -26,53 +22,10 @@ public:
     void finish() override {}
 };
 
-// The plain files of a folder (no sub-folders).
-QStringList plainFiles(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-}
-
-bool copyPlainFiles(const QString& from, const QString& to, QString* error)
-{
-    for (const QString& name : plainFiles(from)) {
-        if (!PriceListStore::copyDataFile(QDir(from).filePath(name), QDir(to).filePath(name), error))
-            return false;
-    }
-    return true;
-}
-
-// Puts the safe copy back: the list folder's plain files are replaced by the copy's.
-bool restoreSafeCopy(const QString& list, const QString& safe, QString* error)
-{
-    for (const QString& name : plainFiles(list)) {
-        if (!QFile::remove(QDir(list).filePath(name))) {
-            if (error)
-                *error = QStringLiteral("%1: cannot remove the file").arg(QDir(list).filePath(name));
-            return false;
-        }
-    }
-    if (!copyPlainFiles(safe, list, error))
-        return false;
-    QDir(safe).removeRecursively();
-    return true;
-}
-
-// Removes the files of a table with the given extensions (any letter case).
-void removeTableFiles(const QString& list, const QString& stemName, const QStringList& extensions)
-{
-    for (const QString& file : Table::tableFiles(QDir(list).filePath(stemName + QStringLiteral(".x")))) {
-        const QString suffix = QFileInfo(file).suffix();
-        for (const QString& ext : extensions) {
-            if (suffix.compare(ext, Qt::CaseInsensitive) == 0)
-                QFile::remove(file);
-        }
-    }
-}
-
 class Upgrade {
 public:
-    Upgrade(PriceListStore& data, int method, Progress& progress)
-        : m_data(data), m_method(method), m_progress(progress), m_list(data.listPath())
+    Upgrade(PriceListStore& data, int method, Progress& progress, ListJournal& journal)
+        : m_data(data), m_method(method), m_progress(progress), m_journal(journal)
     {
     }
 
@@ -90,7 +43,8 @@ private:
         return false;
     }
 
-    QString file(NameSet set, int column) const { return QDir(m_list).filePath(fileName(set, column)); }
+    // The new version of a table, in the staging folder; an old file of the list.
+    QString staged(int column) const { return m_journal.staged(fileName(ListNameSet, column)); }
     QString file(const QString& name) const { return m_data.paths().native(m_data.currentListDir() + name); }
 
     std::unique_ptr<Table> open(const QString& path, Table::Access access = Table::Access::Exclusive)
@@ -102,32 +56,36 @@ private:
         return table;
     }
 
-    bool rename(NameSet set, int column)
-    {
-        QString message;
-        return Table::rename(file(set, column), file(ListNameSet, column), &message) || fail(message);
-    }
-
+    // The first seven tables, empty, in the staging folder under the list's names; at the
+    // commit they replace the list's tables of those names.
     bool copyTemplates()
     {
         QString message;
-        if (!PriceListStore::copyTableFiles(m_data.paths().native(RelPath::DbDir), m_list, EmptyTemplateSet, true,
-                                            &message))
+        if (!PriceListStore::copyTableFiles(m_data.paths().native(RelPath::DbDir), m_journal.stagingFolder(),
+                                            EmptyTemplateSet, true, &message))
             return fail(message);
-        return rename(EmptyTemplateSet, SelOpts);
+        for (int i = 0; i < kFirstSevenCount; ++i) {
+            const int column = tableCopyOrder()[static_cast<size_t>(i)];
+            if (stem(EmptyTemplateSet, column) != stem(ListNameSet, column) &&
+                !Table::rename(m_journal.staged(fileName(EmptyTemplateSet, column)), staged(column), &message))
+                return fail(message);
+            m_journal.replaceTable(fileName(ListNameSet, column));
+        }
+        return true;
     }
 
     bool convertCategories()
     {
-        auto oldCats = open(file(QStringLiteral("CatPics.Dbf")));
+        auto oldCats = open(file(QStringLiteral("CatPics.Dbf")), Table::Access::ReadOnly);
         auto oldProds = oldCats ? open(file(QStringLiteral("PriceLst.Dbf")), Table::Access::ReadOnly) : nullptr;
-        auto newCats = oldProds ? open(file(EmptyTemplateSet, CatPics)) : nullptr;
+        auto newCats = oldProds ? open(staged(CatPics)) : nullptr;
         if (!newCats)
             return false;
         if (oldCats->fieldIndex(u"CATEGORY") < 0 || oldProds->fieldIndex(u"CATEGORY") < 0)
-            return fail(QStringLiteral("%1: the old tables have no CATEGORY field").arg(m_list));
+            return fail(QStringLiteral("%1: the old tables have no CATEGORY field").arg(m_data.listPath()));
 
-        // Category names that old products use but the old category table lacks are added first.
+        // Category names that old products use but the old category table lacks come after
+        // the old categories, in name order.
         QStringList known;
         for (oldCats->first(); !oldCats->atEnd(); oldCats->next())
             known.append(oldCats->text(u"CATEGORY"));
@@ -142,12 +100,9 @@ private:
         if (!oldProds->errorString().isEmpty())
             return fail(oldProds->errorString());
         std::sort(missing.begin(), missing.end());
-        for (const QString& name : missing) {
-            if (!oldCats->append() || !oldCats->setValue(u"CATEGORY", name) || !oldCats->post())
-                return fail(oldCats->errorString());
-        }
 
-        m_progress.start(QStringLiteral("Updating CatPics.Dbf to v2.0"), static_cast<int>(oldCats->rowCount()));
+        m_progress.start(QStringLiteral("Updating CatPics.Dbf to v2.0"),
+                         static_cast<int>(oldCats->rowCount() + missing.size()));
         static const char* const copied[] = {"CATEGORY", "PICFILE", "NHTML1", "NHTML2",
                                              "RHTML1",   "RHTML2",  "NABOUT", "RABOUT"};
         for (oldCats->first(); !oldCats->atEnd(); oldCats->next()) {
@@ -170,19 +125,25 @@ private:
         }
         if (!oldCats->errorString().isEmpty())
             return fail(oldCats->errorString());
-        oldCats.reset();
-        newCats.reset();
-        removeTableFiles(m_list, QStringLiteral("CatPics"),
-                         {QStringLiteral("Dbf"), QStringLiteral("Mdx"), QStringLiteral("Dbt")});
-        return rename(EmptyTemplateSet, CatPics);
+        for (const QString& name : missing) {
+            QString message;
+            const qint64 key = m_data.nextSequenceValue(QStringLiteral("NextCatID"), &message);
+            if (key < 0)
+                return fail(message);
+            if (!newCats->append() || !newCats->setValue(u"CATID", static_cast<double>(key)) ||
+                !newCats->setValue(u"CATEGORY", name) || !newCats->post())
+                return fail(newCats->errorString());
+            m_progress.step();
+        }
+        return true;
     }
 
     bool convertProducts()
     {
         auto oldProds = open(file(QStringLiteral("PriceLst.Dbf")), Table::Access::ReadOnly);
-        auto newProds = oldProds ? open(file(EmptyTemplateSet, PriceLst)) : nullptr;
-        auto selOpts = newProds ? open(file(ListNameSet, SelOpts)) : nullptr;
-        auto cats = selOpts ? open(file(ListNameSet, CatPics), Table::Access::ReadOnly) : nullptr;
+        auto newProds = oldProds ? open(staged(PriceLst)) : nullptr;
+        auto selOpts = newProds ? open(staged(SelOpts)) : nullptr;
+        auto cats = selOpts ? open(staged(CatPics), Table::Access::ReadOnly) : nullptr;
         if (!cats)
             return false;
         static const char* const same[] = {"CODE",       "PRODUCT", "BUYPRICE", "TAXRATE", "NORMALMU",  "RESELLERMU",
@@ -231,11 +192,7 @@ private:
         }
         if (!oldProds->errorString().isEmpty())
             return fail(oldProds->errorString());
-        oldProds.reset();
-        newProds.reset();
-        removeTableFiles(m_list, QStringLiteral("PriceLst"),
-                         {QStringLiteral("Dbf"), QStringLiteral("Mdx"), QStringLiteral("Dbt")});
-        return rename(EmptyTemplateSet, PriceLst);
+        return true;
     }
 
     bool convertShipping()
@@ -246,8 +203,6 @@ private:
         QString message;
         if (hasDat && !OldShippingTable::read(datFile, &old, &message))
             return fail(message);
-        if (!rename(EmptyTemplateSet, NShip) || !rename(EmptyTemplateSet, RShip))
-            return false;
         if (!hasDat)
             return true;
         Table& reg = *m_data.registry();
@@ -257,7 +212,7 @@ private:
         }
         const std::pair<int, const OldShippingTable::Side*> sides[] = {{NShip, &old.retail}, {RShip, &old.reseller}};
         for (const auto& [column, side] : sides) {
-            auto ranges = open(file(ListNameSet, column));
+            auto ranges = open(staged(column));
             if (!ranges)
                 return false;
             while (!ranges->isEmpty()) {
@@ -276,19 +231,25 @@ private:
                     return fail(ranges->errorString());
             }
         }
-        if (!QFile::remove(datFile))
-            return fail(QStringLiteral("%1: cannot remove the file").arg(datFile));
+        m_journal.removeFile(QFileInfo(datFile).fileName());
         return true;
     }
 
     PriceListStore& m_data;
     int m_method;
     Progress& m_progress;
-    QString m_list;
+    ListJournal& m_journal;
     QString* m_error = nullptr;
 };
 
 } // namespace
+
+bool hasCurrentProductLayout(const QString& productTable)
+{
+    QString ignored;
+    const auto table = Table::open(productTable, &ignored, Table::Access::ReadOnly);
+    return table && table->fieldIndex(u"CATID") >= 0 && table->fieldIndex(u"CATEGORY") < 0;
+}
 
 bool upgradeListToV2(PriceListStore& data, int method, Progress* progress, QString* error)
 {
@@ -303,30 +264,26 @@ bool upgradeListToV2(PriceListStore& data, int method, Progress* progress, QStri
     Progress& shown = progress ? *progress : quiet;
     Table& reg = *data.registry();
 
-    const QString list = data.listPath();
-    const QString safe = QDir(list).filePath(kSafeCopy);
+    // The upgraded tables are built in the list's staging folder; the old ones stay as they
+    // are until the commit puts the new ones in place.
+    ListJournal journal(data.listPath());
     QString message;
-    if (QFileInfo(safe).isDir() && !restoreSafeCopy(list, safe, &message))
+    if (!journal.begin(&message))
         return fail(message);
-    if (!QDir(list).mkdir(kSafeCopy) || !copyPlainFiles(list, safe, &message)) {
-        QDir(safe).removeRecursively();
-        return fail(message.isEmpty() ? QStringLiteral("%1: cannot create the folder").arg(safe) : message);
-    }
     // The registry values the upgrade changes, to put back on failure.
     const double nextCat = reg.number(u"NEXTCATID");
     const double nextOpt = reg.number(u"NEXTOPTID");
     const QString shipOptions = reg.text(u"RNSHIPOPT");
 
-    Upgrade upgrade(data, method, shown);
-    const bool ok = upgrade.run(&message);
+    Upgrade upgrade(data, method, shown, journal);
+    const bool ok = upgrade.run(&message) && journal.commit(&message);
     shown.finish();
-    if (ok) {
-        QDir(safe).removeRecursively();
+    if (ok)
         return true;
-    }
-    QString restoreError;
-    if (!restoreSafeCopy(list, safe, &restoreError))
-        message += QStringLiteral("; the old files are kept in %1 (%2)").arg(safe, restoreError);
+    // Once the journal is written the upgrade stands: recoverList() finishes it.
+    if (journal.decided())
+        return fail(message);
+    journal.discard();
     if (reg.state() != Table::State::Browse)
         reg.cancel();
     if (reg.edit() && reg.setValue(u"NEXTCATID", nextCat) && reg.setValue(u"NEXTOPTID", nextOpt) &&

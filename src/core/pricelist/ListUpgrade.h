@@ -12,9 +12,16 @@ class Progress;
 // refer to them, option lists become option sets (method 1: one set per title; method 2:
 // one set per product and slot), and "SHTable.Dat" becomes the two range tables.
 //
-// The list's files are copied aside first; when any step fails, the folder and the
-// registry row are put back as they were, UGVERSION stays unchanged, and the upgrade can
-// be run again. A copy left behind by a killed upgrade is restored before a new attempt.
+// The upgraded tables are built in the list's staging folder and put in place together by
+// the commit of a ListJournal (the old product and category files and "SHTable.Dat" go with
+// it); until then the list's files stay as they are. When a step fails before the commit,
+// the staging folder goes, the registry row is put back, UGVERSION stays unchanged, and the
+// upgrade can be run again. A process that dies halfway leaves the old list or, once
+// recoverList() has run, the upgraded one.
 bool upgradeListToV2(PriceListStore& data, int method, Progress* progress, QString* error);
+
+// True when the product table at this path has the current layout: the list's upgrade was
+// put in place, though its registry row may still name the older version.
+bool hasCurrentProductLayout(const QString& productTable);
 
 } // namespace zt

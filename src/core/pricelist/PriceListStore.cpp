@@ -1,6 +1,7 @@
 #include "core/pricelist/PriceListStore.h"
 
 #include "core/base/NumberText.h"
+#include "core/pricelist/ListJournal.h"
 #include "core/pricelist/OldRegistryImport.h"
 #include "core/pricelist/PriceCalc.h"
 
@@ -261,6 +262,8 @@ std::unique_ptr<Table> PriceListStore::openListTable(int column, QString* error,
 bool PriceListStore::openListTables(QString* error)
 {
     closeListTables();
+    if (!recoverList(listPath(), error))
+        return false;
     static const int order[] = {NPDet,      NPMeth, NDMeth, RPDet,   RPMeth,   RDMeth,
                                 TaxRegions, NShip,  RShip,  CatPics, PriceLst, SelOpts};
     for (int column : order) {

@@ -45,7 +45,8 @@ public:
     // ---- the list's tables
     // The open table of a column of ListSchema, or nullptr.
     Table* table(int column) { return m_tables[static_cast<size_t>(column)].get(); }
-    // Opens the list's tables in the order the catalogue and shop windows expect; the price
+    // Opens the list's tables in the order the catalogue and shop windows expect, after
+    // recoverList() has finished or dropped a change that a process left halfway; the price
     // sheet is left to the product editor (openPriceSheet). On failure the tables opened
     // so far stay open until closeListTables().
     bool openListTables(QString* error);

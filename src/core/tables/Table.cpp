@@ -783,4 +783,34 @@ bool Table::pack()
     return true;
 }
 
+bool Table::reopen()
+{
+    cancel();
+    const QString path = this->path();
+    const QString resolved = TableFiles::resolve(path);
+    QString error;
+    // This table's own lock goes first, or an exclusive open would conflict with itself.
+    m_lock = TableLock();
+    std::optional<TableLock> lock = TableLock::acquire(path, resolved, m_access == Access::Exclusive, &error);
+    if (!lock)
+        return fail(error);
+    std::unique_ptr<TableFile> file = TableFiles::open(resolved, m_access != Access::ReadOnly, &error);
+    if (!file)
+        return fail(error);
+    const FieldList& before = m_file->fields();
+    const FieldList& after = file->fields();
+    bool same = after.size() == before.size();
+    for (qsizetype i = 0; same && i < before.size(); ++i)
+        same = after[i].name == before[i].name && after[i].kind == before[i].kind;
+    if (!same)
+        return fail(QStringLiteral("%1: the table's fields changed").arg(path));
+    m_file = std::move(file);
+    m_lock = std::move(*lock);
+    m_viewValid = false;
+    m_indexValid = false;
+    clearCurrent();
+    first();
+    return m_error.isEmpty();
+}
+
 } // namespace zt

@@ -125,6 +125,10 @@ public:
     bool deleteRow();
     // Removes deleted rows from the file. Needs exclusive use.
     bool pack();
+    // Opens the table's files again from the same path, for when they were replaced on disk
+    // by a new version of the same fields: the calculated fields, order and range stay, an
+    // edit in progress is dropped and the cursor goes to the first row.
+    bool reopen();
 
 private:
     Table(std::unique_ptr<TableFile> file, Access access, TableLock lock);

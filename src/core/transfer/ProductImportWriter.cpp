@@ -1,16 +1,14 @@
 #include "core/transfer/ProductImportWriter.h"
 
+#include "core/pricelist/ListJournal.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 #include "core/transfer/ProductRecord.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
-#include <array>
-#include <utility>
+#include <memory>
 #include <vector>
 
 namespace zt::ProductTransfer {
@@ -62,133 +60,40 @@ bool writeProduct(Table& t, const ProductFields& f, const ProductValues& v, cons
     return ok;
 }
 
-// The writes of one import, to be undone if a later one fails.
-class Journal {
-public:
-    void appended(int column, qint64 slot) { m_appended[column].insert(slot); }
-    // A changed row's values before the import; the field `unread` was not read (nor changed).
-    void changed(qint64 slot, QList<QVariant> before, int unread = -1)
-    {
-        m_changed.insert(slot, {std::move(before), unread});
-    }
-
-    // Undoes every noted write, in one pass over each table. Returns false with *error
-    // when a write of the undo fails.
-    bool undo(PriceListStore& data, QString* error)
-    {
-        bool ok = true;
-        for (int column : {PriceLst, SelOpts, CatPics}) {
-            Table* t = data.table(column);
-            const QSet<qint64>& appended = m_appended[column];
-            if (appended.isEmpty() && (column != PriceLst || m_changed.isEmpty()))
-                continue;
-            t->cancel();
-            t->clearRange();
-            t->setOrder({});
-            bool more = t->first();
-            while (more && !t->atEnd()) {
-                const qint64 slot = t->slot();
-                if (appended.contains(slot)) {
-                    if (!t->deleteRow()) {
-                        ok = false;
-                        if (error)
-                            *error = t->errorString();
-                        more = t->next();
-                    } else {
-                        // The cursor is on the next row, or on the new last row when the
-                        // deleted one was last (already seen: step past it).
-                        more = !t->atEnd();
-                        if (more && t->slot() < slot)
-                            more = t->next();
-                    }
-                    continue;
-                }
-                if (column == PriceLst) {
-                    const auto it = m_changed.constFind(slot);
-                    if (it != m_changed.cend() && !restore(*t, it->first, it->second)) {
-                        ok = false;
-                        if (error)
-                            *error = t->errorString();
-                        t->cancel();
-                    }
-                }
-                more = t->next();
-            }
-        }
-        return ok;
-    }
-
-private:
-    // Gives the current row its values before the import; the field `skip` was not read.
-    static bool restore(Table& t, const QList<QVariant>& before, int skip)
-    {
-        if (!t.edit())
-            return false;
-        for (int i = 0; i < before.size(); ++i) {
-            if (i == skip)
-                continue;
-            const QVariant now = t.value(i);
-            if (now == before[i])
-                continue;
-            if (!t.setValue(i, before[i]))
-                return false;
-        }
-        return t.post();
-    }
-
-    std::array<QSet<qint64>, 3> m_appended;
-    QHash<qint64, std::pair<QList<QVariant>, int>> m_changed;
-};
-
 } // namespace
-
-QString safeCopyFolderName()
-{
-    return QStringLiteral("Before Import");
-}
 
 bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progress, QString* error)
 {
     if (!plan.canImport())
         return failWith(
             error, QStringLiteral("%1 rows of the file are refused; nothing was imported").arg(plan.refusedRows()));
-    Table* prod = data.table(PriceLst);
-    Table* cats = data.table(CatPics);
-    Table* opts = data.table(SelOpts);
-    if (!prod || !cats || !opts)
+    Table* shownProd = data.table(PriceLst);
+    Table* shownCats = data.table(CatPics);
+    Table* shownOpts = data.table(SelOpts);
+    if (!shownProd || !shownCats || !shownOpts)
         return failWith(error, QStringLiteral("the list's tables are not open"));
     if (plan.changes.empty())
         return true;
-    const ProductFields f(*prod);
-    if (!f.complete())
-        return failWith(error, QStringLiteral("%1: the product table lacks fields of this version").arg(prod->path()));
+    if (!ProductFields(*shownProd).complete())
+        return failWith(error,
+                        QStringLiteral("%1: the product table lacks fields of this version").arg(shownProd->path()));
 
-    // The safe copy: the three catalogue tables as they are, until the import has finished.
-    const QString safe = data.listPath(safeCopyFolderName());
-    if (QFileInfo::exists(safe))
-        return failWith(error, QStringLiteral("an earlier import into this list did not finish: the folder \"%1\" "
-                                              "holds the list's product, category and option-set tables as they "
-                                              "were before it. Put those files back into the list's folder (or "
-                                              "remove the folder if the list is as it should be), then import again")
-                                   .arg(QDir::toNativeSeparators(safe)));
-    if (!QDir().mkpath(safe))
-        return failWith(error, QStringLiteral("%1: cannot create the folder").arg(safe));
+    // The import writes new versions of the product, category and option-set tables beside
+    // the list's own, which stay as they are until the journal puts all three in place.
+    ListJournal journal(data.listPath());
+    QString message;
+    if (!journal.begin(&message))
+        return failWith(error, message);
     for (int column : {PriceLst, CatPics, SelOpts}) {
-        for (const QString& file : Table::tableFiles(data.listPath(fileName(ListNameSet, column)))) {
-            QString message;
-            if (!PriceListStore::copyDataFile(file, QDir(safe).filePath(QFileInfo(file).fileName()), &message)) {
-                QDir(safe).removeRecursively();
-                return failWith(error, message);
-            }
-        }
+        if (!journal.stageCopy(fileName(ListNameSet, column), &message))
+            return failWith(error, message);
     }
 
     // Where the catalogue window's cursors stand, to put them back afterwards.
-    const qint64 catRow = cats->row();
-    const qint64 prodSlot = prod->slot();
-    const qint64 optRow = opts->row();
+    const qint64 catRow = shownCats->row();
+    const qint64 prodSlot = shownProd->slot();
+    const qint64 optRow = shownOpts->row();
 
-    Journal journal;
     QString failure;
     auto failed = [&](Table& t) {
         failure = t.errorString();
@@ -196,6 +101,21 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
         return false;
     };
     auto write = [&]() -> bool {
+        auto open = [&](int column) {
+            auto table = Table::open(journal.staged(fileName(ListNameSet, column)), &failure, Table::Access::Exclusive);
+            if (table)
+                table->setOrder({});
+            return table;
+        };
+        const std::unique_ptr<Table> newProd = open(PriceLst);
+        const std::unique_ptr<Table> newCats = newProd ? open(CatPics) : nullptr;
+        const std::unique_ptr<Table> newOpts = newCats ? open(SelOpts) : nullptr;
+        if (!newOpts)
+            return false;
+        Table* prod = newProd.get();
+        Table* cats = newCats.get();
+        Table* opts = newOpts.get();
+        const ProductFields f(*prod);
         Steps steps(progress, QStringLiteral("Importing products"),
                     static_cast<qint64>(plan.changes.size()) + plan.newCategories.size() + plan.newOptionSets.size());
         // Keys come from the registry counters. A counter can lag behind the keys a table
@@ -223,7 +143,6 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
             if (!cats->append() || !cats->setValue(u"CATEGORY", name) ||
                 !cats->setValue(u"CATID", static_cast<double>(key)) || !cats->post())
                 return failed(*cats);
-            journal.appended(CatPics, cats->slot());
             categoryKeys.push_back(key);
             steps.tick();
         }
@@ -236,7 +155,6 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
             if (!opts->append() || !opts->setValue(u"OPTID", static_cast<double>(key)) ||
                 !opts->setValue(u"DISPTITLE", title) || !opts->post())
                 return failed(*opts);
-            journal.appended(SelOpts, opts->slot());
             optionKeys.push_back(key);
             steps.tick();
         }
@@ -266,8 +184,8 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
                 const auto it = updates.constFind(prod->text(f.code));
                 if (it == updates.cend())
                     continue;
-                // The row as it is, for the undo. A description that stays is not read: it is
-                // neither written nor undone.
+                // The row as it is, to write only what changes. A description that stays is not
+                // read: it is not written either.
                 const ImportPlan::Change& change = **it;
                 QList<QVariant> before;
                 before.reserve(prod->fieldCount());
@@ -276,10 +194,8 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
                 ProductValues old = fromValues(before, f);
                 if (!change.newDescription)
                     old.description = change.values.description;
-                const qint64 slot = prod->slot();
                 if (!prod->edit() || !writeProduct(*prod, f, resolved(change.values), &old) || !prod->post())
                     return failed(*prod);
-                journal.changed(slot, std::move(before), change.newDescription ? -1 : f.desc);
                 steps.tick();
             }
             if (!prod->errorString().isEmpty())
@@ -290,43 +206,53 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
                 continue;
             if (!prod->append() || !writeProduct(*prod, f, resolved(change.values), nullptr) || !prod->post())
                 return failed(*prod);
-            journal.appended(PriceLst, prod->slot());
             steps.tick();
         }
         return true;
     };
 
-    const bool ok = write();
-    bool undone = true;
-    QString undoError;
-    if (!ok)
-        undone = journal.undo(data, &undoError);
+    bool ok = write();
+    if (ok) {
+        for (int column : {PriceLst, CatPics, SelOpts})
+            journal.replaceTable(fileName(ListNameSet, column));
+        ok = journal.commit(&failure);
+    } else {
+        journal.discard();
+    }
+    if (!ok && !journal.decided())
+        return failWith(error, QStringLiteral("the import failed and nothing was imported: %1").arg(failure));
 
-    // The catalogue window's view: products of the current category in CATID order.
-    prod->setOrder({QStringLiteral("CATID")});
-    if (catRow >= 0)
-        cats->moveTo(catRow);
-    if (optRow >= 0)
-        opts->moveTo(optRow);
-    data.followCurrentCategory();
-    if (prodSlot >= 0) {
-        for (bool more = prod->first(); more && !prod->atEnd() && prod->slot() != prodSlot; more = prod->next()) {
-        }
-        if (prod->atEnd())
-            prod->first();
+    // The window's tables show the list as it is now: the new versions.
+    QString reopenError;
+    for (Table* t : {shownProd, shownCats, shownOpts}) {
+        if (!t->reopen() && reopenError.isEmpty())
+            reopenError = t->errorString();
     }
 
-    if (ok || undone)
-        QDir(safe).removeRecursively();
-    if (ok)
-        return true;
-    if (undone)
-        return failWith(error, QStringLiteral("the import failed and nothing was imported: %1").arg(failure));
-    return failWith(error, QStringLiteral("the import failed (%1) and undoing it failed too (%2). The list's product, "
-                                          "category and option-set tables as they were before the import are in "
-                                          "the folder \"%3\"; close the list and put those files back into its "
-                                          "folder")
-                               .arg(failure, undoError, QDir::toNativeSeparators(safe)));
+    // The catalogue window's view: products of the current category in CATID order.
+    shownProd->setOrder({QStringLiteral("CATID")});
+    if (catRow >= 0)
+        shownCats->moveTo(catRow);
+    if (optRow >= 0)
+        shownOpts->moveTo(optRow);
+    data.followCurrentCategory();
+    if (prodSlot >= 0) {
+        for (bool more = shownProd->first(); more && !shownProd->atEnd() && shownProd->slot() != prodSlot;
+             more = shownProd->next()) {
+        }
+        if (shownProd->atEnd())
+            shownProd->first();
+    }
+
+    if (!ok)
+        return failWith(error, QStringLiteral("the import is written, but putting it in place stopped (%1); it is "
+                                              "finished when the list is opened again")
+                                   .arg(failure));
+    if (!reopenError.isEmpty())
+        return failWith(
+            error,
+            QStringLiteral("the import is done, but the list's tables could not be read again: %1").arg(reopenError));
+    return true;
 }
 
 } // namespace zt::ProductTransfer

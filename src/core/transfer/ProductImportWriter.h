@@ -11,16 +11,13 @@ class Progress;
 
 namespace ProductTransfer {
 
-// The folder of the list, below its own folder, that holds the copy of the catalogue tables
-// while an import writes.
-QString safeCopyFolderName();
-
-// Writes a plan without refusals into the open list's tables. Before the first write the
-// product, category and option-set tables are copied into the safe-copy folder; every write
-// is noted, and when one fails the noted writes are undone (appended rows deleted, changed
-// rows given their old values) and the copy removed. Only when undoing fails too does the
-// copy stay, and *error says so. A copy left by an import that never finished is not
-// overwritten: the import refuses to start until it has been dealt with.
+// Writes a plan without refusals into the open list. The product, category and option-set
+// tables are copied into the list's staging folder, the plan is written into the copies, and
+// the commit of a ListJournal puts all three in place at once; the store's tables are then
+// opened again on the new versions, with the catalogue window's cursors where they stood.
+// A failure before the commit (a full disk, a row a table refuses) removes the copies and
+// leaves the list as it was. A process that dies halfway leaves the list as it was or with
+// the whole import, once recoverList() has run at the next opening.
 bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progress, QString* error);
 
 } // namespace ProductTransfer

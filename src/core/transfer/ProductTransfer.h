@@ -17,4 +17,4 @@
 //
 // ProductColumns: the file's columns and header matching. ProductExport: the list into a
 // file. ProductImportPlan: reading and checking a file into a plan. ProductImportWriter:
-// writing a plan, with its safe copy and undo.
+// writing a plan through the list's commit journal.

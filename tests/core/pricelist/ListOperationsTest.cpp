@@ -2,6 +2,7 @@
 // upgrade of lists left by the older version.
 #include "core/pricelist/ListOperations.h"
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListJournal.h"
 #include "core/pricelist/ListUpgrade.h"
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
@@ -153,6 +154,42 @@ TEST_F(ListsTest, OpeningMakesMissingTablesAndTheInfoFileOnceAndPacks)
     EXPECT_EQ(data->registry()->text(u"UGVERSION"), "2");
 }
 
+TEST_F(ListsTest, ListWithoutItsProductTableIsNotFilledOverItsOtherTables)
+{
+    // The sample tables would replace what is left: a list that still has its categories or
+    // option sets, or one that waits for its upgrade, is refused and stays as it is.
+    const struct {
+        const char* version;
+        QStringList removed; // stems of the tables whose files go
+    } cases[] = {
+        {"2", {"PriceLst"}},
+        {"2", {"PriceLst", "CatPics"}},
+        {"1e", {"PriceLst", "CatPics", "SelOpts"}},
+    };
+    const QString list = newList(QStringLiteral("Shop"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version + c.removed.join(QLatin1Char(',')).toStdString());
+        zt::test::TempFolder saved;
+        for (const QString& f : QDir(native(list)).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(native(list) + f, saved.file(f)));
+        for (const QString& stem : c.removed) {
+            for (const QString& f : Table::tableFiles(native(list) + stem + QStringLiteral(".Dbf")))
+                QFile::remove(f);
+        }
+        Table& reg = *data->registry();
+        ASSERT_TRUE(reg.edit() && reg.setValue(u"UGVERSION", QString::fromLatin1(c.version)) && reg.post());
+        const QStringList before = QDir(native(list)).entryList(QDir::Files);
+        QString error;
+        EXPECT_EQ(open([] { ADD_FAILURE() << "the window must not open"; }, 1, &error), ListOperations::Result::Failed);
+        EXPECT_EQ(error, native(list) + "PriceLst.Dbf: the list's product table is missing; the list was not opened");
+        EXPECT_EQ(QDir(native(list)).entryList(QDir::Files), before);
+        for (const QString& f : QDir(saved.path()).entryList(QDir::Files)) {
+            QFile::remove(native(list) + f);
+            ASSERT_TRUE(QFile::copy(saved.file(f), native(list) + f));
+        }
+    }
+}
+
 TEST_F(ListsTest, AnUnsupportedVersionIsNeverModified)
 {
     const QString list = newList(QStringLiteral("Old"));
@@ -200,6 +237,31 @@ TEST_F(ListsTest, BackupTwiceKeepsOneCopyOfTheLatest)
     EXPECT_EQ(zt::test::readFile(backup + QStringLiteral("TaxRegions.mb")), QByteArray("later"));
     EXPECT_TRUE(QFileInfo::exists(backup + QStringLiteral("PriceLst.Dbf")));
     EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("Backup Files\\Price Lists\\Spare"))));
+}
+
+TEST_F(ListsTest, BackupTakesTheListAsAChangeLeftHalfwayMakesIt)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    const QString products = QStringLiteral("PriceLst.Dbf");
+    QByteArray changed;
+    {
+        // A change whose journal was written when its process died.
+        ListJournal journal(native(list));
+        QString error;
+        ASSERT_TRUE(journal.begin(&error) && journal.stageCopy(products, &error)) << error.toStdString();
+        {
+            auto prod = Table::open(journal.staged(products), &error);
+            ASSERT_TRUE(prod && prod->deleteRow()) << error.toStdString();
+        }
+        changed = zt::test::readFile(journal.staged(products));
+        journal.replaceTable(products);
+        journal.setStopHook([&journal](int) { return !journal.decided(); });
+        EXPECT_FALSE(journal.commit(&error));
+        ASSERT_TRUE(journal.decided());
+    }
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    EXPECT_EQ(zt::test::readFile(native(QStringLiteral("Backup Files\\") + list) + products), changed);
+    EXPECT_EQ(zt::test::readFile(native(list) + products), changed);
 }
 
 TEST_F(ListsTest, CountersAndLookups)
@@ -370,6 +432,26 @@ TEST_F(UpgradeTest, WithoutShippingFileTheTemplateRangesStay)
     EXPECT_EQ(data->registry()->text(u"RNSHIPOPT"), "F00F00");
 }
 
+TEST_F(UpgradeTest, AnUpgradeInPlaceBeforeTheRegistryWasMarkedIsTakenAsDone)
+{
+    makeOldList(OldShippingTable::Layout::Full);
+    QString error;
+    ASSERT_EQ(open([] {}, 1, &error), ListOperations::Result::Done) << error.toStdString();
+    // The process died after the commit, before the registry row was marked.
+    Table& reg = *data->registry();
+    ASSERT_TRUE(reg.edit() && reg.setValue(u"UGVERSION", QStringLiteral("1e")) && reg.post());
+    const QString products = native(QStringLiteral("Price Lists\\Default\\PriceLst.Dbf"));
+    const QByteArray upgraded = zt::test::readFile(products);
+
+    // No option-set method is asked for, nothing is converted twice.
+    ASSERT_EQ(open([&] { EXPECT_EQ(data->table(ListSchema::CatPics)->rowCount(), 3); }, 0, &error),
+              ListOperations::Result::Done)
+        << error.toStdString();
+    EXPECT_EQ(reg.text(u"UGVERSION"), "2");
+    EXPECT_EQ(reg.integer(u"NEXTCATID"), 3);
+    EXPECT_EQ(zt::test::readFile(products), upgraded);
+}
+
 TEST_F(UpgradeTest, AFailureLosesNothingAndCanBeRunAgain)
 {
     makeOldList(OldShippingTable::Layout::Full);
@@ -384,6 +466,7 @@ TEST_F(UpgradeTest, AFailureLosesNothingAndCanBeRunAgain)
     EXPECT_EQ(open([] { ADD_FAILURE() << "the window must not open"; }, 1, &error), ListOperations::Result::Failed);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(QDir(list).entryList(QDir::Files), before);
+    EXPECT_FALSE(QFileInfo::exists(list + ListJournal::stagingFolderName()));
     EXPECT_EQ(zt::test::readFile(list + QStringLiteral("PriceLst.Dbf")), products);
     EXPECT_EQ(zt::test::readFile(list + QStringLiteral("SHTable.Dat")), shipping);
     Table& reg = *data->registry();

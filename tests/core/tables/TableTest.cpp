@@ -3,7 +3,10 @@
 #include "support/TestUtil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +253,41 @@ TEST_P(TableTest, OpenMatchesTheFileNameWithoutRegardToCase)
     EXPECT_FALSE(Table::create(path, format.fields, &error)); // never replaces a table
     EXPECT_FALSE(Table::open(dir.file(QStringLiteral("missing.dbf")), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("missing.dbf")));
+}
+
+TEST_P(TableTest, ReopenReadsANewVersionPutInPlaceWithOrderRangeAndLock)
+{
+    auto t = open(Table::Access::Exclusive);
+    addRows(*t, {{"p1", 2, 1, false}, {"p2", 1, 1, false}});
+    t->addCalculatedField(QStringLiteral("Twice"), zt::FieldKind::Number,
+                          [](const Table& row) { return row.number(u"CATID") * 2; });
+    ASSERT_TRUE(t->setOrder({"CATID"}));
+    ASSERT_TRUE(t->setRange(u"CATID", 2));
+
+    // A new version written beside the table and renamed over its files.
+    const QString copy = dir.file(QStringLiteral("New.") + QFileInfo(path).suffix());
+    for (const QString& file : Table::tableFiles(path))
+        ASSERT_TRUE(QFile::copy(file, dir.file(QStringLiteral("New.") + QFileInfo(file).suffix())));
+    {
+        QString error;
+        auto next = Table::open(copy, &error, Table::Access::Exclusive);
+        ASSERT_TRUE(next) << error.toStdString();
+        addRows(*next, {{"p3", 2, 1, false}, {"p0", 2, 1, false}});
+    }
+    for (const QString& file : Table::tableFiles(copy))
+        ASSERT_TRUE(std::rename(QFile::encodeName(file).constData(),
+                                QFile::encodeName(dir.file(QFileInfo(path).completeBaseName() + QLatin1Char('.') +
+                                                           QFileInfo(file).suffix()))
+                                    .constData()) == 0);
+    EXPECT_EQ(codes(*t), (QStringList{"p1"})); // still the old version
+
+    ASSERT_TRUE(t->reopen()) << t->errorString().toStdString();
+    EXPECT_EQ(codes(*t), (QStringList{"p1", "p3", "p0"}));
+    EXPECT_EQ(t->number(t->fieldIndex(u"Twice")), 4);
+    t->clearRange();
+    EXPECT_EQ(codes(*t), (QStringList{"p2", "p1", "p3", "p0"}));
+    QString error;
+    EXPECT_FALSE(Table::open(path, &error)) << "the reopened table keeps its exclusive use";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TableTest, ::testing::Values(&dbaseFormat, &paradoxFormat),

@@ -1,10 +1,16 @@
 // Products to and from spreadsheet files through the price-list store, on real lists.
 #include "support/TransferFixture.h"
 
+#include "core/pricelist/ListJournal.h"
 #include "core/pricelist/PriceCalc.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace zt;
 using zt::test::csvFile;
@@ -14,6 +20,31 @@ namespace {
 using ProductTransfer::ImportPlan;
 
 class ProductTransferTest : public zt::test::TransferTest {};
+
+// While it lasts, no file of this process grows beyond `bytes`: a write past it fails (EFBIG)
+// as one on a full disk does, instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = static_cast<rlim_t>(std::max<qint64>(bytes, 0));
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
 
 struct RoundTripCase {
     int method;
@@ -42,7 +73,8 @@ TEST_P(RoundTrip, IntoAnEmptyListGivesTheSameFile)
         EXPECT_EQ(p.updated + p.unchanged + p.notInFile, 0);
         EXPECT_EQ(p.newCategories, QStringList({"Knitwear", "Accessories", "Home and Gifts"}));
         EXPECT_EQ(p.newOptionSets.size(), 5);
-        EXPECT_FALSE(QFileInfo::exists(data->listPath(ProductTransfer::safeCopyFolderName())));
+        EXPECT_FALSE(QFileInfo::exists(data->listPath(ListJournal::stagingFolderName())));
+        EXPECT_FALSE(QFileInfo::exists(data->listPath(ListJournal::journalName())));
     });
     EXPECT_EQ(exportList(QStringLiteral("Empty"), options), first);
 
@@ -286,7 +318,7 @@ TEST_F(ProductTransferTest, FileLevelFaultsAreErrors)
     });
 }
 
-TEST_F(ProductTransferTest, AFailedWriteIsUndone)
+TEST_F(ProductTransferTest, AFailedWriteLeavesTheListAsItWas)
 {
     makeLists(1);
     const QByteArray before = exportList(QStringLiteral("Sample"));
@@ -298,12 +330,12 @@ TEST_F(ProductTransferTest, AFailedWriteIsUndone)
         ASSERT_TRUE(p.canImport());
         ASSERT_EQ(p.changes.size(), 3u);
         // A row the table refuses at the last write (checked files never hold one): the
-        // update, the new category and the first new product must be undone.
+        // update, the new category and the first new product must not reach the list.
         p.changes.back().values.code = QString(30, QLatin1Char('Z'));
         QString error;
         EXPECT_FALSE(ProductTransfer::applyImport(*data, p, nullptr, &error));
         EXPECT_TRUE(error.startsWith("the import failed and nothing was imported: ")) << error.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(data->listPath(ProductTransfer::safeCopyFolderName())));
+        EXPECT_FALSE(QFileInfo::exists(data->listPath(ListJournal::stagingFolderName())));
         products().clearRange();
         EXPECT_EQ(products().rowCount(), rows);
         EXPECT_EQ(categories().rowCount(), cats);
@@ -313,18 +345,58 @@ TEST_F(ProductTransferTest, AFailedWriteIsUndone)
     EXPECT_EQ(exportList(QStringLiteral("Sample")), before);
 }
 
-TEST_F(ProductTransferTest, ACopyLeftByAnUnfinishedImportIsNotOverwritten)
+TEST_F(ProductTransferTest, AFileSizeLimitStopsTheImportAndLeavesTheListAsItWas)
+{
+    // Writes beyond the limit fail as they do on a full disk: once when the tables are
+    // copied, once while the rows go in.
+    makeLists(1);
+    const QByteArray before = exportList(QStringLiteral("Sample"));
+    QStringList lines{"Category,Code,Short Description,Detailed Description"};
+    for (int i = 0; i < 300; ++i)
+        lines.append(QStringLiteral("Knitwear,KN-%1,Item %1,%2").arg(i).arg(QString(200, QLatin1Char('d'))));
+    const QByteArray file = csvFile(lines);
+    const struct {
+        qint64 headroom; // over the largest file of the three tables
+        QString error;
+    } cases[] = {{-1, ListJournal::stagingFolderName()}, // the copy of a table names its file
+                 {4096, QStringLiteral("the import failed and nothing was imported: ")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headroom);
+        withList(QStringLiteral("Sample"), [&] {
+            const ImportPlan p = plan(file);
+            ASSERT_TRUE(p.canImport());
+            qint64 largest = 0;
+            for (Table* t : {&products(), &categories(), &optionSets()}) {
+                for (const QString& f : Table::tableFiles(t->path()))
+                    largest = std::max(largest, QFileInfo(f).size());
+            }
+            QString error;
+            bool ok = true;
+            {
+                const FileSizeLimit limit(largest + c.headroom);
+                ok = ProductTransfer::applyImport(*data, p, nullptr, &error);
+            }
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(data->listPath(ListJournal::stagingFolderName())));
+            EXPECT_FALSE(findProduct(QStringLiteral("KN-1")));
+        });
+        EXPECT_EQ(exportList(QStringLiteral("Sample")), before);
+    }
+}
+
+TEST_F(ProductTransferTest, AnImportLeftUnfinishedDoesNotStopTheNextOne)
 {
     makeLists(1);
+    // What a killed import leaves before its commit: new versions in the staging folder.
+    const QString staging = folder.native(QStringLiteral("Price Lists\\Default\\")) + ListJournal::stagingFolderName();
+    ASSERT_TRUE(QDir().mkpath(staging));
+    zt::test::writeFile(QDir(staging).filePath(QStringLiteral("PriceLst.Dbf")), "unfinished");
     withList(QStringLiteral("Sample"), [&] {
-        const QString safe = data->listPath(ProductTransfer::safeCopyFolderName());
-        ASSERT_TRUE(QDir().mkpath(safe));
-        zt::test::writeFile(QDir(safe).filePath(QStringLiteral("PriceLst.Dbf")), "old");
+        EXPECT_FALSE(QFileInfo::exists(staging));
         QString error;
-        EXPECT_FALSE(import(csvFile({"Category,Code", "Knitwear,NEW-1"}), nullptr, &error));
-        EXPECT_TRUE(error.startsWith("an earlier import into this list did not finish")) << error.toStdString();
-        EXPECT_FALSE(findProduct(QStringLiteral("NEW-1")));
-        EXPECT_EQ(zt::test::readFile(QDir(safe).filePath(QStringLiteral("PriceLst.Dbf"))), "old");
+        EXPECT_TRUE(import(csvFile({"Category,Code", "Knitwear,NEW-1"}), nullptr, &error)) << error.toStdString();
+        EXPECT_TRUE(findProduct(QStringLiteral("NEW-1")));
     });
 }
 
