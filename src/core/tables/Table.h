@@ -125,6 +125,10 @@ public:
     bool deleteRow();
     // Removes deleted rows from the file. Needs exclusive use.
     bool pack();
+    // A step that post() and deleteRow() take before they write: it returns a token kept for the write (say, a
+    // lock of the folder the table belongs to), or nullptr with *error to refuse the write.
+    using WriteGuard = std::function<std::shared_ptr<void>(QString* error)>;
+    void setWriteGuard(WriteGuard guard) { m_writeGuard = std::move(guard); }
 
 private:
     Table(std::unique_ptr<TableFile> file, Access access, TableLock lock);
@@ -142,6 +146,7 @@ private:
     void clearCurrent();
     bool locateSlot(qint64 slot);
     bool keysChanged(const QByteArray& before) const;
+    bool guardWrite(std::shared_ptr<void>* token);
 
     struct Calculated {
         QString name;
@@ -153,6 +158,7 @@ private:
     std::vector<Calculated> m_calculated;
     Access m_access;
     TableLock m_lock;
+    WriteGuard m_writeGuard;
     mutable QString m_error;
 
     std::vector<int> m_keys; // key field indexes; empty = file order

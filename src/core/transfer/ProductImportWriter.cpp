@@ -1,5 +1,6 @@
 #include "core/transfer/ProductImportWriter.h"
 
+#include "core/pricelist/ListLock.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 #include "core/transfer/ProductRecord.h"
@@ -162,6 +163,13 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
     const ProductFields f(*prod);
     if (!f.complete())
         return failWith(error, QStringLiteral("%1: the product table lacks fields of this version").arg(prod->path()));
+
+    // The whole import, its undo included, goes under the list lock: no other program reads or writes the list
+    // meanwhile.
+    QString busy;
+    const auto lock = ListLock::acquire(data.listPath(), ListLock::Mode::Exclusive, data.lockPurpose(), &busy);
+    if (!lock)
+        return failWith(error, busy);
 
     // The safe copy: the three catalogue tables as they are, until the import has finished.
     const QString safe = data.listPath(safeCopyFolderName());
