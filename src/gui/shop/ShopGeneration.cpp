@@ -130,8 +130,8 @@ bool generateShop(PriceListStore& data, ShopSettings& settings, UserMessages& me
 {
     // The run reads the list under its lock, shared: no other program writes the list meanwhile.
     QString busy;
-    const auto lock = ListLock::acquire(data.listPath(), ListLock::Mode::Shared, data.lockPurpose(), &busy);
-    if (!lock) {
+    const auto listLock = ListLock::acquire(data.listPath(), ListLock::Mode::Shared, data.lockPurpose(), &busy);
+    if (!listLock) {
         messages.error(busy);
         return false;
     }

@@ -1,5 +1,6 @@
 // The list lock between processes: a child process holds it while this one asks.
 #include "core/pricelist/ListLock.h"
+#include "support/ListHolder.h"
 #include "support/TestUtil.h"
 
 #include <QFile>
@@ -15,41 +16,10 @@
 #include <unistd.h>
 
 using namespace zt;
+using zt::test::holdListInChild;
+using zt::test::killChild;
 
 namespace {
-
-// A child process that takes the lock of `folder` and holds it until it is killed, or for holdMs when that is
-// given. Returns the child's id once it holds the lock.
-pid_t holdInChild(const QString& folder, ListLock::Mode mode, const QString& purpose, int holdMs = -1)
-{
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        QString error;
-        auto lock = ListLock::acquire(folder, mode, purpose, &error, 0);
-        const char held = lock ? '1' : '0';
-        (void)!::write(ready[1], &held, 1);
-        if (holdMs >= 0)
-            ::usleep(useconds_t(holdMs) * 1000);
-        else
-            ::pause();
-        lock.reset();
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char held = '0';
-    const bool told = ::read(ready[0], &held, 1) == 1;
-    ::close(ready[0]);
-    if (!told || held != '1') {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return pid;
-}
 
 // Whether a new open of the lock file gets a shared flock (as another process's would).
 bool freeForReaders(const QString& lockFile)
@@ -60,12 +30,6 @@ bool freeForReaders(const QString& lockFile)
     const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
     ::close(fd);
     return free;
-}
-
-void killChild(pid_t pid)
-{
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
 }
 
 class ListLockTest : public ::testing::Test {
@@ -89,7 +53,7 @@ TEST_F(ListLockTest, AWriterIsRefusedWhileAnotherProcessHoldsTheListAndTheHolder
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.purpose + std::string(c.asked == ListLock::Mode::Exclusive ? " / exclusive" : " / shared"));
-        const pid_t holder = holdInChild(list.path(), c.held, QString::fromLatin1(c.purpose));
+        const pid_t holder = holdListInChild(list.path(), c.held, QString::fromLatin1(c.purpose));
         ASSERT_GT(holder, 0);
         QString error;
         auto lock = ListLock::acquire(list.path(), c.asked, QStringLiteral("test"), &error, 100);
@@ -107,7 +71,7 @@ TEST_F(ListLockTest, AWriterIsRefusedWhileAnotherProcessHoldsTheListAndTheHolder
 
 TEST_F(ListLockTest, AKilledHoldersLockDoesNotBlock)
 {
-    const pid_t holder = holdInChild(list.path(), ListLock::Mode::Exclusive, QStringLiteral("import-products"));
+    const pid_t holder = holdListInChild(list.path(), ListLock::Mode::Exclusive, QStringLiteral("import-products"));
     ASSERT_GT(holder, 0);
     killChild(holder);
     // The lock file stays behind, with the dead holder's record; it is no lock.
@@ -121,7 +85,7 @@ TEST_F(ListLockTest, ARequestWaitsForAHolderThatFinishes)
 {
     for (const ListLock::Mode mode : {ListLock::Mode::Exclusive, ListLock::Mode::Shared}) {
         const pid_t holder =
-            holdInChild(list.path(), ListLock::Mode::Exclusive, QStringLiteral("import-products"), 300);
+            holdListInChild(list.path(), ListLock::Mode::Exclusive, QStringLiteral("import-products"), 300);
         ASSERT_GT(holder, 0);
         QString error;
         EXPECT_TRUE(ListLock::acquire(list.path(), mode, QStringLiteral("test"), &error, 30000)) << error.toStdString();
