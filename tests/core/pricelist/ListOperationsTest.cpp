@@ -2,6 +2,7 @@
 // upgrade of lists left by the older version.
 #include "core/pricelist/ListOperations.h"
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListLock.h"
 #include "core/pricelist/ListUpgrade.h"
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
@@ -271,6 +272,32 @@ TEST_F(ListsTest, ACopyOntoAFullDiskSaysSo)
     EXPECT_FALSE(PriceListStore::copyDataFile(native(list + QStringLiteral("PriceLst.Dbf")),
                                               QStringLiteral("/dev/full"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("No space left on device"))) << error.toStdString();
+}
+
+TEST_F(ListsTest, AnOpenListsWritesWaitForTheListLockAndNameItsHolder)
+{
+    // A window holds no lock while it is open; each write takes it, and is refused while another program has it.
+    const QString list = newList(QStringLiteral("Shop"));
+    qputenv("ZANTROVE_LOCK_WAIT_MS", "100");
+    ASSERT_EQ(open([&] {
+                  Table& cats = *data->table(ListSchema::CatPics);
+                  const pid_t holder = zt::test::holdListInChild(native(list), ListLock::Mode::Exclusive,
+                                                                 QStringLiteral("import-products"));
+                  ASSERT_GT(holder, 0);
+                  ASSERT_TRUE(cats.first() && cats.edit() && cats.setValue(u"CATEGORY", QStringLiteral("Renamed")));
+                  EXPECT_FALSE(cats.post());
+                  EXPECT_TRUE(cats.errorString().contains(QStringLiteral("import-products is changing it")))
+                      << cats.errorString().toStdString();
+                  cats.cancel();
+                  EXPECT_FALSE(cats.deleteRow());
+                  EXPECT_TRUE(cats.errorString().contains(QStringLiteral("import-products is changing it")))
+                      << cats.errorString().toStdString();
+                  zt::test::killChild(holder);
+                  ASSERT_TRUE(cats.edit() && cats.setValue(u"CATEGORY", QStringLiteral("Renamed")));
+                  EXPECT_TRUE(cats.post()) << cats.errorString().toStdString();
+              }),
+              ListOperations::Result::Done);
+    qunsetenv("ZANTROVE_LOCK_WAIT_MS");
 }
 
 TEST_F(ListsTest, CountersAndLookups)
