@@ -718,7 +718,7 @@ bool Table::post()
     m_state = State::Browse;
     m_memos.clear();
     if (m_viewValid) {
-        if (inserting && streaming())
+        if (inserting && streaming() && written == target)
             m_view.push_back(written);
         else if (inserting || keysChanged(m_original))
             m_viewValid = false;

@@ -676,6 +676,29 @@ TEST(DbfFile, MemosReadThroughTheWindowWhileTheFileGrows)
         ASSERT_EQ(valueOf(*again, i, "NOTE"), QVariant(note(i))) << i;
 }
 
+TEST(DbfFile, AnAppendGoesAfterRowsAnotherHandleAppended)
+{
+    TempFolder dir;
+    const QString path = dir.file("shared.dbf");
+    ASSERT_TRUE(DbfFile::create(path, {FieldDef::dbase("ID", 'N', 8, 0)}, nullptr));
+    auto window = openTable(path, true);
+    appendRow(*window, {{"ID", 1}});
+    {
+        auto other = openTable(path, true);
+        appendRow(*other, {{"ID", 2}});
+        appendRow(*other, {{"ID", 3}});
+    }
+    QByteArray raw = window->blankRecord();
+    ASSERT_TRUE(window->encode(raw, 0, 4));
+    qint64 written = -1;
+    ASSERT_TRUE(window->write(window->slotCount(), raw, {}, &written)) << window->errorString().toStdString();
+    EXPECT_EQ(written, 3);
+    auto reader = openTable(path);
+    ASSERT_EQ(reader->slotCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(valueOf(*reader, i, "ID"), QVariant(double(i + 1))) << i;
+}
+
 TEST(DbfFile, AFileCutShortUnderAnOpenTableGivesErrorsNotACrash)
 {
     // Both files large enough to be read where they lie; then another program cuts them short. Reading past the
