@@ -2,7 +2,12 @@
 
 #include "cli/Cli.h"
 #include "cli/CommandLine.h"
+#include "core/pricelist/ListLock.h"
+#include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -71,6 +76,16 @@ int dump(const QStringList& args)
     const QString file = files.first();
 
     QString error;
+    // A table of a price list's folder is read under the list's lock, so that no writer changes the list meanwhile.
+    const QDir folder = QFileInfo(file).absoluteDir();
+    std::optional<ListLock> lock;
+    if (QFileInfo::exists(folder.filePath(ListLock::FileName)) ||
+        !Table::tableFiles(folder.filePath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst)))
+             .isEmpty()) {
+        lock = ListLock::acquire(folder.path(), ListLock::Mode::Shared, QStringLiteral("dump"), &error);
+        if (!lock)
+            return fail(error);
+    }
     std::unique_ptr<Table> table = Table::open(file, &error, Table::Access::ReadOnly);
     if (!table)
         return fail(error);

@@ -96,10 +96,11 @@ int runGenerateCommand(const QString& programDir, const QStringList& args)
     PriceListStore data{Paths(programDir)};
     GenerateMessages messages;
     ListOperations ops(data, messages);
+    data.setLockPurpose(QStringLiteral("generate"));
     QString error;
     if (!data.openRegistry(&error))
         return fail(error);
-    return withOpenList(data, ops, list, method, [&] {
+    return withOpenList(data, ops, list, method, ListOperations::Hold::Read, [&] {
         ShopSettings settings;
         const QString path = infoFile.isEmpty() ? data.listPath(RelPath::DefaultInfoFile) : infoFile;
         QString loadError;

@@ -57,7 +57,7 @@ public:
             if (method != 1 && method != 2)
                 return fail(QStringLiteral("--option-method must be 1 or 2"));
         }
-        return cli::withOpenList(m_data, m_ops, list, method, body);
+        return cli::withOpenList(m_data, m_ops, list, method, ListOperations::Hold::Read, body);
     }
 
 private:
@@ -168,7 +168,7 @@ int backup(Session& s, const QStringList& args)
 
 } // namespace
 
-int withOpenList(PriceListStore& data, ListOperations& ops, const QString& list, int method,
+int withOpenList(PriceListStore& data, ListOperations& ops, const QString& list, int method, ListOperations::Hold hold,
                  const std::function<int()>& body)
 {
     QString error;
@@ -181,7 +181,7 @@ int withOpenList(PriceListStore& data, ListOperations& ops, const QString& list,
             asked = true;
             return method;
         },
-        nullptr, [&] { status = body(); }, &error);
+        nullptr, [&] { status = body(); }, &error, hold);
     if (result == ListOperations::Result::Done)
         return status;
     if (asked && method == 0)
@@ -203,6 +203,7 @@ int runListCommand(const QString& programDir, const QString& command, const QStr
     if (!handler)
         return fail(QStringLiteral("unknown command \"%1\"").arg(command));
     Session session(programDir);
+    session.data().setLockPurpose(command);
     QString error;
     if (!session.start(&error))
         return fail(error);

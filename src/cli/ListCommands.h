@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/pricelist/ListOperations.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -14,7 +16,6 @@ int runListCommand(const QString& programDir, const QString& command, const QStr
 
 namespace zt {
 class PriceListStore;
-class ListOperations;
 } // namespace zt
 
 namespace zt::cli {
@@ -22,7 +23,9 @@ namespace zt::cli {
 // Selects LIST in the open registry and opens it as the manager's Product Details does,
 // running body while it is open; an older list is upgraded with `method` (1 or 2), and
 // without one the command fails naming --option-method. Returns body's status, or 1.
-int withOpenList(PriceListStore& data, ListOperations& ops, const QString& list, int method,
+// `hold` is how the list lock is held while body runs: Read for a command that only reads,
+// Write for one that writes the list's tables.
+int withOpenList(PriceListStore& data, ListOperations& ops, const QString& list, int method, ListOperations::Hold hold,
                  const std::function<int()>& body);
 
 } // namespace zt::cli

@@ -114,7 +114,7 @@ int exportCommand(PriceListStore& data, ListOperations& ops, const QStringList& 
     options.format.encoding = format.encoding.value_or(Csv::Encoding::Utf8);
     options.category = a.value(QStringLiteral("category"));
     const QString path = QFileInfo(a.arguments()[1]).absoluteFilePath();
-    return withOpenList(data, ops, a.arguments()[0], method, [&] {
+    return withOpenList(data, ops, a.arguments()[0], method, ListOperations::Hold::Read, [&] {
         int count = 0;
         QString message;
         if (!ProductTransfer::exportProductsToFile(data, path, options, nullptr, &count, &message))
@@ -137,7 +137,8 @@ int importCommand(PriceListStore& data, ListOperations& ops, const QStringList& 
     if (a.arguments().size() != 2)
         return a.failUsage();
     const QString path = QFileInfo(a.arguments()[1]).absoluteFilePath();
-    return withOpenList(data, ops, a.arguments()[0], method, [&] {
+    const auto hold = a.isSet(QStringLiteral("dry-run")) ? ListOperations::Hold::Read : ListOperations::Hold::Write;
+    return withOpenList(data, ops, a.arguments()[0], method, hold, [&] {
         ProductTransfer::ImportPlan plan;
         QString message;
         if (!ProductTransfer::planImportFile(data, path, format, nullptr, &plan, &message))
@@ -171,6 +172,7 @@ int runTransferCommand(const QString& programDir, const QString& command, const 
     PriceListStore data{Paths(programDir)};
     TransferMessages messages;
     ListOperations ops(data, messages);
+    data.setLockPurpose(command);
     QString error;
     if (!data.openRegistry(&error))
         return fail(error);

@@ -1,5 +1,6 @@
 #include "core/catalogue/ApplyTool.h"
 
+#include "core/pricelist/ListLock.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
@@ -7,6 +8,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace zt::ApplyTool {
@@ -161,6 +163,14 @@ Result updateProducts(PriceListStore& data, Scope scope, const QString& field,
     if (message.isEmpty() && !scanned)
         message = p.errorString();
     if (!message.isEmpty()) {
+        restoreCursor();
+        return fail(message);
+    }
+
+    // The writes go under the list lock as one, so that no other program sees the tool half applied.
+    std::optional<ListLock> lock;
+    if (!changes.empty() &&
+        !(lock = ListLock::acquire(data.listPath(), ListLock::Mode::Exclusive, data.lockPurpose(), &message))) {
         restoreCursor();
         return fail(message);
     }

@@ -1,5 +1,7 @@
 #include "core/pricelist/ListJournal.h"
 
+#include "core/pricelist/ListLock.h"
+
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/TableFiles.h"
 
@@ -309,8 +311,23 @@ bool ListJournal::commit(QString* error)
     return true;
 }
 
+bool hasUnfinishedChange(const QString& listFolder)
+{
+    const QDir dir(listFolder);
+    return exists(dir.filePath(kJournal)) || exists(dir.filePath(kTemporary)) ||
+           QFileInfo(dir.filePath(kStaging)).isDir();
+}
+
 bool recoverList(const QString& listFolder, QString* error)
 {
+    if (!hasUnfinishedChange(listFolder))
+        return true;
+    // Staged files may be a writer's change in progress: only the list's writer may finish or drop
+    // them. A process that writes the list holds the lock already, and takes it again here.
+    const std::optional<ListLock> lock =
+        ListLock::acquire(listFolder, ListLock::Mode::Exclusive, QStringLiteral("recovery"), error);
+    if (!lock)
+        return false;
     const QDir dir(listFolder);
     const QString journal = dir.filePath(kJournal);
     if (!exists(journal)) {

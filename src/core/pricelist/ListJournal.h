@@ -83,6 +83,9 @@ private:
 // in place is carried out to its end (a step already done is passed over), staged files
 // without a journal are removed. True when the list is consistent; false with *error when a
 // step cannot be done (the journal then stays, for the next try).
+// The list's writer lock (ListLock) is taken for it, and waited for like any writer's.
 bool recoverList(const QString& listFolder, QString* error);
+// True when the folder holds a journal or staged files: a change left halfway, or one in progress.
+bool hasUnfinishedChange(const QString& listFolder);
 
 } // namespace zt

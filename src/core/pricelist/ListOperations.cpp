@@ -2,13 +2,20 @@
 
 #include "core/base/UserMessages.h"
 #include "core/pricelist/ListJournal.h"
+#include "core/pricelist/ListLock.h"
 #include "core/pricelist/ListUpgrade.h"
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <optional>
+
+#include <signal.h>
 
 namespace zt {
 namespace {
@@ -17,24 +24,40 @@ using namespace ListSchema;
 
 const QString kListPrefix = QStringLiteral("Price Lists\\List ");
 
-// Deletes the plain files of a folder (not sub-folders, not names starting with ".")
-// and removes the folder.
-bool clearAndRemove(const QString& folder, QString* error)
+// The folders beside a backup while it is replaced: the new copy, and the backup it replaces. Each ends in the
+// process id of the backup that made it.
+const QString kBackupCopySuffix = QStringLiteral(".backup-incomplete-");
+const QString kBackupPreviousSuffix = QStringLiteral(".backup-previous-");
+
+bool processRuns(qint64 pid)
 {
-    QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::System)) {
-        if (name.startsWith(QLatin1Char('.')))
-            continue;
-        if (!QFile::remove(dir.filePath(name))) {
-            if (error)
-                *error = QStringLiteral("%1: cannot delete the file").arg(dir.filePath(name));
-            return false;
+    return pid == QCoreApplication::applicationPid() || ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// Clears what a killed backup of `target` left beside it: an unfinished copy goes; an earlier backup that was moved
+// aside goes back into place when nothing took it, else it goes too. Folders of a backup still running stay.
+bool removeBackupLeftovers(const QString& target, QString* error)
+{
+    const QFileInfo info(target);
+    const QDir parent = info.dir();
+    const QString name = info.fileName();
+    for (const QString& entry : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        for (const QString& suffix : {kBackupCopySuffix, kBackupPreviousSuffix}) {
+            if (!entry.startsWith(name + suffix))
+                continue;
+            bool number = false;
+            const qint64 pid = entry.mid(name.size() + suffix.size()).toLongLong(&number);
+            if (!number || processRuns(pid))
+                continue;
+            const QString path = parent.filePath(entry);
+            if (suffix == kBackupPreviousSuffix && !QFileInfo(target).exists() && QDir().rename(path, target))
+                continue;
+            if (!QDir(path).removeRecursively()) {
+                if (error)
+                    *error = QStringLiteral("%1: cannot remove the folder").arg(path);
+                return false;
+            }
         }
-    }
-    if (!QDir().rmdir(folder)) {
-        if (error)
-            *error = QStringLiteral("%1: cannot remove the folder").arg(folder);
-        return false;
     }
     return true;
 }
@@ -142,7 +165,8 @@ ListOperations::Result ListOperations::newList(const DetailsDialog& dialog, QStr
     makeFolder(m_data.listPath(QStringLiteral("upload files\\tradeacc")));
     if (!QFileInfo(list).isDir())
         return failed(QStringLiteral("%1: cannot create the folder").arg(list));
-    if (!fillFromTemplates(startEmpty, &message))
+    const auto lock = ListLock::acquire(list, ListLock::Mode::Exclusive, m_data.lockPurpose(), &message);
+    if (!lock || !fillFromTemplates(startEmpty, &message))
         return failed(message);
     return Result::Done;
 }
@@ -177,7 +201,7 @@ bool ListOperations::canModify()
 }
 
 ListOperations::Result ListOperations::openPriceList(const std::function<int()>& askMethod, Progress* progress,
-                                                     const std::function<void()>& showWindow, QString* error)
+                                                     const std::function<void()>& showWindow, QString* error, Hold hold)
 {
     auto failed = [error](const QString& message) {
         if (error)
@@ -187,11 +211,26 @@ ListOperations::Result ListOperations::openPriceList(const std::function<int()>&
     Table& reg = *m_data.registry();
     m_data.setCurrentListDir(reg.text(u"DBPATH"));
     QString message;
-    // A change that a process left halfway is finished or dropped before anything else.
-    if (!recoverList(m_data.listPath(), &message))
+    // The list lock: for the whole run when the caller holds the list; else exclusively while the list is made
+    // ready (a change left halfway finished, upgraded, filled, given its information file). A list without a
+    // folder is left to the steps to report.
+    const QString folder = m_data.listPath();
+    const bool hasFolder = QFileInfo(folder).isDir();
+    std::optional<ListLock> held;
+    if (hasFolder && hold == Hold::Write &&
+        !(held = ListLock::acquire(folder, ListLock::Mode::Exclusive, m_data.lockPurpose(), &message)))
         return failed(message);
     const QString products = m_data.listPath(fileName(ListNameSet, PriceLst));
     const QString version = reg.text(u"UGVERSION").trimmed();
+    std::optional<ListLock> preparing;
+    if (hasFolder && !held &&
+        (hasUnfinishedChange(folder) || !QFileInfo::exists(products) || version == QLatin1String("1e") ||
+         !QFileInfo::exists(m_data.listPath(RelPath::DefaultInfoFile))) &&
+        !(preparing = ListLock::acquire(folder, ListLock::Mode::Exclusive, m_data.lockPurpose(), &message)))
+        return failed(message);
+    // A change that a process left halfway is finished or dropped before anything else.
+    if (!recoverList(folder, &message))
+        return failed(message);
     if (QFileInfo::exists(products)) {
         if (version == QLatin1String("1e")) {
             // An upgrade whose tables went in place before the registry row was marked is done.
@@ -212,13 +251,23 @@ ListOperations::Result ListOperations::openPriceList(const std::function<int()>&
     }
     if (!m_data.ensureDefaultInfoFile(&message) || !m_data.markListCurrentVersion(&message))
         return failed(message);
+    preparing.reset();
+    if (hasFolder && hold == Hold::Read &&
+        !(held = ListLock::acquire(folder, ListLock::Mode::Shared, m_data.lockPurpose(), &message)))
+        return failed(message);
     if (!m_data.openListTables(&message)) {
         m_data.closeListTables();
         return failed(message);
     }
     showWindow();
     m_data.closeListTables();
-    m_data.packListTables();
+    held.reset();
+    // Packing rewrites the tables: only when no other program uses the list, and without waiting for one.
+    QString busy;
+    if (hasFolder) {
+        if (auto packing = ListLock::acquire(folder, ListLock::Mode::Exclusive, m_data.lockPurpose(), &busy, 0))
+            m_data.packListTables();
+    }
     return Result::Done;
 }
 
@@ -228,41 +277,55 @@ bool ListOperations::backUpPriceList(bool confirmed)
         !m_messages.question(QStringLiteral("BackUp Current PriceList - This Will REPLACE any Existing Backup")))
         return false;
     m_data.setCurrentListDir(m_data.registry()->text(u"DBPATH"));
-    const QString backupRoot = RelPath::BackupDir;
-    const QString scratch = m_data.paths().native(backupRoot + RelPath::SpareDir);
-    QString message;
-    // The copy is of the list as a change a process left halfway makes it, never of a mix.
-    if (!recoverList(m_data.listPath(), &message)) {
-        m_messages.error(message);
-        return false;
-    }
-    if (QFileInfo(scratch).isDir() && !clearAndRemove(scratch, &message)) {
-        m_messages.error(message);
-        return false;
-    }
     const QString notCompleted = QStringLiteral("Error - BackUp Not Completed");
-    if (!QDir().mkdir(scratch)) {
-        m_messages.message(notCompleted);
+    auto failed = [&](const QString& reason) {
+        m_messages.error(QStringLiteral("%1: %2").arg(notCompleted, reason));
         return false;
-    }
-    if (!PriceListStore::copyTableFiles(m_data.listPath(), scratch, ListNameSet, false, &message)) {
-        m_messages.message(notCompleted);
-        return false;
-    }
-    QString target = m_data.paths().native(backupRoot + m_data.currentListDir());
+    };
+    QString target = m_data.paths().native(RelPath::BackupDir + m_data.currentListDir());
     if (target.endsWith(QLatin1Char('/')))
         target.chop(1);
-    if (QFileInfo(target).isDir() && !clearAndRemove(target, &message)) {
+    QString message;
+    // The copy is of the list as a change a process left halfway makes it, never of a mix.
+    if (!recoverList(m_data.listPath(), &message))
+        return failed(message);
+    std::optional<ListLock> lock;
+    if (QFileInfo(m_data.listPath()).isDir() &&
+        !(lock = ListLock::acquire(m_data.listPath(), ListLock::Mode::Shared, m_data.lockPurpose(), &message)))
+        return failed(message);
+    // A list whose tables do not open is not worth a backup: the last good one stays.
+    for (int column = 0; column < kTableCount; ++column) {
+        const QString table = m_data.listPath(fileName(ListNameSet, column));
+        if (!Table::tableFiles(table).isEmpty() && !Table::open(table, &message, Table::Access::ReadOnly))
+            return failed(message);
+    }
+    if (!removeBackupLeftovers(target, &message))
+        return failed(message);
+    const QString copy = target + kBackupCopySuffix + QString::number(QCoreApplication::applicationPid());
+    const QString previous = target + kBackupPreviousSuffix + QString::number(QCoreApplication::applicationPid());
+    if (!QDir().mkpath(copy)) {
         m_messages.message(notCompleted);
         return false;
     }
-    QString from = scratch;
-    if (from.endsWith(QLatin1Char('/')))
-        from.chop(1);
-    if (!QDir().rename(from, target)) {
-        m_messages.message(notCompleted);
-        return false;
+    if (!PriceListStore::copyTableFiles(m_data.listPath(), copy, ListNameSet, false, &message)) {
+        QDir(copy).removeRecursively();
+        return failed(message);
     }
+    lock.reset();
+    // The copy takes the backup's place; the backup it replaces goes only once it has.
+    const bool replacing = QFileInfo(target).isDir();
+    if (replacing && !QDir().rename(target, previous)) {
+        QDir(copy).removeRecursively();
+        return failed(QStringLiteral("%1: cannot move the earlier backup aside").arg(target));
+    }
+    if (!QDir().rename(copy, target)) {
+        if (replacing)
+            QDir().rename(previous, target);
+        QDir(copy).removeRecursively();
+        return failed(QStringLiteral("%1: cannot put the backup in place").arg(target));
+    }
+    if (replacing)
+        QDir(previous).removeRecursively();
     m_messages.message(QStringLiteral("BackUp of Price-List Completed"));
     return true;
 }

@@ -35,17 +35,24 @@ public:
     // selected list's folder has no "TaxRegions.db".
     bool canModify();
 
+    // How openPriceList holds the list lock (ListLock) while showWindow runs: not at all (a
+    // window takes it around each write), shared (a reader), or exclusive (a writer).
+    enum class Hold { None, Read, Write };
+
     // Opens the selected list: makes it current, finishes or drops a change a process left
     // halfway (recoverList), upgrades an older list (askMethod gives the option-set method,
     // 1 or 2, or anything else to give up), fills a folder without catalogue tables from the
     // sample templates (a list with some of its tables, or one still to be upgraded, is
     // refused instead), opens the tables, runs showWindow, then closes and packs.
-    // Unsupported: the list's version is too old; nothing was changed.
+    // Unsupported: the list's version is too old; nothing was changed. Making the list
+    // ready takes the list lock exclusively; packing is left out while others use the list.
     Result openPriceList(const std::function<int()>& askMethod, Progress* progress,
-                         const std::function<void()>& showWindow, QString* error);
+                         const std::function<void()>& showWindow, QString* error, Hold hold = Hold::None);
 
     // Backs up the selected list into "Backup Files\" + its folder, after recoverList();
-    // asks first unless confirmed is true, and reports through the messages.
+    // asks first unless confirmed is true, and reports through the messages. The copy is made,
+    // under the list lock, in a temporary folder beside the backup and takes the backup's place
+    // only when whole; a list whose tables do not open leaves the backup as it was.
     bool backUpPriceList(bool confirmed = false);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/base/NumberText.h"
 #include "core/pricelist/ListJournal.h"
+#include "core/pricelist/ListLock.h"
 #include "core/pricelist/OldRegistryImport.h"
 #include "core/pricelist/PriceCalc.h"
 
@@ -243,6 +244,7 @@ std::unique_ptr<Table> PriceListStore::openListTable(int column, QString* error,
     auto table = Table::open(listPath(fileName(ListNameSet, column)), error, access);
     if (!table)
         return nullptr;
+    guardWrites(*table);
     switch (column) {
     case PriceLst:
         addProductFields(*table);
@@ -314,7 +316,18 @@ bool PriceListStore::openListTaxRegions(QString* error)
     tax.reset();
     const QString folder = normalFolder(registryText("DBPATH"));
     tax = Table::open(m_paths.native(folder + fileName(ListNameSet, TaxRegions)), error);
+    if (tax)
+        guardWrites(*tax);
     return tax != nullptr;
+}
+
+void PriceListStore::guardWrites(Table& table)
+{
+    const QString folder = QFileInfo(table.path()).absolutePath();
+    table.setWriteGuard([this, folder](QString* error) -> std::shared_ptr<void> {
+        auto lock = ListLock::acquire(folder, ListLock::Mode::Exclusive, m_lockPurpose, error);
+        return lock ? std::make_shared<ListLock>(std::move(*lock)) : nullptr;
+    });
 }
 
 void PriceListStore::followCurrentCategory()

@@ -29,6 +29,10 @@ public:
     // ListTableFiles: the thirteen table files of the current list, relative to the program folder.
     QStringList listTableFiles() const;
 
+    // What this program does with the list, as the list lock records it for others to read ("import-products").
+    const QString& lockPurpose() const { return m_lockPurpose; }
+    void setLockPurpose(const QString& purpose) { m_lockPurpose = purpose; }
+
     // ---- the registry
     // Opens the registry (start-up); when it has no rows, imports the lists of the older version.
     bool openRegistry(QString* error);
@@ -95,6 +99,8 @@ public:
 
 private:
     std::unique_ptr<Table> openListTable(int column, QString* error, Table::Access access = Table::Access::Shared);
+    // Makes each write of a list table take the list lock exclusively for its length.
+    void guardWrites(Table& table);
     void addRegistryFields(Table& registry);
     void addPriceSheetFields(Table& sheet);
     void addRangeFields(Table& ranges, bool retail);
@@ -108,6 +114,7 @@ private:
     mutable int m_calcMethodField = -1;
     std::array<std::unique_ptr<Table>, ListSchema::kTableCount> m_tables;
     bool m_calcPaused = false;
+    QString m_lockPurpose = QStringLiteral("Zantrove");
 };
 
 } // namespace zt

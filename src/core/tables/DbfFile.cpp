@@ -555,6 +555,16 @@ bool DbfFile::write(qint64 n, QByteArray& raw, const QHash<int, QVariant>& memos
     }
     if (!beforeWrite())
         return false;
+    // Another program may have appended records since this handle read the count (under the lock of the folder the
+    // table belongs to, the header is the truth): a new record goes after them rather than over them.
+    if (n == m_count) {
+        char count[4];
+        if (readAt(kCountOffset, count, sizeof count)) {
+            const qint64 stored = qFromLittleEndian<quint32>(count);
+            if (stored > m_count && m_headerLength + stored * m_recordLength <= m_file.size())
+                n = m_count = stored;
+        }
+    }
 
     // Memos first: a record never points at a memo that is not there yet.
     for (auto it = memos.cbegin(); it != memos.cend(); ++it) {

@@ -96,8 +96,11 @@ bool DbtMemo::createEmpty(const QString& path, QString* error)
 bool DbtMemo::read(quint32 block, QByteArray* bytes)
 {
     bytes->clear();
-    const qint64 fileSize = m_fileSize;
     const qint64 offset = qint64(block) * m_blockSize;
+    // A memo another program appended since this handle last looked lies beyond the size it knows.
+    if (offset >= m_fileSize)
+        m_fileSize = qMax(m_fileSize, m_file.size());
+    const qint64 fileSize = m_fileSize;
     if (offset < kHeaderSize)
         return fail(QStringLiteral("memo block %1 lies inside the file header").arg(block));
     if (offset >= fileSize)

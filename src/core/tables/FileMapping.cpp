@@ -2,6 +2,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/mman.h>
+#include <sys/stat.h>
 #endif
 
 namespace zt {
@@ -17,6 +18,7 @@ bool FileMapping::map(int fd, qint64 size)
         return false;
     m_data = static_cast<const char*>(data);
     m_size = size;
+    m_fd = fd;
     return true;
 #else
     Q_UNUSED(fd);
@@ -33,6 +35,18 @@ void FileMapping::unmap()
 #endif
     m_data = nullptr;
     m_size = 0;
+    m_fd = -1;
+}
+
+bool FileMapping::fileHolds(qint64 end) const
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    return ::fstat(m_fd, &st) == 0 && qint64(st.st_size) >= end;
+#else
+    Q_UNUSED(end);
+    return false;
+#endif
 }
 
 } // namespace zt

@@ -706,6 +706,9 @@ bool Table::post()
 {
     if (m_state == State::Browse)
         return fail(QStringLiteral("%1: the table is not being edited").arg(path()));
+    std::shared_ptr<void> guard;
+    if (!guardWrite(&guard))
+        return false;
     const bool inserting = m_state == State::Insert;
     const qint64 target = inserting ? m_file->slotCount() : m_slot;
     qint64 written = -1;
@@ -715,7 +718,7 @@ bool Table::post()
     m_state = State::Browse;
     m_memos.clear();
     if (m_viewValid) {
-        if (inserting && streaming())
+        if (inserting && streaming() && written == target)
             m_view.push_back(written);
         else if (inserting || keysChanged(m_original))
             m_viewValid = false;
@@ -744,7 +747,8 @@ bool Table::deleteRow()
         return fail(QStringLiteral("%1: cannot delete while a row is being edited").arg(path()));
     if (m_slot < 0)
         return fail(QStringLiteral("%1: there is no current row to delete").arg(path()));
-    if (!ensureView())
+    std::shared_ptr<void> guard;
+    if (!guardWrite(&guard) || !ensureView())
         return false;
     const qint64 removed = m_slot;
     const qint64 rowAt = m_row;
@@ -767,6 +771,15 @@ bool Table::deleteRow()
     else
         setCurrent(m_view.back(), static_cast<qint64>(m_view.size()) - 1);
     return true;
+}
+
+bool Table::guardWrite(std::shared_ptr<void>* token)
+{
+    if (!m_writeGuard)
+        return true;
+    QString refusal;
+    *token = m_writeGuard(&refusal);
+    return *token || fail(refusal);
 }
 
 bool Table::pack()

@@ -129,6 +129,10 @@ public:
     // by a new version of the same fields: the calculated fields, order and range stay, an
     // edit in progress is dropped and the cursor goes to the first row.
     bool reopen();
+    // A step that post() and deleteRow() take before they write: it returns a token kept for the write (say, a
+    // lock of the folder the table belongs to), or nullptr with *error to refuse the write.
+    using WriteGuard = std::function<std::shared_ptr<void>(QString* error)>;
+    void setWriteGuard(WriteGuard guard) { m_writeGuard = std::move(guard); }
 
 private:
     Table(std::unique_ptr<TableFile> file, Access access, TableLock lock);
@@ -146,6 +150,7 @@ private:
     void clearCurrent();
     bool locateSlot(qint64 slot);
     bool keysChanged(const QByteArray& before) const;
+    bool guardWrite(std::shared_ptr<void>* token);
 
     struct Calculated {
         QString name;
@@ -157,6 +162,7 @@ private:
     std::vector<Calculated> m_calculated;
     Access m_access;
     TableLock m_lock;
+    WriteGuard m_writeGuard;
     mutable QString m_error;
 
     std::vector<int> m_keys; // key field indexes; empty = file order

@@ -1,6 +1,7 @@
 #include "core/transfer/ProductImportWriter.h"
 
 #include "core/pricelist/ListJournal.h"
+#include "core/pricelist/ListLock.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 #include "core/transfer/ProductRecord.h"
@@ -77,6 +78,12 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
     if (!ProductFields(*shownProd).complete())
         return failWith(error,
                         QStringLiteral("%1: the product table lacks fields of this version").arg(shownProd->path()));
+
+    // The whole import goes under the list lock: no other program reads or writes the list meanwhile.
+    QString busy;
+    const auto lock = ListLock::acquire(data.listPath(), ListLock::Mode::Exclusive, data.lockPurpose(), &busy);
+    if (!lock)
+        return failWith(error, busy);
 
     // The import writes new versions of the product, category and option-set tables beside
     // the list's own, which stay as they are until the journal puts all three in place.

@@ -4,6 +4,7 @@
 #include "core/generator/GenerationRun.h"
 #include "core/generator/LocaleValues.h"
 #include "core/generator/ShopPaths.h"
+#include "core/pricelist/ListLock.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/SettingNames.h"
@@ -128,6 +129,13 @@ QStringList expectedShopFiles(const ShopSettings& settings, int categories)
 bool generateShop(PriceListStore& data, ShopSettings& settings, UserMessages& messages, QWidget* parent,
                   QString* frontPage)
 {
+    // The run reads the list under its lock, shared: no other program writes the list meanwhile.
+    QString busy;
+    const auto listLock = ListLock::acquire(data.listPath(), ListLock::Mode::Shared, data.lockPurpose(), &busy);
+    if (!listLock) {
+        messages.error(busy);
+        return false;
+    }
     const LocaleValues locale = LocaleValues::fromLocale(QLocale::system());
     Table* categories = data.table(ListSchema::CatPics);
     const int categoryCount = categories ? int(categories->rowCount()) : 0;

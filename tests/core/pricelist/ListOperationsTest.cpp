@@ -3,16 +3,22 @@
 #include "core/pricelist/ListOperations.h"
 #include "core/base/UserMessages.h"
 #include "core/pricelist/ListJournal.h"
+#include "core/pricelist/ListLock.h"
 #include "core/pricelist/ListUpgrade.h"
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
+#include "support/ListHolder.h"
 #include "support/OldListBuilder.h"
 #include "support/ProgramFolder.h"
 #include "support/RecordedMessages.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QMap>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +268,98 @@ TEST_F(ListsTest, BackupTakesTheListAsAChangeLeftHalfwayMakesIt)
     ASSERT_TRUE(ops->backUpPriceList(true));
     EXPECT_EQ(zt::test::readFile(native(QStringLiteral("Backup Files\\") + list) + products), changed);
     EXPECT_EQ(zt::test::readFile(native(list) + products), changed);
+}
+
+// The files below a folder with their contents, by relative path.
+QMap<QString, QByteArray> folderFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path.mid(folder.size()), zt::test::readFile(path));
+    }
+    return files;
+}
+
+TEST_F(ListsTest, AKilledBackupLeavesTheEarlierBackupWholeAndTheNextOneClearsUp)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    const QString backup = native(QStringLiteral("Backup Files\\") + list);
+    const auto earlier = folderFiles(backup);
+    ASSERT_FALSE(earlier.isEmpty());
+
+    // A file of a table that blocks whoever reads it (a pipe no one writes) holds the child's backup in the middle
+    // of its copy, where it is killed.
+    zt::test::writeFile(native(list + QStringLiteral("TaxRegions.mb")), "later");
+    const QString pipe = native(list) + QStringLiteral("RPMeth.pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(ops->backUpPriceList(true) ? 0 : 1);
+    const QString copy = QDir::cleanPath(backup) + QStringLiteral(".backup-incomplete-%1").arg(child);
+    for (int i = 0; i < 3000 && !QFileInfo::exists(copy + QStringLiteral("/TaxRegions.mb")); ++i)
+        ::usleep(10000);
+    EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral("/TaxRegions.mb")));
+    zt::test::killChild(child);
+    EXPECT_EQ(folderFiles(backup), earlier);
+
+    ASSERT_TRUE(QFile::remove(pipe));
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    EXPECT_EQ(zt::test::readFile(backup + QStringLiteral("TaxRegions.mb")), QByteArray("later"));
+    const QDir lists(native(QStringLiteral("Backup Files\\Price Lists")));
+    EXPECT_EQ(lists.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QDir(backup).dirName()});
+}
+
+TEST_F(ListsTest, AListWhoseTablesDoNotOpenKeepsItsBackup)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    const QString backup = native(QStringLiteral("Backup Files\\") + list);
+    const auto earlier = folderFiles(backup);
+    zt::test::writeFile(native(list + QStringLiteral("PriceLst.Dbf")), "not a table");
+    EXPECT_FALSE(ops->backUpPriceList(true));
+    ASSERT_FALSE(messages.log.isEmpty());
+    EXPECT_TRUE(messages.log.last().startsWith(QStringLiteral("error: Error - BackUp Not Completed: ")))
+        << messages.log.last().toStdString();
+    EXPECT_TRUE(messages.log.last().contains(QStringLiteral("PriceLst.Dbf"))) << messages.log.last().toStdString();
+    EXPECT_EQ(folderFiles(backup), earlier);
+}
+
+TEST_F(ListsTest, ACopyOntoAFullDiskSaysSo)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    QString error;
+    EXPECT_FALSE(PriceListStore::copyDataFile(native(list + QStringLiteral("PriceLst.Dbf")),
+                                              QStringLiteral("/dev/full"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("No space left on device"))) << error.toStdString();
+}
+
+TEST_F(ListsTest, AnOpenListsWritesWaitForTheListLockAndNameItsHolder)
+{
+    // A window holds no lock while it is open; each write takes it, and is refused while another program has it.
+    const QString list = newList(QStringLiteral("Shop"));
+    qputenv("ZANTROVE_LOCK_WAIT_MS", "100");
+    ASSERT_EQ(open([&] {
+                  Table& cats = *data->table(ListSchema::CatPics);
+                  const pid_t holder = zt::test::holdListInChild(native(list), ListLock::Mode::Exclusive,
+                                                                 QStringLiteral("import-products"));
+                  ASSERT_GT(holder, 0);
+                  ASSERT_TRUE(cats.first() && cats.edit() && cats.setValue(u"CATEGORY", QStringLiteral("Renamed")));
+                  EXPECT_FALSE(cats.post());
+                  EXPECT_TRUE(cats.errorString().contains(QStringLiteral("import-products is changing it")))
+                      << cats.errorString().toStdString();
+                  cats.cancel();
+                  EXPECT_FALSE(cats.deleteRow());
+                  EXPECT_TRUE(cats.errorString().contains(QStringLiteral("import-products is changing it")))
+                      << cats.errorString().toStdString();
+                  zt::test::killChild(holder);
+                  ASSERT_TRUE(cats.edit() && cats.setValue(u"CATEGORY", QStringLiteral("Renamed")));
+                  EXPECT_TRUE(cats.post()) << cats.errorString().toStdString();
+              }),
+              ListOperations::Result::Done);
+    qunsetenv("ZANTROVE_LOCK_WAIT_MS");
 }
 
 TEST_F(ListsTest, CountersAndLookups)

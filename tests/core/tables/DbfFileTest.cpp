@@ -676,6 +676,65 @@ TEST(DbfFile, MemosReadThroughTheWindowWhileTheFileGrows)
         ASSERT_EQ(valueOf(*again, i, "NOTE"), QVariant(note(i))) << i;
 }
 
+TEST(DbfFile, AnAppendGoesAfterRowsAnotherHandleAppended)
+{
+    TempFolder dir;
+    const QString path = dir.file("shared.dbf");
+    ASSERT_TRUE(DbfFile::create(path, {FieldDef::dbase("ID", 'N', 8, 0)}, nullptr));
+    auto window = openTable(path, true);
+    appendRow(*window, {{"ID", 1}});
+    {
+        auto other = openTable(path, true);
+        appendRow(*other, {{"ID", 2}});
+        appendRow(*other, {{"ID", 3}});
+    }
+    QByteArray raw = window->blankRecord();
+    ASSERT_TRUE(window->encode(raw, 0, 4));
+    qint64 written = -1;
+    ASSERT_TRUE(window->write(window->slotCount(), raw, {}, &written)) << window->errorString().toStdString();
+    EXPECT_EQ(written, 3);
+    auto reader = openTable(path);
+    ASSERT_EQ(reader->slotCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(valueOf(*reader, i, "ID"), QVariant(double(i + 1))) << i;
+}
+
+TEST(DbfFile, AFileCutShortUnderAnOpenTableGivesErrorsNotACrash)
+{
+    // Both files large enough to be read where they lie; then another program cuts them short. Reading past the
+    // new ends must fail with a message, not touch bytes that are gone.
+    TempFolder dir;
+    const QString path = dir.file("cut.dbf");
+    ASSERT_TRUE(DbfFile::create(
+        path, {FieldDef::dbase("ID", 'N', 8, 0), FieldDef::dbase("PAD", 'C', 200), FieldDef::dbase("NOTE", 'M', 10)},
+        nullptr));
+    const int rows = 2000; // ~420 KB of records, ~100 KB of memos
+    {
+        auto writer = openTable(path, true);
+        for (int i = 0; i < rows; ++i) {
+            QVariantMap row{{"ID", i}, {"PAD", QString::number(i)}};
+            if (i % 10 == 0)
+                row.insert("NOTE", QStringLiteral("note %1").arg(i));
+            appendRow(*writer, row);
+        }
+    }
+    const QString memoPath = dir.file("cut.dbt");
+    auto reader = openTable(path);
+    ASSERT_EQ(valueOf(*reader, 1500, "NOTE"), QVariant(QStringLiteral("note 1500")));
+
+    const qint64 header = 32 + 3 * 32 + 1;
+    ASSERT_TRUE(QFile::resize(path, header + 100 * reader->recordLength()));
+    EXPECT_EQ(reader->slot(1500), nullptr);
+    EXPECT_TRUE(reader->errorString().contains(QStringLiteral("shorter"))) << reader->errorString().toStdString();
+    EXPECT_EQ(valueOf(*reader, 50, "ID"), QVariant(50.0)); // what is left still reads
+
+    ASSERT_TRUE(QFile::resize(memoPath, 1024));
+    const char* raw = reader->slot(90);
+    ASSERT_NE(raw, nullptr) << reader->errorString().toStdString();
+    EXPECT_FALSE(reader->value(raw, 2).isValid());
+    EXPECT_TRUE(reader->errorString().contains(QStringLiteral("cut.dbt"))) << reader->errorString().toStdString();
+}
+
 TEST(DbfFile, ReadsDBase4TablesAndAppendsInTheirLayout)
 {
     for (const QString stem : {"dbase4", "dbase4b64"}) {

@@ -1,0 +1,56 @@
+#pragma once
+
+// A child process that holds a price list's lock, as another program would, for tests of what this one does
+// meanwhile. Header only, like ProgramFolder.h.
+#include "core/pricelist/ListLock.h"
+
+#include <QString>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zt::test {
+
+// Forks a child that takes the lock of `folder` and holds it until it is killed (killChild), or for holdMs when
+// that is given, then ends. Returns the child's id once it holds the lock; -1 when it could not take it.
+inline pid_t holdListInChild(const QString& folder, ListLock::Mode mode, const QString& purpose, int holdMs = -1)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        QString error;
+        auto lock = ListLock::acquire(folder, mode, purpose, &error, 0);
+        const char held = lock ? '1' : '0';
+        (void)!::write(ready[1], &held, 1);
+        if (holdMs >= 0)
+            ::usleep(useconds_t(holdMs) * 1000);
+        else
+            ::pause();
+        lock.reset();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char held = '0';
+    const bool told = ::read(ready[0], &held, 1) == 1;
+    ::close(ready[0]);
+    if (!told || held != '1') {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+// Kills a child at once (as a crash would) and waits for its end.
+inline void killChild(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+} // namespace zt::test
