@@ -69,7 +69,7 @@ bool writePricePages(PriceListStore& data, GenerationContext& ctx, bool reseller
     ProductGrid reader(ctx, ShopSide::Retail);
     ProductGrid retailGrid(ctx, ShopSide::Retail);
     ProductGrid resellerGrid(resellerCtx, ShopSide::Reseller);
-    reader.prepareFor(*ctx.specials()); // a product table; it learns the list's own when it first reads from it
+    reader.prepareFor(*ctx.specials()); // the table it reads the pages and the specials through
     retailGrid.prepare();
     if (reseller)
         resellerGrid.prepare();
