@@ -5,7 +5,6 @@
 #include "core/pricelist/ListSchema.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -134,30 +133,41 @@ TEST_F(KilledRunTest, EveryFileIsOldOrNewAndTheNextRunRemovesTheLeftovers)
 
     generateWhole(newInfo);
     const QMap<QString, QByteArray> fresh = shopFiles();
-    QElapsedTimer timer;
-    timer.start();
     generateWhole(oldInfo);
-    const qint64 wholeRun = timer.elapsed();
     const QMap<QString, QByteArray> old = shopFiles();
     ASSERT_EQ(old.keys(), fresh.keys());
 
-    // Each trial goes from the one shop towards the other and is killed part of the way there.
-    for (const int percent : {20, 40, 60, 80}) {
+    // Each trial starts from the old shop, generates the new one and is killed as soon as the page of a category
+    // is new: some way into the pages.
+    int mixed = 0; // trials that left some files new and some old
+    for (const int category : {5, 40, 80, 120}) {
+        for (auto it = old.begin(); it != old.end(); ++it)
+            writeFile(it.key(), it.value());
+        const QString watched = uploadDir() + QStringLiteral("n%1.html").arg(category);
+        ASSERT_NE(old[watched], fresh[watched]);
         QProcess generation;
-        generation.start(QStringLiteral(ZT_CLI_PATH), generateArgs(percent % 40 == 20 ? newInfo : oldInfo));
+        generation.start(QStringLiteral(ZT_CLI_PATH), generateArgs(newInfo));
         ASSERT_TRUE(generation.waitForStarted());
-        generation.waitForFinished(int(wholeRun * percent / 100));
+        while (!generation.waitForFinished(1) && readFile(watched) != fresh[watched]) {
+        }
         generation.kill();
         generation.waitForFinished();
         const QMap<QString, QByteArray> now = shopFiles();
+        int oldFiles = 0;
+        int newFiles = 0;
         for (auto it = old.begin(); it != old.end(); ++it) {
-            ASSERT_TRUE(now.contains(it.key())) << percent << "% " << it.key().toStdString();
-            EXPECT_TRUE(now[it.key()] == it.value() || now[it.key()] == fresh[it.key()])
-                << percent << "% " << it.key().toStdString();
+            ASSERT_TRUE(now.contains(it.key())) << category << ": " << it.key().toStdString();
+            const QByteArray& content = now[it.key()];
+            EXPECT_TRUE(content == it.value() || content == fresh[it.key()])
+                << category << ": " << it.key().toStdString();
+            oldFiles += content == it.value() && content != fresh[it.key()];
+            newFiles += content == fresh[it.key()] && content != it.value();
         }
+        mixed += oldFiles > 0 && newFiles > 0;
         for (const QString& path : now.keys())
             EXPECT_TRUE(old.contains(path) || path.endsWith(ReplacingFile::Suffix)) << path.toStdString();
     }
+    EXPECT_GT(mixed, 0); // the kills came in the middle of the pages
 
     // Leftovers of a killed run, whatever its process, go with the next run.
     writeFile(uploadDir() + QStringLiteral("n1.html.4242.zt-tmp"), "half a page");
