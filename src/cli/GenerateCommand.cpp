@@ -104,8 +104,12 @@ int runGenerateCommand(const QString& programDir, const QStringList& args)
         ShopSettings settings;
         const QString path = infoFile.isEmpty() ? data.listPath(RelPath::DefaultInfoFile) : infoFile;
         QString loadError;
-        if (!settings.load(path, &loadError))
+        bool heldSettings = false;
+        if (!settings.load(path, &loadError, &heldSettings))
             return fail(loadError);
+        // A file without settings would make a shop of defaults over the pages there: it is refused.
+        if (!heldSettings)
+            return fail(ShopSettings::noSettingsText(path));
         // What the run settles is not stored: the information file stays as it is.
         GenerationRun run(data, settings, locale, messages);
         return run.run().complete ? 0 : 1;

@@ -56,6 +56,33 @@ TEST_F(GenerateCommand, AnotherInformationFileAndRunMessagesOnStderr)
     EXPECT_TRUE(QString::fromUtf8(r.out).startsWith(QStringLiteral("Finished Generating files in: ")));
 }
 
+TEST_F(GenerateCommand, AnInformationFileWithoutSettingsIsRefusedAndNothingIsWritten)
+{
+    ASSERT_EQ(cli({QStringLiteral("new"), QStringLiteral("Knits")}).exitCode, 0);
+    ASSERT_EQ(cli({QStringLiteral("generate"), QStringLiteral("Knits")}).exitCode, 0);
+    const QByteArray front = zt::test::readFile(upload() + QStringLiteral("shop.html"));
+    const QString info = dir.file(QStringLiteral("Blank.If2"));
+    const QString defaults = Paths(dir.path()).native(QStringLiteral("Price Lists\\Default\\Default.If2"));
+    // An empty file, one of another program, and the list's own information file emptied.
+    const struct {
+        QString path;
+        QByteArray text;
+    } cases[] = {{info, ""}, {info, "[Printer]\r\nPort=LPT1\r\n"}, {defaults, ""}};
+    for (const auto& c : cases) {
+        zt::test::writeFile(c.path, c.text);
+        QStringList args{QStringLiteral("generate"), QStringLiteral("Knits")};
+        if (c.path == info)
+            args << QStringLiteral("--info") << info;
+        const ProcessResult r = cli(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("zantrove-cli: The information file \"") + c.path +
+                                                QStringLiteral("\" is empty or holds no shop settings: nothing was "
+                                                               "generated.\n"));
+        EXPECT_EQ(zt::test::readFile(upload() + QStringLiteral("shop.html")), front);
+    }
+}
+
 TEST_F(GenerateCommand, AnErrorEndsTheRunWithStatusOne)
 {
     ASSERT_EQ(cli({QStringLiteral("new"), QStringLiteral("Knits")}).exitCode, 0);

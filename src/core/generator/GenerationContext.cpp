@@ -134,6 +134,12 @@ void GenerationContext::writeInBackground()
 {
     if (!m_queue) {
         m_queue = std::make_shared<FileWriteQueue>();
+        // The files of the list's folders replace the old ones by way of spare copies in the list's ".zt-tmp"
+        // folder, outside the folders that are uploaded.
+        QString list = m_data.paths().native(m_data.currentListDir());
+        if (!list.endsWith(QLatin1Char('/')))
+            list += QLatin1Char('/');
+        m_queue->setSpareFolder(list, list + QStringLiteral(".zt-tmp/"));
         m_out.setQueue(m_queue.get());
     }
 }

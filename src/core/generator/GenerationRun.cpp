@@ -5,6 +5,7 @@
 #include "core/base/CodePage.h"
 #include "core/base/UserMessages.h"
 #include "core/generator/GenerationContext.h"
+#include "core/generator/publish/ReplacingFile.h"
 #include "core/generator/read/PricePagePlan.h"
 #include "core/generator/read/PriceReading.h"
 #include "core/generator/render/PageWriters.h"
@@ -70,7 +71,7 @@ bool writePricePages(PriceListStore& data, GenerationContext& ctx, bool reseller
     ProductGrid reader(ctx, ShopSide::Retail);
     ProductGrid retailGrid(ctx, ShopSide::Retail);
     ProductGrid resellerGrid(resellerCtx, ShopSide::Reseller);
-    reader.prepareFor(*ctx.specials()); // a product table; it learns the list's own when it first reads from it
+    reader.prepareFor(*ctx.specials()); // the table it reads the pages and the specials through
     retailGrid.prepare();
     if (reseller)
         resellerGrid.prepare();
@@ -165,6 +166,9 @@ GenerationResult GenerationRun::run()
         ctx.fixRunValues();
         prepareResellerFolder(ctx);
         ctx.forgetFolders(); // the reseller folder may have been renamed
+        // What a run ended midway left of its temporary files goes before the folders are written.
+        for (const QString& folder : {ctx.uploadDir(), ctx.resellerDir(), ctx.cgiDir()})
+            ReplacingFile::removeLeftovers(folder);
         ctx.keepProductRows();
         ctx.writeInBackground();
         ok = writeFiles(m_data, ctx, m_messages, m_fileStarted) && ctx.finishWrites();

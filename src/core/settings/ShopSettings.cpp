@@ -246,7 +246,7 @@ bool ShopSettings::save(const QString& path, QString* error) const
     return true;
 }
 
-bool ShopSettings::load(const QString& path, QString* error)
+bool ShopSettings::load(const QString& path, QString* error, bool* heldSettings)
 {
     if (!QFileInfo(path).isFile())
         return failWith(error, QStringLiteral("The information file \"%1\" does not exist.").arg(path));
@@ -256,12 +256,14 @@ bool ShopSettings::load(const QString& path, QString* error)
 
     const QString marker = QLatin1String(ShopSettingKeys::kMissingLineMarker);
     std::vector<Value> values = m_values;
+    bool held = false;
     const auto& entries = ShopSettingKeys::entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         const SettingDef& d = entries[i];
         Value& v = values[i];
         if (d.role == SettingDef::Role::Version || d.role == SettingDef::Role::CheckoutInsert)
             continue;
+        held = held || ini.hasSection(d.section);
         switch (d.kind) {
         case SettingKind::Text: v.text = ini.readString(d.section, d.key, d.defaultText); break;
         case SettingKind::Colour: v.number = quint32(readInteger(ini, d, qint32(quint32(d.defaultNumber)))); break;
@@ -279,7 +281,15 @@ bool ShopSettings::load(const QString& path, QString* error)
         }
     }
     m_values = std::move(values);
+    if (heldSettings)
+        *heldSettings = held;
     return true;
+}
+
+QString ShopSettings::noSettingsText(const QString& path)
+{
+    return QStringLiteral("The information file \"%1\" is empty or holds no shop settings: nothing was generated.")
+        .arg(path);
 }
 
 } // namespace zt

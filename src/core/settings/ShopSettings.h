@@ -35,7 +35,12 @@ public:
     void setLines(QStringView section, const QStringList& lines, ShopSide side = ShopSide::Retail);
     void setDisplayOrder(const QStringList& order);
     bool save(const QString& path, QString* error) const; // SaveInfoFile
-    bool load(const QString& path, QString* error);       // LoadInfoFile
+    // Reads the settings of an information file; those it does not hold take their defaults. heldSettings (when
+    // given) tells whether the file held any section of settings: one that holds none (empty, or another
+    // program's) reads as every default, which is no shop to generate.
+    bool load(const QString& path, QString* error, bool* heldSettings = nullptr); // LoadInfoFile
+    // The one-line refusal to generate from such a file.
+    static QString noSettingsText(const QString& path);
 
 private:
     struct Value {

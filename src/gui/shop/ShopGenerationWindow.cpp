@@ -175,10 +175,12 @@ bool ShopGenerationWindow::loadInfoFile(const QString& path)
     // The settings a load does not read (the checkout inserts) keep what the window holds.
     zt::ShopSettings s = settings();
     QString error;
-    if (!s.load(path, &error)) {
+    bool heldSettings = false;
+    if (!s.load(path, &error, &heldSettings)) {
         m_messages.error(error);
         return false;
     }
+    m_fileWithoutSettings = heldSettings ? QString() : path;
     showSettings(s);
     return true;
 }
@@ -190,6 +192,7 @@ bool ShopGenerationWindow::saveInfoFile(const QString& path)
         m_messages.error(error);
         return false;
     }
+    m_fileWithoutSettings.clear();
     return true;
 }
 
@@ -230,6 +233,10 @@ void ShopGenerationWindow::showHelp()
 
 void ShopGenerationWindow::generateShop()
 {
+    if (!m_fileWithoutSettings.isEmpty()) {
+        m_messages.error(zt::ShopSettings::noSettingsText(m_fileWithoutSettings));
+        return;
+    }
     zt::ShopSettings s = settings();
     QString frontPage;
     const bool complete = zt::generateShop(m_data, s, m_messages, this, &frontPage);

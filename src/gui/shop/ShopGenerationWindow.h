@@ -123,6 +123,9 @@ private:
     zt::OtherDetailsPage* m_otherDetailsPage = nullptr;
     zt::AlternativePage* m_alternativePage = nullptr;
     std::vector<QWidget*> m_buttonRow;
+    // The information file last loaded when it held no settings (the window then shows every default, which
+    // Generate refuses to write over the shop); empty once a file with settings is loaded or the settings are saved.
+    QString m_fileWithoutSettings;
 };
 
 namespace zt {

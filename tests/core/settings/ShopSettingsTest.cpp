@@ -431,6 +431,34 @@ TEST(ShopSettingsFile, FileWithOnlyTheVersionGivesDefaultsButKeepsTheCheckoutIns
     EXPECT_TRUE(s.lines(u"CRtn RComp").isEmpty());
 }
 
+TEST(ShopSettingsFile, LoadTellsWhetherTheFileHeldAnySettings)
+{
+    // A file without a section of settings reads as every default: the caller refuses to generate from it.
+    TempFolder dir;
+    const QString path = dir.file(q("Info.If2"));
+    const struct {
+        const char* text;
+        bool held;
+    } cases[] = {
+        {"", false},
+        {"\r\n\r\n", false},
+        {"[File Info]\r\nV=v2.0\r\n", false},
+        {"[Printer]\r\nPort=LPT1\r\n", false},
+        {"[File Info]\r\nV=v2.0\r\n[shop]\r\nFile=1\r\n", true},
+        {"[Spec NAbout]\r\nL0=Our specials\r\n", true},
+    };
+    for (const auto& c : cases) {
+        writeFile(path, c.text);
+        ShopSettings s;
+        QString error;
+        bool held = !c.held;
+        ASSERT_TRUE(s.load(path, &error, &held)) << str(error);
+        EXPECT_EQ(held, c.held) << c.text;
+    }
+    EXPECT_EQ(ShopSettings::noSettingsText(path),
+              q("The information file \"") + path + q("\" is empty or holds no shop settings: nothing was generated."));
+}
+
 TEST(ShopSettingsFile, FewerLinesOverALongerTextLeaveOnlyTheNewLines)
 {
     TempFolder dir;

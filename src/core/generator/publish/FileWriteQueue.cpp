@@ -1,12 +1,6 @@
 #include "core/generator/publish/FileWriteQueue.h"
 
-#include <QDir>
-#include <QFile>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/generator/publish/ReplacingFile.h"
 
 namespace zt {
 
@@ -20,6 +14,13 @@ FileWriteQueue::~FileWriteQueue()
     }
     m_work.notify_one();
     m_thread.join();
+}
+
+void FileWriteQueue::setSpareFolder(const QString& root, const QString& spareRoot)
+{
+    std::lock_guard lock(m_mutex);
+    m_root = root;
+    m_spareRoot = spareRoot;
 }
 
 bool FileWriteQueue::add(const QString& path, QByteArray& bytes)
@@ -87,13 +88,17 @@ void FileWriteQueue::work()
         batch.swap(m_jobs);
         m_busy = true;
         QString error = m_error;
+        const QString root = m_root;
+        const QString spareRoot = m_spareRoot;
         lock.unlock();
         qsizetype bytes = 0;
         std::vector<QByteArray> spare;
         for (Job& job : batch) {
             bytes += job.bytes.size();
             if (error.isEmpty()) // what comes after a failed file is dropped
-                error = writeFile(job.path, job.bytes);
+                error = !spareRoot.isEmpty() && job.path.startsWith(root)
+                            ? ReplacingFile::writeBySpare(job.path, job.bytes, spareRoot + job.path.mid(root.size()))
+                            : ReplacingFile::writeWhole(job.path, job.bytes);
             if (spare.size() < kSpareBuffers) {
                 job.bytes.resize(0); // keeps its memory
                 spare.push_back(std::move(job.bytes));
@@ -117,41 +122,6 @@ void FileWriteQueue::work()
         if (m_callersWaiting > 0)
             m_done.notify_all();
     }
-}
-
-QString FileWriteQueue::writeFile(const QString& path, const QByteArray& bytes)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const auto message = [&path](const char* what) {
-        return QStringLiteral("%1 %2: %3")
-            .arg(QLatin1String(what), QDir::toNativeSeparators(path), qt_error_string(errno));
-    };
-    // Written over the old file and cut to length rather than emptied first: the file system reuses its blocks.
-    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno == ELOOP && ::unlink(name.constData()) == 0)
-        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0)
-        return message("Cannot create the file");
-    QString error;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            error = message("Cannot write the file");
-            break;
-        }
-        done += n;
-    }
-    // The file holds what was written, also when writing failed.
-    if (::ftruncate(fd, off_t(done)) != 0 && error.isEmpty())
-        error = message("Cannot write the file");
-    if (::close(fd) != 0 && error.isEmpty())
-        error = message("Cannot close the file");
-    return error;
 }
 
 } // namespace zt

@@ -14,10 +14,10 @@ namespace zt {
 // Writes whole files on a thread of its own, in the order they are handed over, so that the thread assembling
 // pages need not wait for the file system.
 //
-// Each file is written over an existing one of that name and cut to its new length (a link in its place is
-// replaced, not written through). The first failure ends the writing: that file keeps what was written of it, the
-// files handed over after it are dropped, and error() names the file and the platform's reason, in the words a
-// synchronous write would use. At most a fixed number of bytes wait at any time; add() waits for room.
+// Each file replaces an existing one of that name whole, through a ReplacingFile (a link in its place is replaced,
+// not written through). The first failure ends the writing: that file keeps its old content, the files handed over
+// after it are dropped, and error() names the file and the platform's reason, in the words a synchronous write would
+// use. At most a fixed number of bytes wait at any time; add() waits for room.
 class FileWriteQueue {
 public:
     FileWriteQueue();
@@ -25,6 +25,10 @@ public:
     FileWriteQueue(const FileWriteQueue&) = delete;
     FileWriteQueue& operator=(const FileWriteQueue&) = delete;
 
+    // Files under root (a native folder ending with '/') are written by way of spare copies under spareRoot, at the
+    // same path below it (ReplacingFile::writeBySpare); others through a temporary file beside them. Before the first
+    // file is handed over.
+    void setSpareFolder(const QString& root, const QString& spareRoot);
     // Hands a file over, taking its bytes and leaving bytes an empty buffer to fill next (one with room, when a
     // file written earlier left one); false (nothing queued, bytes as they were) once writing has failed.
     bool add(const QString& path, QByteArray& bytes);
@@ -34,9 +38,6 @@ public:
     QString error() const;
 
 private:
-    // Writes one file at once on the calling thread; the error, or empty.
-    static QString writeFile(const QString& path, const QByteArray& bytes);
-
     struct Job {
         QString path;
         QByteArray bytes;
@@ -61,6 +62,7 @@ private:
     bool m_finishing = false; // a caller waits for everything to be written
     bool m_stop = false;
     QString m_error;
+    QString m_root, m_spareRoot;
     std::thread m_thread;
 };
 

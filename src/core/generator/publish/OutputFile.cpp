@@ -4,7 +4,6 @@
 #include "core/generator/publish/FileWriteQueue.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace zt {
 namespace {
@@ -36,16 +35,9 @@ bool OutputFile::open(const QString& path, LineEnd lineEnd)
             m_buffer.reserve(m_lastSize + m_lastSize / 4);
         return true;
     }
-    m_file.setFileName(path);
-    // A file that is there is written over and cut to its new length when closed, rather than emptied first: the
-    // file system then reuses its blocks and need not write the old ones out at once. A link is replaced, not
-    // written through.
-    const QFileInfo info(path);
-    if (info.isSymLink())
-        QFile::remove(path);
-    if (!m_file.open(QIODevice::ReadWrite))
-        return setError(
-            QStringLiteral("Cannot create the file %1: %2").arg(QDir::toNativeSeparators(path), m_file.errorString()));
+    // The file replaces one that is there when it is closed, whole (a link is replaced, not written through).
+    if (!m_file.open(path))
+        return setError(m_file.errorString());
     return true;
 }
 
@@ -61,9 +53,8 @@ bool OutputFile::write(QStringView text)
                             .arg(bad.unicode(), 4, 16, QLatin1Char('0')));
     }
     if (m_buffer.size() >= kFlushSize && !m_queued) {
-        if (m_file.write(m_buffer) != m_buffer.size())
-            return setError(QStringLiteral("Cannot write the file %1: %2")
-                                .arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
+        if (!m_file.write(m_buffer))
+            return setError(m_file.errorString());
         m_buffer.resize(0); // keeps its room for the next part
     }
     return true;
@@ -98,22 +89,13 @@ bool OutputFile::close()
     }
     if (!m_file.isOpen())
         return !failed();
-    // What came before a failed write is written too: the file stays as far as it got.
-    if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
-        setError(
-            QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
+    // What came before a failed text is written too: the file holds what was written. One the system failed to
+    // write is dropped and the old file stays.
+    if (!m_buffer.isEmpty() && !m_file.write(m_buffer))
+        setError(m_file.errorString());
     m_buffer.resize(0);
-    if (!failed() && !m_file.flush())
-        setError(
-            QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
-    // What the file held beyond what was written goes, also when writing failed: the file holds what was written.
-    if (!m_file.resize(m_file.pos()) && !failed())
-        setError(
-            QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
-    m_file.close();
-    if (!failed() && m_file.error() != QFileDevice::NoError)
-        setError(
-            QStringLiteral("Cannot close the file %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
+    if (m_file.isOpen() && !m_file.commit())
+        setError(m_file.errorString());
     return !failed();
 }
 

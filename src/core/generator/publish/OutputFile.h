@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFile>
+#include "core/generator/publish/ReplacingFile.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -8,8 +9,8 @@ namespace zt {
 
 class FileWriteQueue;
 
-// The file a generation run is writing: 8-bit Windows-1252 text, created anew (an existing file is replaced),
-// with CR LF line ends for pages and LF for server scripts.
+// The file a generation run is writing: 8-bit Windows-1252 text, created anew (an existing file is replaced, whole,
+// once the file is closed: see ReplacingFile), with CR LF line ends for pages and LF for server scripts.
 //
 // Errors are sticky: after the first failure (the file cannot be created or written, or the text holds a character
 // that Windows-1252 has no byte for) every further call does nothing and returns false, and errorString() names the
@@ -53,7 +54,7 @@ public:
 private:
     bool setError(const QString& message);
 
-    QFile m_file;
+    ReplacingFile m_file; // without a queue
     QString m_path;
     QString m_error;
     QByteArray m_lineEnd = QByteArrayLiteral("\r\n");

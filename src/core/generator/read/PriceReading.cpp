@@ -19,21 +19,20 @@ PriceReading::PriceReading(PriceListStore& data, GenerationContext& ctx)
         m_plan.endSpecials({QStringLiteral("The product rows of the run are not kept")});
         return;
     }
-    // The specials are found on a thread of their own (the specials table is theirs alone until readRest).
-    m_scanThread = std::thread([this, specials] { scanSpecials(*specials, m_specials); });
-    // The first reader reads through a product table of its own: the list's stays as the windows show it.
-    QString error;
-    m_first = data.openSpecials(&error);
-    if (!m_first || !m_first->setOrder({QStringLiteral("CATID")})) {
-        m_plan.setPages(0, {m_first ? m_first->errorString() : error});
-        return;
-    }
-    rows->reserve(m_first->slotCount());
+    rows->reserve(specials->slotCount());
+    // The specials are found on a thread of their own, which then orders their table by category: the first reader
+    // reads the pages through it (the specials table is theirs alone until readRest). The run's thread goes on to
+    // its first pages meanwhile.
+    m_scanThread = std::thread([this, specials] {
+        scanSpecials(*specials, m_specials);
+        m_firstOrdered = specials->setOrder({QStringLiteral("CATID")});
+    });
     ReadFailure end;
     m_list = collectCategories(data, &end);
     m_plan.setPages(int(m_list.size()), end);
     m_pagesReady = true;
     // The second reader, when its table opens; its grid learns what it needs of the list here.
+    QString error;
     if (m_list.size() > 1)
         m_second = data.openSpecials(&error);
     if (m_second) {
@@ -64,17 +63,39 @@ void PriceReading::stop()
 void PriceReading::readRest(ProductGrid& reader)
 {
     ProductRows& rows = *m_ctx.productRows();
+    if (!m_scanThread.joinable())
+        return; // nothing to read: the plan says why
+    m_scanThread.join();
+    Table& specials = *m_ctx.specials();
     if (m_pagesReady) {
-        readPages(*m_first, reader, rows, m_list, m_next, m_plan);
+        if (m_firstOrdered)
+            readPages(specials, reader, rows, m_list, m_next, m_plan);
+        else
+            failNextPage(specials.errorString());
         if (m_secondThread.joinable())
             m_secondThread.join();
         m_second.reset();
-        m_first.reset();
     }
-    if (m_scanThread.joinable()) {
-        m_scanThread.join();
-        finishSpecials(*m_ctx.specials(), m_specials, reader, rows, m_plan);
+    // The specials are read in the order of the specials query: the table's own order again.
+    specials.clearRange();
+    if (specials.setOrder({}))
+        finishSpecials(specials, m_specials, reader, rows, m_plan);
+    else
+        m_plan.endSpecials({specials.errorString()});
+}
+
+void PriceReading::failNextPage(const QString& error)
+{
+    // The pages the second reader took before stay; the run ends on this one.
+    const int i = m_next++;
+    if (i < int(m_list.size())) {
+        PlannedPage page;
+        page.parts[0] = m_list[size_t(i)].parts[0];
+        page.parts[1] = m_list[size_t(i)].parts[1];
+        page.failure = {error};
+        m_plan.addPage(i, std::move(page));
     }
+    m_plan.flush();
 }
 
 } // namespace zt

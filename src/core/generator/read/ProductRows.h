@@ -5,9 +5,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace zt {
@@ -36,34 +39,63 @@ struct ProductRow {
     }
 };
 
-// The rows read during one run, by record slot of the product table. Only for a run in which the product table
-// does not change.
+// The rows read during one run, by record slot of the product table.
 //
-// With room made for every slot first (reserve), threads may insert rows of different slots while others read rows
-// inserted before they were told of them: an insert then moves no row.
+// Threads may insert rows while others read rows inserted before they were told of them: a row never moves once
+// kept, whatever the table does meanwhile. The room made by the first reserve() (the table's slot count as the run
+// begins) is never reallocated; a slot beyond it (the table grew during the run, another program adding products)
+// is kept on its own. A slot is kept once: a second insert of it (the row changed between two readers' tables)
+// gives the row kept first.
 class ProductRows {
 public:
+    ProductRows() = default;
+    ProductRows(const ProductRows&) = delete;
+    ProductRows& operator=(const ProductRows&) = delete;
+
+    // Makes room for slots 0 .. count-1 by their number; only the first call does, before any row is kept.
     void reserve(qint64 count)
     {
-        if (count > qint64(m_rows.size())) {
-            m_rows.resize(size_t(count));
-            m_kept.resize(size_t(count));
-        }
+        if (m_room > 0 || count <= 0 || m_anyExtra)
+            return;
+        m_rows = std::make_unique<Entry[]>(size_t(count));
+        m_room = count;
     }
     const ProductRow* find(qint64 slot) const
     {
-        return slot >= 0 && size_t(slot) < m_kept.size() && m_kept[size_t(slot)] ? &m_rows[size_t(slot)] : nullptr;
+        if (slot < 0)
+            return nullptr;
+        if (slot < m_room) {
+            const Entry& entry = m_rows[size_t(slot)];
+            return entry.state.load(std::memory_order_acquire) == kKept ? &entry.row : nullptr;
+        }
+        const std::lock_guard lock(m_extraMutex);
+        const auto it = m_extra.find(slot);
+        return it == m_extra.end() ? nullptr : it->second.get();
     }
-    // Keeps row at slot with bytes as its bytes.
+    // Keeps row at slot with bytes as its bytes; the row kept at the slot.
     const ProductRow& insert(qint64 slot, ProductRow&& row, QByteArrayView bytes)
     {
-        if (size_t(slot) >= m_rows.size()) {
-            m_rows.resize(size_t(slot) + 1);
-            m_kept.resize(size_t(slot) + 1);
+        if (slot >= 0 && slot < m_room) {
+            Entry& entry = m_rows[size_t(slot)];
+            int empty = kEmpty;
+            if (entry.state.compare_exchange_strong(empty, kWriting, std::memory_order_acquire)) {
+                row.bytes = store(bytes);
+                entry.row = std::move(row);
+                entry.state.store(kKept, std::memory_order_release);
+            } else {
+                while (entry.state.load(std::memory_order_acquire) != kKept) // another thread keeps it now
+                    std::this_thread::yield();
+            }
+            return entry.row;
         }
-        row.bytes = store(bytes);
-        m_kept[size_t(slot)] = 1;
-        return m_rows[size_t(slot)] = std::move(row);
+        const std::lock_guard lock(m_extraMutex);
+        m_anyExtra = true;
+        std::unique_ptr<ProductRow>& kept = m_extra[slot];
+        if (!kept) {
+            row.bytes = store(bytes);
+            kept = std::make_unique<ProductRow>(std::move(row));
+        }
+        return *kept;
     }
 
     // The specials of the run in the order of the specials query, once the first specials page has read them.
@@ -106,9 +138,19 @@ private:
 
     std::vector<Special> m_specials;
     bool m_specialsKnown = false;
-    // Slots are record numbers from 0: the rows lie at their slot.
-    std::vector<ProductRow> m_rows;
-    std::vector<char> m_kept;
+
+    enum : int { kEmpty, kWriting, kKept };
+    struct Entry {
+        std::atomic<int> state{kEmpty};
+        ProductRow row;
+    };
+    // Slots are record numbers from 0: the rows of slots below m_room lie at their slot, made once.
+    std::unique_ptr<Entry[]> m_rows;
+    qint64 m_room = 0;
+    // The rows of slots beyond the room, each where it was first put.
+    mutable std::mutex m_extraMutex;
+    std::unordered_map<qint64, std::unique_ptr<ProductRow>> m_extra;
+    std::atomic<bool> m_anyExtra = false;
 };
 
 } // namespace zt

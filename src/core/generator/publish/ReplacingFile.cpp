@@ -1,0 +1,162 @@
+#include "core/generator/publish/ReplacingFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zt {
+
+bool ReplacingFile::open(const QString& path)
+{
+    discard();
+    m_error.clear();
+    m_path = path;
+    m_temporary = QFile::encodeName(path + QLatin1Char('.') + QString::number(::getpid()) + Suffix);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+    m_fd = ::open(m_temporary.constData(), flags, 0666);
+    // One of this name is left from an earlier process of the same number.
+    if (m_fd < 0 && errno == EEXIST && ::unlink(m_temporary.constData()) == 0)
+        m_fd = ::open(m_temporary.constData(), flags, 0666);
+    return m_fd >= 0 || fail("Cannot create the file");
+}
+
+bool ReplacingFile::write(const char* bytes, qsizetype size)
+{
+    if (m_fd < 0)
+        return false;
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, bytes, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            fail("Cannot write the file");
+            discard();
+            return false;
+        }
+        bytes += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool ReplacingFile::commit()
+{
+    if (m_fd < 0)
+        return false;
+    const QByteArray name = QFile::encodeName(m_path);
+    struct stat old;
+    if (::lstat(name.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(m_fd, old.st_mode & 07777); // the new file as the old one was; it still replaces it if this fails
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        fail("Cannot close the file");
+        ::unlink(m_temporary.constData());
+        return false;
+    }
+    if (::rename(m_temporary.constData(), name.constData()) != 0) {
+        fail("Cannot create the file");
+        ::unlink(m_temporary.constData());
+        return false;
+    }
+    return true;
+}
+
+void ReplacingFile::discard()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(m_temporary.constData());
+}
+
+bool ReplacingFile::fail(const char* what)
+{
+    const int error = errno;
+    if (m_error.isEmpty())
+        m_error = QStringLiteral("%1 %2: %3")
+                      .arg(QLatin1String(what), QDir::toNativeSeparators(m_path), qt_error_string(error));
+    return false;
+}
+
+void ReplacingFile::removeLeftovers(const QString& folder)
+{
+    QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QStringLiteral("*") + Suffix}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    for (const QString& name : names)
+        dir.remove(name);
+}
+
+QString ReplacingFile::writeWhole(const QString& path, const QByteArray& bytes)
+{
+    ReplacingFile file;
+    if (file.open(path) && file.write(bytes))
+        file.commit();
+    return file.errorString();
+}
+
+QString ReplacingFile::writeBySpare(const QString& path, const QByteArray& bytes, const QString& spare)
+{
+    const auto message = [&path](const char* what, int error) {
+        return QStringLiteral("%1 %2: %3")
+            .arg(QLatin1String(what), QDir::toNativeSeparators(path), qt_error_string(error));
+    };
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray copy = QFile::encodeName(spare);
+    struct stat old;
+    const bool exists = ::lstat(target.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        return message("Cannot create the file", EISDIR);
+    // The spare is written over and cut to length: the file system reuses its blocks. A link there is replaced.
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+    int fd = ::open(copy.constData(), flags, 0666);
+    if (fd < 0 && errno == ELOOP && ::unlink(copy.constData()) == 0)
+        fd = ::open(copy.constData(), flags, 0666);
+    if (fd < 0 && errno == ENOENT && QDir().mkpath(QFileInfo(spare).path()))
+        fd = ::open(copy.constData(), flags, 0666);
+    if (fd < 0)
+        return writeWhole(path, bytes);
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n == 0 ? ENOSPC : errno;
+            ::close(fd);
+            return message("Cannot write the file", error);
+        }
+        at += n;
+        left -= n;
+    }
+    if (::ftruncate(fd, off_t(bytes.size())) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return message("Cannot write the file", error);
+    }
+    // The new file as the old one was (the spare has the permissions of the file before it, mostly the same).
+    struct stat mine;
+    if (exists && S_ISREG(old.st_mode) && ::fstat(fd, &mine) == 0 && (mine.st_mode & 07777) != (old.st_mode & 07777))
+        ::fchmod(fd, old.st_mode & 07777);
+    if (::close(fd) != 0)
+        return message("Cannot close the file", errno);
+    if (exists && ::renameat2(AT_FDCWD, copy.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0)
+        return QString();
+    // No file to exchange with, or a file system that cannot exchange: the spare takes the file's place.
+    if (::rename(copy.constData(), target.constData()) == 0)
+        return QString();
+    return errno == EXDEV ? writeWhole(path, bytes) : message("Cannot create the file", errno);
+}
+
+} // namespace zt
