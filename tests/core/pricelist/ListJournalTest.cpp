@@ -1,6 +1,7 @@
 // The commit journal of a list's tables: a commit, and recovery from every point where a
 // process could have died during one.
 #include "core/pricelist/ListJournal.h"
+#include "core/pricelist/ListLock.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 #include "support/TestUtil.h"
@@ -55,6 +56,7 @@ protected:
     QStringList state() const
     {
         QStringList out = QDir(list).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        out.removeOne(ListLock::FileName); // the lock's file, left by recovery: not part of the list
         QString error;
         auto prod = Table::open(path(kProducts), &error, Table::Access::ReadOnly);
         if (!prod)
