@@ -128,7 +128,7 @@ int prices(Session& s, const QStringList& args)
     if (line.arguments().size() != 1)
         return line.failUsage();
     return s.withOpenList(line.arguments().first(), line, [&] {
-        Table& prod = *s.data().table(ListSchema::PriceLst);
+        Table& prod = *s.data().table(ListTable::Products);
         prod.clearRange(); // the whole list, in category order
         static const char* const columns[] = {
             "CODE",       "PRODUCT",    "CATID",    "RealTaxRate", "ActualNMarkUpRate", "ActualRMarkUpRate",

@@ -89,8 +89,8 @@ Result updateProducts(PriceListStore& data, Scope scope, const QString& field,
             *error = message;
         return Result::Failed;
     };
-    Table* products = data.table(ListSchema::PriceLst);
-    Table* categories = data.table(ListSchema::CatPics);
+    Table* products = data.table(ListTable::Products);
+    Table* categories = data.table(ListTable::Categories);
     if (!products || !categories)
         return fail(QStringLiteral("The price list's tables are not open."));
     Table& p = *products;

@@ -152,10 +152,20 @@ bool ListOperations::fillFromTemplates(bool empty, QString* error)
     const QString list = m_data.listPath();
     if (!PriceListStore::copyTableFiles(m_data.paths().native(RelPath::DbDir), list, set, false, error))
         return false;
-    const QList<int> renamed =
-        empty ? QList<int>{PriceLst, CatPics, SelOpts, NDMeth, NPDet, NPMeth, RDMeth, RPDet, RPMeth, NShip, RShip}
-              : QList<int>{PriceLst, CatPics, SelOpts};
-    for (int column : renamed) {
+    const QList<ListTable> renamed =
+        empty ? QList<ListTable>{ListTable::Products,
+                                 ListTable::Categories,
+                                 ListTable::OptionSets,
+                                 ListTable::RetailDeliveryMethods,
+                                 ListTable::RetailPersonalDetails,
+                                 ListTable::RetailPaymentMethods,
+                                 ListTable::ResellerDeliveryMethods,
+                                 ListTable::ResellerPersonalDetails,
+                                 ListTable::ResellerPaymentMethods,
+                                 ListTable::RetailShipping,
+                                 ListTable::ResellerShipping}
+              : QList<ListTable>{ListTable::Products, ListTable::Categories, ListTable::OptionSets};
+    for (ListTable column : renamed) {
         if (stem(set, column) == stem(ListNameSet, column))
             continue;
         if (!Table::rename(QDir(list).filePath(fileName(set, column)),
@@ -168,7 +178,7 @@ bool ListOperations::fillFromTemplates(bool empty, QString* error)
 bool ListOperations::canModify()
 {
     const QString folder = m_data.registry()->text(u"DBPATH");
-    if (!QFileInfo::exists(m_data.paths().native(folder + fileName(ListNameSet, TaxRegions)))) {
+    if (!QFileInfo::exists(m_data.paths().native(folder + fileName(ListNameSet, ListTable::TaxRegions)))) {
         m_messages.error(QStringLiteral("Must Select \"Product Details\" 1st to Upgrade Price-List to v2.0"));
         return false;
     }
@@ -186,7 +196,7 @@ ListOperations::Result ListOperations::openPriceList(const std::function<int()>&
     Table& reg = *m_data.registry();
     m_data.setCurrentListDir(reg.text(u"DBPATH"));
     QString message;
-    if (QFileInfo::exists(m_data.listPath(fileName(ListNameSet, PriceLst)))) {
+    if (QFileInfo::exists(m_data.listPath(fileName(ListNameSet, ListTable::Products)))) {
         const QString version = reg.text(u"UGVERSION").trimmed();
         if (version == QLatin1String("1e")) {
             if (!upgradeListToV2(m_data, askMethod(), progress, &message))

@@ -3,7 +3,7 @@
 namespace zt::ListSchema {
 namespace {
 
-// Stems of the thirteen tables in each name set, in column order.
+// Stems of the thirteen tables in each name set, in ListTable order.
 const char* const kStems[3][kTableCount] = {
     {"PriceLst", "CatPics", "SelOpts", "TaxRegions", "TmpPriceDetails", "NDMeth", "NPDet", "NPMeth", "RDMeth", "RPDet",
      "RPMeth", "NShip", "RShip"},
@@ -42,33 +42,65 @@ FieldDef px(const char* name, char type, int size = 0)
 
 } // namespace
 
-QString stem(NameSet set, int column)
+ListTable deliveryMethods(ShopSide side)
 {
-    return QString::fromLatin1(kStems[set][column]);
+    return side == ShopSide::Retail ? ListTable::RetailDeliveryMethods : ListTable::ResellerDeliveryMethods;
 }
 
-bool isDbase(int column)
+ListTable personalDetails(ShopSide side)
 {
-    return column <= SelOpts;
+    return side == ShopSide::Retail ? ListTable::RetailPersonalDetails : ListTable::ResellerPersonalDetails;
 }
 
-QString fileName(NameSet set, int column)
+ListTable paymentMethods(ShopSide side)
 {
-    return stem(set, column) + (isDbase(column) ? QStringLiteral(".Dbf") : QStringLiteral(".db"));
+    return side == ShopSide::Retail ? ListTable::RetailPaymentMethods : ListTable::ResellerPaymentMethods;
 }
 
-const std::array<int, kTableCount>& tableCopyOrder()
+ListTable shipping(ShopSide side)
 {
-    static const std::array<int, kTableCount> order{PriceLst, CatPics, SelOpts, TaxRegions, TmpPriceDetails,
-                                                    NShip,    RShip,   NDMeth,  NPDet,      NPMeth,
-                                                    RDMeth,   RPDet,   RPMeth};
+    return side == ShopSide::Retail ? ListTable::RetailShipping : ListTable::ResellerShipping;
+}
+
+QString stem(NameSet set, ListTable table)
+{
+    return QString::fromLatin1(kStems[set][index(table)]);
+}
+
+bool isDbase(ListTable table)
+{
+    return table == ListTable::Products || table == ListTable::Categories || table == ListTable::OptionSets;
+}
+
+QString fileName(NameSet set, ListTable table)
+{
+    return stem(set, table) + (isDbase(table) ? QStringLiteral(".Dbf") : QStringLiteral(".db"));
+}
+
+const std::array<ListTable, kTableCount>& tableCopyOrder()
+{
+    using enum ListTable;
+    static const std::array<ListTable, kTableCount> order{Products,
+                                                          Categories,
+                                                          OptionSets,
+                                                          TaxRegions,
+                                                          PriceSheet,
+                                                          RetailShipping,
+                                                          ResellerShipping,
+                                                          RetailDeliveryMethods,
+                                                          RetailPersonalDetails,
+                                                          RetailPaymentMethods,
+                                                          ResellerDeliveryMethods,
+                                                          ResellerPersonalDetails,
+                                                          ResellerPaymentMethods};
     return order;
 }
 
-FieldList fields(int column)
+FieldList fields(ListTable table)
 {
-    switch (column) {
-    case PriceLst:
+    using enum ListTable;
+    switch (table) {
+    case Products:
         return {chars("CODE", 25),
                 chars("PRODUCT", 80),
                 whole("CATID"),
@@ -95,24 +127,24 @@ FieldList fields(int column)
                 flag("NL4"),
                 memo("PDESC"),
                 whole("DISPTYPE", 6)};
-    case CatPics:
+    case Categories:
         return {chars("CATEGORY", 40), whole("CATID"),      chars("PICFILE", 40),
                 chars("NHTML1", 40),   chars("NHTML2", 40), chars("RHTML1", 40),
                 chars("RHTML2", 40),   memo("NABOUT"),      memo("RABOUT")};
-    case SelOpts: return {whole("OPTID"), chars("DISPTITLE", 30), memo("OPTIONS")};
+    case OptionSets: return {whole("OPTID"), chars("DISPTITLE", 30), memo("OPTIONS")};
     case TaxRegions: return {px("Region", 'A', 40), px("Rate", 'N'), px("Use", 'L'), px("CantDelete", 'L')};
-    case TmpPriceDetails:
+    case PriceSheet:
         return {px("BuyPrice", '$'),   px("TaxRate", 'N'),    px("Weight", 'I'),
                 px("QtyWeight", 'I'),  px("NMUpRate", 'N'),   px("RMUpRate", 'N'),
                 px("NMUpAmount", '$'), px("RMUpAmount", '$'), px("UseAmount", 'L')};
-    case NDMeth:
-    case RDMeth: return {px("Use", 'L'), px("Name", 'A', 40), px("Charge", '$')};
-    case NPDet:
-    case RPDet: return {px("Use", 'L'), px("Name", 'A', 40), px("Max", 'I'), px("Size", 'I')};
-    case NPMeth:
-    case RPMeth: return {px("Use", 'L'), px("Name", 'A', 40)};
-    case NShip:
-    case RShip:
+    case RetailDeliveryMethods:
+    case ResellerDeliveryMethods: return {px("Use", 'L'), px("Name", 'A', 40), px("Charge", '$')};
+    case RetailPersonalDetails:
+    case ResellerPersonalDetails: return {px("Use", 'L'), px("Name", 'A', 40), px("Max", 'I'), px("Size", 'I')};
+    case RetailPaymentMethods:
+    case ResellerPaymentMethods: return {px("Use", 'L'), px("Name", 'A', 40)};
+    case RetailShipping:
+    case ResellerShipping:
         return {px("RangeTo", 'I'), px("OField", 'I'), px("A", '$'), px("B", '$'),
                 px("C", '$'),       px("D", '$'),      px("E", '$'), px("F", '$')};
     default: return {};

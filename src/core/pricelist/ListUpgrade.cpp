@@ -90,7 +90,7 @@ private:
         return false;
     }
 
-    QString file(NameSet set, int column) const { return QDir(m_list).filePath(fileName(set, column)); }
+    QString file(NameSet set, ListTable table) const { return QDir(m_list).filePath(fileName(set, table)); }
     QString file(const QString& name) const { return m_data.paths().native(m_data.currentListDir() + name); }
 
     std::unique_ptr<Table> open(const QString& path, Table::Access access = Table::Access::Exclusive)
@@ -102,10 +102,10 @@ private:
         return table;
     }
 
-    bool rename(NameSet set, int column)
+    bool rename(NameSet set, ListTable table)
     {
         QString message;
-        return Table::rename(file(set, column), file(ListNameSet, column), &message) || fail(message);
+        return Table::rename(file(set, table), file(ListNameSet, table), &message) || fail(message);
     }
 
     bool copyTemplates()
@@ -114,14 +114,14 @@ private:
         if (!PriceListStore::copyTableFiles(m_data.paths().native(RelPath::DbDir), m_list, EmptyTemplateSet, true,
                                             &message))
             return fail(message);
-        return rename(EmptyTemplateSet, SelOpts);
+        return rename(EmptyTemplateSet, ListTable::OptionSets);
     }
 
     bool convertCategories()
     {
         auto oldCats = open(file(QStringLiteral("CatPics.Dbf")));
         auto oldProds = oldCats ? open(file(QStringLiteral("PriceLst.Dbf")), Table::Access::ReadOnly) : nullptr;
-        auto newCats = oldProds ? open(file(EmptyTemplateSet, CatPics)) : nullptr;
+        auto newCats = oldProds ? open(file(EmptyTemplateSet, ListTable::Categories)) : nullptr;
         if (!newCats)
             return false;
         if (oldCats->fieldIndex(u"CATEGORY") < 0 || oldProds->fieldIndex(u"CATEGORY") < 0)
@@ -174,15 +174,15 @@ private:
         newCats.reset();
         removeTableFiles(m_list, QStringLiteral("CatPics"),
                          {QStringLiteral("Dbf"), QStringLiteral("Mdx"), QStringLiteral("Dbt")});
-        return rename(EmptyTemplateSet, CatPics);
+        return rename(EmptyTemplateSet, ListTable::Categories);
     }
 
     bool convertProducts()
     {
         auto oldProds = open(file(QStringLiteral("PriceLst.Dbf")), Table::Access::ReadOnly);
-        auto newProds = oldProds ? open(file(EmptyTemplateSet, PriceLst)) : nullptr;
-        auto selOpts = newProds ? open(file(ListNameSet, SelOpts)) : nullptr;
-        auto cats = selOpts ? open(file(ListNameSet, CatPics), Table::Access::ReadOnly) : nullptr;
+        auto newProds = oldProds ? open(file(EmptyTemplateSet, ListTable::Products)) : nullptr;
+        auto selOpts = newProds ? open(file(ListNameSet, ListTable::OptionSets)) : nullptr;
+        auto cats = selOpts ? open(file(ListNameSet, ListTable::Categories), Table::Access::ReadOnly) : nullptr;
         if (!cats)
             return false;
         static const char* const same[] = {"CODE",       "PRODUCT", "BUYPRICE", "TAXRATE", "NORMALMU",  "RESELLERMU",
@@ -235,7 +235,7 @@ private:
         newProds.reset();
         removeTableFiles(m_list, QStringLiteral("PriceLst"),
                          {QStringLiteral("Dbf"), QStringLiteral("Mdx"), QStringLiteral("Dbt")});
-        return rename(EmptyTemplateSet, PriceLst);
+        return rename(EmptyTemplateSet, ListTable::Products);
     }
 
     bool convertShipping()
@@ -246,7 +246,8 @@ private:
         QString message;
         if (hasDat && !OldShippingTable::read(datFile, &old, &message))
             return fail(message);
-        if (!rename(EmptyTemplateSet, NShip) || !rename(EmptyTemplateSet, RShip))
+        if (!rename(EmptyTemplateSet, ListTable::RetailShipping) ||
+            !rename(EmptyTemplateSet, ListTable::ResellerShipping))
             return false;
         if (!hasDat)
             return true;
@@ -255,7 +256,8 @@ private:
             reg.cancel();
             return fail(reg.errorString());
         }
-        const std::pair<int, const OldShippingTable::Side*> sides[] = {{NShip, &old.retail}, {RShip, &old.reseller}};
+        const std::pair<ListTable, const OldShippingTable::Side*> sides[] = {
+            {ListTable::RetailShipping, &old.retail}, {ListTable::ResellerShipping, &old.reseller}};
         for (const auto& [column, side] : sides) {
             auto ranges = open(file(ListNameSet, column));
             if (!ranges)

@@ -48,8 +48,8 @@ void PriceListStore::setCurrentListDir(const QString& dir)
 QStringList PriceListStore::listTableFiles() const
 {
     QStringList files;
-    for (int column = 0; column < kTableCount; ++column)
-        files.append(m_currentListDir + fileName(ListNameSet, column));
+    for (int i = 0; i < kTableCount; ++i)
+        files.append(m_currentListDir + fileName(ListNameSet, static_cast<ListTable>(i)));
     return files;
 }
 
@@ -237,20 +237,20 @@ void PriceListStore::addRangeFields(Table& ranges, bool retail)
 
 // ---------------------------------------------------------------- list tables
 
-std::unique_ptr<Table> PriceListStore::openListTable(int column, QString* error, Table::Access access)
+std::unique_ptr<Table> PriceListStore::openListTable(ListTable column, QString* error, Table::Access access)
 {
     auto table = Table::open(listPath(fileName(ListNameSet, column)), error, access);
     if (!table)
         return nullptr;
     switch (column) {
-    case PriceLst:
+    case ListTable::Products:
         addProductFields(*table);
         table->setOrder({QStringLiteral("CATID")}); // the "CATEGORY" index order
         break;
-    case TmpPriceDetails: addPriceSheetFields(*table); break;
-    case NShip:
-    case RShip:
-        addRangeFields(*table, column == NShip);
+    case ListTable::PriceSheet: addPriceSheetFields(*table); break;
+    case ListTable::RetailShipping:
+    case ListTable::ResellerShipping:
+        addRangeFields(*table, column == ListTable::RetailShipping);
         table->setOrder({QStringLiteral("OField"), QStringLiteral("RangeTo")}); // the "OField1" index order
         break;
     default: break;
@@ -261,11 +261,22 @@ std::unique_ptr<Table> PriceListStore::openListTable(int column, QString* error,
 bool PriceListStore::openListTables(QString* error)
 {
     closeListTables();
-    static const int order[] = {NPDet,      NPMeth, NDMeth, RPDet,   RPMeth,   RDMeth,
-                                TaxRegions, NShip,  RShip,  CatPics, PriceLst, SelOpts};
-    for (int column : order) {
-        m_tables[static_cast<size_t>(column)] = openListTable(column, error);
-        if (!m_tables[static_cast<size_t>(column)])
+    using enum ListTable;
+    static const ListTable order[] = {RetailPersonalDetails,
+                                      RetailPaymentMethods,
+                                      RetailDeliveryMethods,
+                                      ResellerPersonalDetails,
+                                      ResellerPaymentMethods,
+                                      ResellerDeliveryMethods,
+                                      TaxRegions,
+                                      RetailShipping,
+                                      ResellerShipping,
+                                      Categories,
+                                      Products,
+                                      OptionSets};
+    for (ListTable column : order) {
+        m_tables[index(column)] = openListTable(column, error);
+        if (!m_tables[index(column)])
             return false;
     }
     followCurrentCategory();
@@ -274,9 +285,9 @@ bool PriceListStore::openListTables(QString* error)
 
 bool PriceListStore::openPriceSheet(QString* error)
 {
-    auto& sheet = m_tables[TmpPriceDetails];
+    auto& sheet = m_tables[index(ListTable::PriceSheet)];
     sheet.reset();
-    sheet = openListTable(TmpPriceDetails, error);
+    sheet = openListTable(ListTable::PriceSheet, error);
     return sheet != nullptr;
 }
 
@@ -288,9 +299,9 @@ void PriceListStore::closeListTables()
 
 void PriceListStore::packListTables()
 {
-    for (int column : {CatPics, PriceLst, SelOpts}) {
+    for (ListTable column : {ListTable::Categories, ListTable::Products, ListTable::OptionSets}) {
         QString ignored;
-        m_tables[static_cast<size_t>(column)].reset();
+        m_tables[index(column)].reset();
         auto table = Table::open(listPath(fileName(ListNameSet, column)), &ignored, Table::Access::Exclusive);
         if (table)
             table->pack();
@@ -299,25 +310,25 @@ void PriceListStore::packListTables()
 
 bool PriceListStore::openTaxRegionTemplate(QString* error)
 {
-    auto& tax = m_tables[TaxRegions];
+    auto& tax = m_tables[index(ListTable::TaxRegions)];
     tax.reset();
-    tax = Table::open(m_paths.native(RelPath::DbDir + fileName(SampleTemplateSet, TaxRegions)), error);
+    tax = Table::open(m_paths.native(RelPath::DbDir + fileName(SampleTemplateSet, ListTable::TaxRegions)), error);
     return tax != nullptr;
 }
 
 bool PriceListStore::openListTaxRegions(QString* error)
 {
-    auto& tax = m_tables[TaxRegions];
+    auto& tax = m_tables[index(ListTable::TaxRegions)];
     tax.reset();
     const QString folder = normalFolder(registryText("DBPATH"));
-    tax = Table::open(m_paths.native(folder + fileName(ListNameSet, TaxRegions)), error);
+    tax = Table::open(m_paths.native(folder + fileName(ListNameSet, ListTable::TaxRegions)), error);
     return tax != nullptr;
 }
 
 void PriceListStore::followCurrentCategory()
 {
-    Table* cat = table(CatPics);
-    Table* prod = table(PriceLst);
+    Table* cat = table(ListTable::Categories);
+    Table* prod = table(ListTable::Products);
     if (!cat || !prod)
         return;
     // With no current category no product shows: -1e300 matches no key.
@@ -326,7 +337,7 @@ void PriceListStore::followCurrentCategory()
 
 std::unique_ptr<Table> PriceListStore::openSpecials(QString* error)
 {
-    auto specials = Table::open(listPath(fileName(ListNameSet, PriceLst)), error, Table::Access::ReadOnly);
+    auto specials = Table::open(listPath(fileName(ListNameSet, ListTable::Products)), error, Table::Access::ReadOnly);
     if (specials)
         addProductFields(*specials);
     return specials;
@@ -393,7 +404,7 @@ bool PriceListStore::copyTableFiles(const QString& sourceDir, const QString& tar
     const QStringList existing = target.entryList(QDir::Files | QDir::Hidden | QDir::System);
     const int count = firstSevenOnly ? kFirstSevenCount : kTableCount;
     for (int i = 0; i < count; ++i) {
-        const int column = tableCopyOrder()[static_cast<size_t>(i)];
+        const ListTable column = tableCopyOrder()[static_cast<size_t>(i)];
         const QStringList files = Table::tableFiles(QDir(sourceDir).filePath(stem(set, column) + QStringLiteral(".x")));
         for (const QString& file : files) {
             const QString name = QFileInfo(file).fileName();

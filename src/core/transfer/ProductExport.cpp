@@ -49,9 +49,9 @@ bool exportProducts(PriceListStore& data, const ExportOptions& options, Progress
                     QString* error)
 {
     QString message;
-    auto cats = openReadOnly(data, CatPics, &message);
-    auto opts = cats ? openReadOnly(data, SelOpts, &message) : nullptr;
-    auto prod = opts ? openReadOnly(data, PriceLst, &message) : nullptr;
+    auto cats = openReadOnly(data, ListTable::Categories, &message);
+    auto opts = cats ? openReadOnly(data, ListTable::OptionSets, &message) : nullptr;
+    auto prod = opts ? openReadOnly(data, ListTable::Products, &message) : nullptr;
     if (!prod)
         return failWith(error, message);
     data.addProductFields(*prod);

@@ -266,9 +266,9 @@ private:
 bool ImportPlanner::readList(QString* error)
 {
     QString message;
-    auto cats = openReadOnly(m_data, CatPics, &message);
-    auto opts = cats ? openReadOnly(m_data, SelOpts, &message) : nullptr;
-    m_prod = opts ? openReadOnly(m_data, PriceLst, &message) : nullptr;
+    auto cats = openReadOnly(m_data, ListTable::Categories, &message);
+    auto opts = cats ? openReadOnly(m_data, ListTable::OptionSets, &message) : nullptr;
+    m_prod = opts ? openReadOnly(m_data, ListTable::Products, &message) : nullptr;
     if (!m_prod)
         return failWith(error, message);
     for (bool ok = cats->first(); ok && !cats->atEnd(); ok = cats->next()) {

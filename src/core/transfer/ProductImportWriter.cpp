@@ -65,7 +65,7 @@ bool writeProduct(Table& t, const ProductFields& f, const ProductValues& v, cons
 // The writes of one import, to be undone if a later one fails.
 class Journal {
 public:
-    void appended(int column, qint64 slot) { m_appended[column].insert(slot); }
+    void appended(ListTable table, qint64 slot) { m_appended[index(table)].insert(slot); }
     // A changed row's values before the import; the field `unread` was not read (nor changed).
     void changed(qint64 slot, QList<QVariant> before, int unread = -1)
     {
@@ -77,10 +77,10 @@ public:
     bool undo(PriceListStore& data, QString* error)
     {
         bool ok = true;
-        for (int column : {PriceLst, SelOpts, CatPics}) {
+        for (ListTable column : {ListTable::Products, ListTable::OptionSets, ListTable::Categories}) {
             Table* t = data.table(column);
-            const QSet<qint64>& appended = m_appended[column];
-            if (appended.isEmpty() && (column != PriceLst || m_changed.isEmpty()))
+            const QSet<qint64>& appended = m_appended[index(column)];
+            if (appended.isEmpty() && (column != ListTable::Products || m_changed.isEmpty()))
                 continue;
             t->cancel();
             t->clearRange();
@@ -103,7 +103,7 @@ public:
                     }
                     continue;
                 }
-                if (column == PriceLst) {
+                if (column == ListTable::Products) {
                     const auto it = m_changed.constFind(slot);
                     if (it != m_changed.cend() && !restore(*t, it->first, it->second)) {
                         ok = false;
@@ -152,9 +152,9 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
     if (!plan.canImport())
         return failWith(
             error, QStringLiteral("%1 rows of the file are refused; nothing was imported").arg(plan.refusedRows()));
-    Table* prod = data.table(PriceLst);
-    Table* cats = data.table(CatPics);
-    Table* opts = data.table(SelOpts);
+    Table* prod = data.table(ListTable::Products);
+    Table* cats = data.table(ListTable::Categories);
+    Table* opts = data.table(ListTable::OptionSets);
     if (!prod || !cats || !opts)
         return failWith(error, QStringLiteral("the list's tables are not open"));
     if (plan.changes.empty())
@@ -173,7 +173,7 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
                                    .arg(QDir::toNativeSeparators(safe)));
     if (!QDir().mkpath(safe))
         return failWith(error, QStringLiteral("%1: cannot create the folder").arg(safe));
-    for (int column : {PriceLst, CatPics, SelOpts}) {
+    for (ListTable column : {ListTable::Products, ListTable::Categories, ListTable::OptionSets}) {
         for (const QString& file : Table::tableFiles(data.listPath(fileName(ListNameSet, column)))) {
             QString message;
             if (!PriceListStore::copyDataFile(file, QDir(safe).filePath(QFileInfo(file).fileName()), &message)) {
@@ -223,7 +223,7 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
             if (!cats->append() || !cats->setValue(u"CATEGORY", name) ||
                 !cats->setValue(u"CATID", static_cast<double>(key)) || !cats->post())
                 return failed(*cats);
-            journal.appended(CatPics, cats->slot());
+            journal.appended(ListTable::Categories, cats->slot());
             categoryKeys.push_back(key);
             steps.tick();
         }
@@ -236,7 +236,7 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
             if (!opts->append() || !opts->setValue(u"OPTID", static_cast<double>(key)) ||
                 !opts->setValue(u"DISPTITLE", title) || !opts->post())
                 return failed(*opts);
-            journal.appended(SelOpts, opts->slot());
+            journal.appended(ListTable::OptionSets, opts->slot());
             optionKeys.push_back(key);
             steps.tick();
         }
@@ -290,7 +290,7 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
                 continue;
             if (!prod->append() || !writeProduct(*prod, f, resolved(change.values), nullptr) || !prod->post())
                 return failed(*prod);
-            journal.appended(PriceLst, prod->slot());
+            journal.appended(ListTable::Products, prod->slot());
             steps.tick();
         }
         return true;

@@ -16,9 +16,9 @@ bool failWith(QString* error, const QString& message)
     return false;
 }
 
-std::unique_ptr<Table> openReadOnly(PriceListStore& data, int column, QString* error)
+std::unique_ptr<Table> openReadOnly(PriceListStore& data, ListTable listTable, QString* error)
 {
-    auto table = Table::open(data.listPath(fileName(ListNameSet, column)), error, Table::Access::ReadOnly);
+    auto table = Table::open(data.listPath(fileName(ListNameSet, listTable)), error, Table::Access::ReadOnly);
     return table;
 }
 

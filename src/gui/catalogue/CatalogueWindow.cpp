@@ -31,9 +31,7 @@
 
 #include <memory>
 
-using zt::ListSchema::CatPics;
-using zt::ListSchema::PriceLst;
-using zt::ListSchema::SelOpts;
+using zt::ListTable;
 
 namespace {
 
@@ -369,17 +367,17 @@ QToolButton* CatalogueWindow::toolButton(const char* name, const QString& captio
 
 zt::Table* CatalogueWindow::categories() const
 {
-    return m_data.table(CatPics);
+    return m_data.table(ListTable::Categories);
 }
 
 zt::Table* CatalogueWindow::products() const
 {
-    return m_data.table(PriceLst);
+    return m_data.table(ListTable::Products);
 }
 
 zt::Table* CatalogueWindow::optionSets() const
 {
-    return m_data.table(SelOpts);
+    return m_data.table(ListTable::OptionSets);
 }
 
 void CatalogueWindow::showEvent(QShowEvent* event)
@@ -470,8 +468,8 @@ void CatalogueWindow::reloadOptionSets()
     optionSetChanged();
 }
 
-bool CatalogueWindow::takeIdentifier(zt::Table& table, const QString& counter, int tableId, const QString& field,
-                                     QString* error)
+bool CatalogueWindow::takeIdentifier(zt::Table& table, const QString& counter, zt::ListTable tableId,
+                                     const QString& field, QString* error)
 {
     const qint64 id = zt::CatalogueStatements::takeNewIdentifier(m_data, counter, tableId, field, error);
     if (id < 0)
@@ -491,7 +489,7 @@ void CatalogueWindow::addCategory()
     steps.makeEditor = [this](zt::Table&) { return std::make_unique<CategoryEditor>(m_data, m_messages, this); };
     // The identifier is taken only for an accepted row.
     steps.beforeSave = [this](zt::Table& cats, QString* error) {
-        return takeIdentifier(cats, QStringLiteral("NEXTCATID"), CatPics, QStringLiteral("CATID"), error);
+        return takeIdentifier(cats, QStringLiteral("NEXTCATID"), ListTable::Categories, QStringLiteral("CATID"), error);
     };
     m_categoryFlow->add(steps);
 }
@@ -532,7 +530,7 @@ void CatalogueWindow::runProductEditor(bool add)
         m_messages.error(error);
         return;
     }
-    zt::Table& sheet = *m_data.table(zt::ListSchema::TmpPriceDetails);
+    zt::Table& sheet = *m_data.table(zt::ListTable::PriceSheet);
     editor.setMode(add ? ProductEditor::Mode::Add : ProductEditor::Mode::Edit);
     bool ready = false;
     if (add)
@@ -632,7 +630,7 @@ void CatalogueWindow::addOptionSet()
     zt::RowEditFlow::AddSteps steps;
     steps.makeEditor = [this](zt::Table&) { return std::make_unique<OptionSetEditor>(m_data, m_messages, this); };
     steps.beforeSave = [this](zt::Table& sets, QString* error) {
-        return takeIdentifier(sets, QStringLiteral("NEXTOPTID"), SelOpts, QStringLiteral("OPTID"), error);
+        return takeIdentifier(sets, QStringLiteral("NEXTOPTID"), ListTable::OptionSets, QStringLiteral("OPTID"), error);
     };
     m_optionSetFlow->add(steps);
 }

@@ -33,7 +33,7 @@ QPushButton* pickerButton(const char* name, QWidget* parent)
 
 CategoryEditor::CategoryEditor(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_data(data), m_row(*data.table(zt::ListSchema::CatPics)), m_messages(messages)
+      m_data(data), m_row(*data.table(zt::ListTable::Categories)), m_messages(messages)
 {
     setObjectName(QStringLiteral("frmCatDetails"));
     setWindowTitle(QStringLiteral("Maintain Category Details"));

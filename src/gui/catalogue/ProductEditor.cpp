@@ -109,7 +109,7 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     headerFont.setBold(true);
     headerFont.setPointSizeF(headerFont.pointSizeF() * 1.25);
     m_categoryLabel->setFont(headerFont);
-    if (zt::Table* cats = data.table(zt::ListSchema::CatPics))
+    if (zt::Table* cats = data.table(zt::ListTable::Categories))
         m_categoryLabel->setText(QStringLiteral("Category: ") + cats->text(u"CATEGORY"));
     m_cancelButton = new QPushButton(QStringLiteral("&Cancel Changes"), this);
     m_cancelButton->setObjectName(QStringLiteral("spdCancel"));
@@ -382,7 +382,7 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     layout->addWidget(m_problemLabel);
     resize(980, 660);
 
-    m_optionModel->setTable(data.table(zt::ListSchema::SelOpts));
+    m_optionModel->setTable(data.table(zt::ListTable::OptionSets));
     if (m_optionModel->rowCount() > 0)
         m_optionSetView->selectRow(0);
 }
@@ -391,12 +391,12 @@ ProductEditor::~ProductEditor() = default;
 
 zt::Table& ProductEditor::products() const
 {
-    return *m_data.table(zt::ListSchema::PriceLst);
+    return *m_data.table(zt::ListTable::Products);
 }
 
 zt::Table& ProductEditor::sheet() const
 {
-    return *m_data.table(zt::ListSchema::TmpPriceDetails);
+    return *m_data.table(zt::ListTable::PriceSheet);
 }
 
 QLineEdit* ProductEditor::makeCalcBox(const char* field, QWidget* parent)
@@ -424,7 +424,7 @@ QLineEdit* ProductEditor::calcBox(const QString& field) const
 
 void ProductEditor::showCalculated()
 {
-    if (!m_data.table(zt::ListSchema::TmpPriceDetails))
+    if (!m_data.table(zt::ListTable::PriceSheet))
         return;
     const zt::Table& s = sheet();
     for (QLineEdit* box : m_calcBoxes) {
@@ -567,7 +567,7 @@ void ProductEditor::showEvent(QShowEvent* event)
 void ProductEditor::switchMarkUpMode()
 {
     const bool amounts = m_useAmountButton->isChecked();
-    zt::Table* s = m_data.table(zt::ListSchema::TmpPriceDetails);
+    zt::Table* s = m_data.table(zt::ListTable::PriceSheet);
     if (s && s->state() != zt::Table::State::Browse && !s->setValue(u"UseAmount", amounts))
         m_messages.error(s->errorString());
     m_amountsPanel->setVisible(amounts);
@@ -590,7 +590,7 @@ void ProductEditor::toggleCalculatedValues()
 
 void ProductEditor::updateOptionButtons()
 {
-    zt::Table* sets = m_data.table(zt::ListSchema::SelOpts);
+    zt::Table* sets = m_data.table(zt::ListTable::OptionSets);
     const int k = m_chosenOptionSets->count();
     if (!sets || sets->isEmpty()) {
         m_addOptionSetButton->setEnabled(false);
@@ -615,7 +615,7 @@ void ProductEditor::addOptionSet()
         m_messages.error(QStringLiteral("A Product can Only have 4 Selectable Option Lists"));
         return;
     }
-    zt::Table* sets = m_data.table(zt::ListSchema::SelOpts);
+    zt::Table* sets = m_data.table(zt::ListTable::OptionSets);
     const QModelIndex current = m_optionSetView->currentIndex();
     if (!sets || sets->isEmpty() || sets->state() != zt::Table::State::Browse)
         return;
@@ -654,7 +654,7 @@ bool ProductEditor::writeProductRow(QString* error)
 {
     zt::Table& p = products();
     const zt::Table& s = sheet();
-    const zt::Table* cats = m_data.table(zt::ListSchema::CatPics);
+    const zt::Table* cats = m_data.table(zt::ListTable::Categories);
     bool ok = true;
     auto put = [&](const QString& field, const QVariant& value) { ok = ok && p.setValue(field, value); };
     put(QStringLiteral("CATID"), cats ? cats->integer(u"CATID") : qint64(0));

@@ -190,7 +190,7 @@ int ShippingTableDialog::exec()
 
 zt::Table* ShippingTableDialog::ranges() const
 {
-    return m_data.table(m_side == zt::ShopSide::Retail ? zt::ListSchema::NShip : zt::ListSchema::RShip);
+    return m_data.table(zt::ListSchema::shipping(m_side));
 }
 
 bool ShippingTableDialog::showOptions()

@@ -32,7 +32,7 @@ const QString kFilter = QStringLiteral("Spreadsheet text files (*.csv *.txt);;Al
 // The current category's name (the catalogue window's), or empty when there is none.
 QString currentCategory(PriceListStore& data)
 {
-    Table* cats = data.table(ListSchema::CatPics);
+    Table* cats = data.table(ListTable::Categories);
     return cats && cats->slot() >= 0 ? cats->text(u"CATEGORY") : QString();
 }
 

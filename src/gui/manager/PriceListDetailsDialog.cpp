@@ -155,7 +155,7 @@ PriceListDetailsDialog::PriceListDetailsDialog(zt::PriceListStore& data, zt::Use
     m_useRegionAction->setCheckable(true);
     connect(m_regionMenu, &QMenu::aboutToShow, this, &PriceListDetailsDialog::prepareRegionMenu);
     connect(m_taxRegionGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListSchema::TaxRegions));
+        zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListTable::TaxRegions));
         m_regionMenu->popup(m_taxRegionGrid->viewport()->mapToGlobal(at));
     });
 
@@ -206,7 +206,7 @@ PriceListDetailsDialog::PriceListDetailsDialog(zt::PriceListStore& data, zt::Use
     m_taxOptionGroup->button(regional ? 1 : 0)->setChecked(true);
     updateTaxRegionBox();
 
-    m_regionModel->setTable(m_data.table(zt::ListSchema::TaxRegions));
+    m_regionModel->setTable(m_data.table(zt::ListTable::TaxRegions));
     if (m_regionModel->rowCount() > 0)
         m_taxRegionGrid->selectRow(0);
     connect(m_taxRegionGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -231,12 +231,12 @@ void PriceListDetailsDialog::setStartEmptyEnabled(bool enabled)
 
 zt::Table& PriceListDetailsDialog::regions() const
 {
-    return *m_data.table(zt::ListSchema::TaxRegions);
+    return *m_data.table(zt::ListTable::TaxRegions);
 }
 
 bool PriceListDetailsDialog::hasRegions() const
 {
-    zt::Table* t = m_data.table(zt::ListSchema::TaxRegions);
+    zt::Table* t = m_data.table(zt::ListTable::TaxRegions);
     return t && !t->isEmpty();
 }
 
@@ -312,7 +312,7 @@ void PriceListDetailsDialog::runRegionEditor(bool useEnabled)
 
 void PriceListDetailsDialog::addTaxRegion()
 {
-    zt::Table* t = m_data.table(zt::ListSchema::TaxRegions);
+    zt::Table* t = m_data.table(zt::ListTable::TaxRegions);
     if (!t)
         return;
     if (!t->append()) {
@@ -324,7 +324,7 @@ void PriceListDetailsDialog::addTaxRegion()
 
 void PriceListDetailsDialog::editTaxRegion()
 {
-    zt::Table* t = m_data.table(zt::ListSchema::TaxRegions);
+    zt::Table* t = m_data.table(zt::ListTable::TaxRegions);
     if (!t)
         return;
     if (t->isEmpty()) {
@@ -332,7 +332,7 @@ void PriceListDetailsDialog::editTaxRegion()
         addTaxRegion();
         return;
     }
-    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListSchema::TaxRegions));
+    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListTable::TaxRegions));
     const bool isDefault = isDefaultRegion();
     if (!t->edit()) {
         m_messages.error(t->errorString());
@@ -347,7 +347,7 @@ void PriceListDetailsDialog::deleteTaxRegion()
         m_messages.error(QStringLiteral("No Tax Region to Delete!"));
         return;
     }
-    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListSchema::TaxRegions));
+    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListTable::TaxRegions));
     if (isDefaultRegion()) {
         m_messages.error(QStringLiteral("Can't Delete the Default Tax Region!"));
         return;
@@ -366,7 +366,7 @@ void PriceListDetailsDialog::toggleRegionUse()
         m_useRegionAction->setChecked(false);
         return;
     }
-    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListSchema::TaxRegions));
+    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListTable::TaxRegions));
     zt::Table& t = regions();
     if (isDefaultRegion()) {
         m_useRegionAction->setChecked(t.logical(u"Use"));
@@ -384,7 +384,7 @@ void PriceListDetailsDialog::toggleRegionUse()
 
 void PriceListDetailsDialog::prepareRegionMenu()
 {
-    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListSchema::TaxRegions));
+    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListTable::TaxRegions));
     const bool rows = hasRegions();
     const bool isDefault = isDefaultRegion();
     m_newRegionAction->setEnabled(true);

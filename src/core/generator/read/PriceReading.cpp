@@ -13,8 +13,8 @@ PriceReading::PriceReading(PriceListStore& data, GenerationContext& ctx)
 {
     ProductRows* rows = ctx.productRows();
     Table* specials = ctx.specials();
-    Table* products = data.table(ListSchema::PriceLst);
-    if (!rows || !specials || !products || !data.table(ListSchema::CatPics)) {
+    Table* products = data.table(ListTable::Products);
+    if (!rows || !specials || !products || !data.table(ListTable::Categories)) {
         m_plan.setPages(0, {QStringLiteral("The category and product tables of the list are not open")});
         m_plan.endSpecials({QStringLiteral("The product rows of the run are not kept")});
         return;

@@ -181,13 +181,13 @@ bool ProductGrid::loadOptionSets()
 {
     using pagebytes::Escape;
     m_optionSetsLoaded = true;
-    if (!m_ctx.data().table(ListSchema::SelOpts)) {
+    if (!m_ctx.data().table(ListTable::OptionSets)) {
         m_optionSetsFailed = true;
         m_optionSetsError = QStringLiteral("The option set table of the list is not open");
         return false;
     }
     // A table of its own: the cursor of the list's option set table stays where the windows have it.
-    const std::unique_ptr<Table> own = m_ctx.openReadOnly(ListSchema::SelOpts, &m_optionSetsError);
+    const std::unique_ptr<Table> own = m_ctx.openReadOnly(ListTable::OptionSets, &m_optionSetsError);
     Table* sets = own.get();
     if (!sets) {
         m_optionSetsFailed = true;

@@ -179,7 +179,7 @@ bool writeTaxRateArray(GenerationContext& ctx)
     // The regions in use, those that cannot be deleted first, then by name: the order of the checkout page's list.
     QString error;
     const auto regions =
-        Table::open(ctx.data().listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::TaxRegions)), &error,
+        Table::open(ctx.data().listPath(ListSchema::fileName(ListSchema::ListNameSet, ListTable::TaxRegions)), &error,
                     Table::Access::ReadOnly);
     if (!regions)
         return ctx.fail(error);
@@ -212,7 +212,7 @@ bool writeTaxRateArray(GenerationContext& ctx)
 
 bool writeShippingScript(GenerationContext& ctx, ShopSide side)
 {
-    Table* ranges = ctx.listTable(side == ShopSide::Retail ? ListSchema::NShip : ListSchema::RShip);
+    Table* ranges = ctx.listTable(ListSchema::shipping(side));
     if (!ranges)
         return ctx.fail(QStringLiteral("The shipping tables of the list are not open"));
     if (!ctx.line(u"var sht = new Array(0,0,0,0,0,0);"))

@@ -12,7 +12,7 @@ namespace zt {
 std::vector<PlannedCategory> collectCategories(PriceListStore& data, ReadFailure* end)
 {
     std::vector<PlannedCategory> list;
-    Table* categories = data.table(ListSchema::CatPics);
+    Table* categories = data.table(ListTable::Categories);
     if (!categories) {
         *end = {QStringLiteral("The category and product tables of the list are not open")};
         return list;
@@ -76,7 +76,7 @@ void readPages(Table& products, ProductGrid& reader, ProductRows& rows, const st
 
 void readCategoryPages(PriceListStore& data, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan)
 {
-    if (!data.table(ListSchema::PriceLst) || !data.table(ListSchema::CatPics))
+    if (!data.table(ListTable::Products) || !data.table(ListTable::Categories))
         return plan.setPages(0, {QStringLiteral("The category and product tables of the list are not open")});
     // A product table of its own: the list's stays as the windows show it.
     QString error;

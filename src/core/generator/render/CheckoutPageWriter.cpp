@@ -104,9 +104,9 @@ private:
         return QStringLiteral("<TR><TD ALIGN=RIGHT><B><FONT COLOR=\"") + labelCol + QStringLiteral("\">") + caption +
                QStringLiteral("</FONT></B></TD>");
     }
-    Table* sideTable(int retailColumn, int resellerColumn)
+    Table* sideTable(ListTable table)
     {
-        Table* t = ctx.listTable(side == ShopSide::Retail ? retailColumn : resellerColumn);
+        Table* t = ctx.listTable(table);
         if (!t)
             ctx.fail(QStringLiteral("The checkout tables of the list are not open"));
         return t;
@@ -115,7 +115,7 @@ private:
 
     bool writeDetails()
     {
-        Table* details = sideTable(ListSchema::NPDet, ListSchema::RPDet);
+        Table* details = sideTable(ListSchema::personalDetails(side));
         if (!details)
             return false;
         // Fields are numbered by the row's place among all rows, used or not; the cart script reads the same numbers.
@@ -137,7 +137,7 @@ private:
     // names are written as HTML text that the browser gives back unchanged.
     bool writePaymentMethods()
     {
-        Table* methods = sideTable(ListSchema::NPMeth, ListSchema::RPMeth);
+        Table* methods = sideTable(ListSchema::paymentMethods(side));
         if (!methods || !ctx.line(label(text(u"COut/{S}PMTitle")) + QStringLiteral("<TD><SELECT NAME=\"paymethods\">")))
             return false;
         for (bool row = methods->first(); row; row = methods->next()) {
@@ -149,7 +149,7 @@ private:
 
     bool writeDeliveryMethods()
     {
-        Table* methods = sideTable(ListSchema::NDMeth, ListSchema::RDMeth);
+        Table* methods = sideTable(ListSchema::deliveryMethods(side));
         if (!methods ||
             !ctx.line(label(text(u"COut/{S}DMTitle")) + QStringLiteral("<TD><SELECT NAME=\"delivmethods\">")))
             return false;
@@ -187,7 +187,7 @@ private:
     {
         QString error;
         const auto regions =
-            Table::open(ctx.data().listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::TaxRegions)),
+            Table::open(ctx.data().listPath(ListSchema::fileName(ListSchema::ListNameSet, ListTable::TaxRegions)),
                         &error, Table::Access::ReadOnly);
         if (!regions)
             return ctx.fail(error);

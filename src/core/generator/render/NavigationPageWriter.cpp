@@ -41,11 +41,11 @@ struct NavBlocks {
         if (!ctx.line(u"<SELECT NAME=\"sel1\">") ||
             !ctx.line(QStringLiteral("<OPTION SELECTED>") + s.text(u"Spec/{S}Title", side)))
             return false;
-        if (!ctx.data().table(ListSchema::CatPics))
+        if (!ctx.data().table(ListTable::Categories))
             return ctx.fail(QStringLiteral("The category table of the list is not open"));
         // A category table of its own: the list's cursor stays where the windows have it.
         QString error;
-        const std::unique_ptr<Table> categories = ctx.openReadOnly(ListSchema::CatPics, &error);
+        const std::unique_ptr<Table> categories = ctx.openReadOnly(ListTable::Categories, &error);
         if (!categories)
             return ctx.fail(error);
         for (bool row = categories->first(); row; row = categories->next()) {
