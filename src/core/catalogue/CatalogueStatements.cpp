@@ -1,5 +1,6 @@
 #include "core/catalogue/CatalogueStatements.h"
 
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
@@ -50,14 +51,14 @@ std::optional<bool> anyRow(PriceListStore& data, ListTable listTable, QString* e
 
 std::optional<bool> productCodeExists(PriceListStore& data, const QString& code, QString* error)
 {
-    return anyRow(data, ListTable::Products, error, [&](const Table& t) { return t.text(u"CODE") == code; });
+    return anyRow(data, ListTable::Products, error, [&](const Table& t) { return t.text(field::ProductCode) == code; });
 }
 
 std::optional<bool> categoryNameTaken(PriceListStore& data, const QString& name, std::optional<qint64> exceptCatId,
                                       QString* error)
 {
     return anyRow(data, ListTable::Categories, error, [&](const Table& t) {
-        return (!exceptCatId || t.integer(u"CATID") != *exceptCatId) && t.text(u"CATEGORY") == name;
+        return (!exceptCatId || t.integer(field::CategoryId) != *exceptCatId) && t.text(field::CategoryName) == name;
     });
 }
 
@@ -86,9 +87,9 @@ std::optional<QString> optionSetTitle(PriceListStore& data, qint64 optId, QStrin
 {
     QString title;
     const auto found = anyRow(data, ListTable::OptionSets, error, [&](const Table& t) {
-        if (t.integer(u"OPTID") != optId)
+        if (t.integer(field::OptionSetId) != optId)
             return false;
-        title = t.text(u"DISPTITLE");
+        title = t.text(field::OptionSetTitle);
         return true;
     });
     if (!found || !*found)
@@ -145,7 +146,7 @@ bool deleteOptionSet(PriceListStore& data, qint64 optId, QString* error)
     for (;;) {
         bool found = false;
         for (bool ok = sets->first(); ok && !sets->atEnd(); ok = sets->next()) {
-            if (sets->integer(u"OPTID") == optId) {
+            if (sets->integer(field::OptionSetId) == optId) {
                 found = true;
                 break;
             }

@@ -1,6 +1,7 @@
 #include "core/pricelist/ListOperations.h"
 
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListUpgrade.h"
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
@@ -57,7 +58,7 @@ QString ListOperations::nextListFolder()
     qint64 largest = 0;
     bool any = false;
     for (reg.first(); !reg.atEnd(); reg.next()) {
-        const QString path = reg.text(u"DBPATH");
+        const QString path = reg.text(field::ListFolder);
         if (!path.startsWith(QStringLiteral("Price Lists\\List")))
             continue;
         any = true;
@@ -132,7 +133,7 @@ ListOperations::Result ListOperations::newList(const DetailsDialog& dialog, QStr
         reg.cancel();
         return failed(postError);
     }
-    m_data.setCurrentListDir(reg.text(u"DBPATH"));
+    m_data.setCurrentListDir(reg.text(field::ListFolder));
 
     const QString list = m_data.listPath();
     makeFolder(list);
@@ -177,7 +178,7 @@ bool ListOperations::fillFromTemplates(bool empty, QString* error)
 
 bool ListOperations::canModify()
 {
-    const QString folder = m_data.registry()->text(u"DBPATH");
+    const QString folder = m_data.registry()->text(field::ListFolder);
     if (!QFileInfo::exists(m_data.paths().native(folder + fileName(ListNameSet, ListTable::TaxRegions)))) {
         m_messages.error(QStringLiteral("Must Select \"Product Details\" 1st to Upgrade Price-List to v2.0"));
         return false;
@@ -194,10 +195,10 @@ ListOperations::Result ListOperations::openPriceList(const std::function<int()>&
         return Result::Failed;
     };
     Table& reg = *m_data.registry();
-    m_data.setCurrentListDir(reg.text(u"DBPATH"));
+    m_data.setCurrentListDir(reg.text(field::ListFolder));
     QString message;
     if (QFileInfo::exists(m_data.listPath(fileName(ListNameSet, ListTable::Products)))) {
-        const QString version = reg.text(u"UGVERSION").trimmed();
+        const QString version = reg.text(field::UpgradeVersion).trimmed();
         if (version == QLatin1String("1e")) {
             if (!upgradeListToV2(m_data, askMethod(), progress, &message))
                 return failed(message);
@@ -226,7 +227,7 @@ bool ListOperations::backUpPriceList(bool confirmed)
     if (!confirmed &&
         !m_messages.question(QStringLiteral("BackUp Current PriceList - This Will REPLACE any Existing Backup")))
         return false;
-    m_data.setCurrentListDir(m_data.registry()->text(u"DBPATH"));
+    m_data.setCurrentListDir(m_data.registry()->text(field::ListFolder));
     const QString backupRoot = RelPath::BackupDir;
     const QString scratch = m_data.paths().native(backupRoot + RelPath::SpareDir);
     QString message;

@@ -1,6 +1,7 @@
 #include "core/pricelist/ListUpgrade.h"
 
 #include "core/base/Progress.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/OldShippingTable.h"
 #include "core/pricelist/PriceListStore.h"
 
@@ -124,18 +125,18 @@ private:
         auto newCats = oldProds ? open(file(EmptyTemplateSet, ListTable::Categories)) : nullptr;
         if (!newCats)
             return false;
-        if (oldCats->fieldIndex(u"CATEGORY") < 0 || oldProds->fieldIndex(u"CATEGORY") < 0)
+        if (oldCats->fieldIndex(field::CategoryName) < 0 || oldProds->fieldIndex(field::CategoryName) < 0)
             return fail(QStringLiteral("%1: the old tables have no CATEGORY field").arg(m_list));
 
         // Category names that old products use but the old category table lacks are added first.
         QStringList known;
         for (oldCats->first(); !oldCats->atEnd(); oldCats->next())
-            known.append(oldCats->text(u"CATEGORY"));
+            known.append(oldCats->text(field::CategoryName));
         QStringList missing;
         for (oldProds->first(); !oldProds->atEnd(); oldProds->next()) {
-            if (oldProds->isNull(u"CATEGORY"))
+            if (oldProds->isNull(field::CategoryName))
                 continue;
-            const QString name = oldProds->text(u"CATEGORY");
+            const QString name = oldProds->text(field::CategoryName);
             if (!known.contains(name) && !missing.contains(name))
                 missing.append(name);
         }
@@ -143,7 +144,7 @@ private:
             return fail(oldProds->errorString());
         std::sort(missing.begin(), missing.end());
         for (const QString& name : missing) {
-            if (!oldCats->append() || !oldCats->setValue(u"CATEGORY", name) || !oldCats->post())
+            if (!oldCats->append() || !oldCats->setValue(field::CategoryName, name) || !oldCats->post())
                 return fail(oldCats->errorString());
         }
 
@@ -155,7 +156,7 @@ private:
             const qint64 key = m_data.nextSequenceValue(QStringLiteral("NextCatID"), &message);
             if (key < 0)
                 return fail(message);
-            if (!newCats->append() || !newCats->setValue(u"CATID", static_cast<double>(key)))
+            if (!newCats->append() || !newCats->setValue(field::CategoryId, static_cast<double>(key)))
                 return fail(newCats->errorString());
             for (const char* name : copied) {
                 const QString field = QString::fromLatin1(name);
@@ -198,8 +199,8 @@ private:
         for (oldProds->first(); !oldProds->atEnd(); oldProds->next()) {
             if (!newProds->append())
                 return fail(newProds->errorString());
-            const qint64 catId = PriceListStore::findCategoryId(*cats, oldProds->text(u"CATEGORY"));
-            if (!newProds->setValue(u"CATID", static_cast<double>(catId)))
+            const qint64 catId = PriceListStore::findCategoryId(*cats, oldProds->text(field::CategoryName));
+            if (!newProds->setValue(field::CategoryId, static_cast<double>(catId)))
                 return fail(newProds->errorString());
             for (const char* name : same) {
                 const QString field = QString::fromLatin1(name);
@@ -252,7 +253,7 @@ private:
         if (!hasDat)
             return true;
         Table& reg = *m_data.registry();
-        if (!reg.edit() || !reg.setValue(u"RNSHIPOPT", old.rnShipOpt()) || !reg.post()) {
+        if (!reg.edit() || !reg.setValue(field::ShippingOptions, old.rnShipOpt()) || !reg.post()) {
             reg.cancel();
             return fail(reg.errorString());
         }
@@ -315,9 +316,9 @@ bool upgradeListToV2(PriceListStore& data, int method, Progress* progress, QStri
         return fail(message.isEmpty() ? QStringLiteral("%1: cannot create the folder").arg(safe) : message);
     }
     // The registry values the upgrade changes, to put back on failure.
-    const double nextCat = reg.number(u"NEXTCATID");
-    const double nextOpt = reg.number(u"NEXTOPTID");
-    const QString shipOptions = reg.text(u"RNSHIPOPT");
+    const double nextCat = reg.number(field::NextCategoryId);
+    const double nextOpt = reg.number(field::NextOptionSetId);
+    const QString shipOptions = reg.text(field::ShippingOptions);
 
     Upgrade upgrade(data, method, shown);
     const bool ok = upgrade.run(&message);
@@ -331,8 +332,8 @@ bool upgradeListToV2(PriceListStore& data, int method, Progress* progress, QStri
         message += QStringLiteral("; the old files are kept in %1 (%2)").arg(safe, restoreError);
     if (reg.state() != Table::State::Browse)
         reg.cancel();
-    if (reg.edit() && reg.setValue(u"NEXTCATID", nextCat) && reg.setValue(u"NEXTOPTID", nextOpt) &&
-        reg.setValue(u"RNSHIPOPT", shipOptions))
+    if (reg.edit() && reg.setValue(field::NextCategoryId, nextCat) && reg.setValue(field::NextOptionSetId, nextOpt) &&
+        reg.setValue(field::ShippingOptions, shipOptions))
         reg.post();
     else
         reg.cancel();

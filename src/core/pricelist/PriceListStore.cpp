@@ -1,6 +1,7 @@
 #include "core/pricelist/PriceListStore.h"
 
 #include "core/base/NumberText.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/OldRegistryImport.h"
 #include "core/pricelist/PriceCalc.h"
 
@@ -82,9 +83,9 @@ bool PriceListStore::selectList(const QString& nameOrFolder, QString* error)
     const QString folder = normalFolder(nameOrFolder);
     qint64 byName = -1;
     for (m_registry->first(); !m_registry->atEnd(); m_registry->next()) {
-        if (normalFolder(m_registry->text(u"DBPATH")).compare(folder, Qt::CaseInsensitive) == 0)
+        if (normalFolder(m_registry->text(field::ListFolder)).compare(folder, Qt::CaseInsensitive) == 0)
             return true;
-        if (byName < 0 && m_registry->text(u"PLNAME").compare(nameOrFolder.trimmed(), Qt::CaseInsensitive) == 0)
+        if (byName < 0 && m_registry->text(field::ListName).compare(nameOrFolder.trimmed(), Qt::CaseInsensitive) == 0)
             byName = m_registry->row();
     }
     if (!m_registry->errorString().isEmpty())
@@ -101,7 +102,7 @@ int PriceListStore::calcMethod() const
         return 0;
     if (m_calcMethodTable != m_registry.get()) {
         m_calcMethodTable = m_registry.get();
-        m_calcMethodField = m_registry->fieldIndex(u"CALCMETH");
+        m_calcMethodField = m_registry->fieldIndex(field::CalcMethod);
     }
     return static_cast<int>(m_registry->number(m_calcMethodField));
 }
@@ -126,19 +127,23 @@ void PriceListStore::addRegistryFields(Table& registry)
         };
     };
     registry.addCalculatedField(QStringLiteral("CNShip"), FieldKind::Text, text([](const Table& t) {
-                                    return PriceCalc::shipClassName(static_cast<int>(t.integer(u"DEFNSHIP")));
+                                    return PriceCalc::shipClassName(
+                                        static_cast<int>(t.integer(field::DefaultRetailShipping)));
                                 }));
     registry.addCalculatedField(QStringLiteral("CRShip"), FieldKind::Text, text([](const Table& t) {
-                                    return PriceCalc::shipClassName(static_cast<int>(t.integer(u"DEFRSHIP")));
+                                    return PriceCalc::shipClassName(
+                                        static_cast<int>(t.integer(field::DefaultResellerShipping)));
                                 }));
     registry.addCalculatedField(QStringLiteral("CQtyType"), FieldKind::Text, text([](const Table& t) {
-                                    return PriceCalc::qtyTypeName(static_cast<int>(t.integer(u"DEFQTYPE")));
+                                    return PriceCalc::qtyTypeName(
+                                        static_cast<int>(t.integer(field::DefaultQuantityType)));
                                 }));
     registry.addCalculatedField(QStringLiteral("CShortDesc"), FieldKind::Text, text([](const Table& t) {
-                                    return PriceCalc::shortDescName(static_cast<int>(t.integer(u"APSDESC")));
+                                    return PriceCalc::shortDescName(
+                                        static_cast<int>(t.integer(field::ApplyShortDescription)));
                                 }));
     registry.addCalculatedField(QStringLiteral("CalcCalcMethod"), FieldKind::Text, text([](const Table& t) {
-                                    return PriceCalc::calcMethodName(static_cast<int>(t.integer(u"CALCMETH")));
+                                    return PriceCalc::calcMethodName(static_cast<int>(t.integer(field::CalcMethod)));
                                 }));
 }
 
@@ -148,10 +153,10 @@ void PriceListStore::addProductFields(Table& products)
 {
     // The derived prices of the current row, under the selected list's method. The stored
     // fields are looked up once: these values are read for every product of a generated shop.
-    const int buy = products.fieldIndex(u"BUYPRICE");
-    const int tax = products.fieldIndex(u"TAXRATE");
-    const int retail = products.fieldIndex(u"NORMALMU");
-    const int reseller = products.fieldIndex(u"RESELLERMU");
+    const int buy = products.fieldIndex(field::BuyPrice);
+    const int tax = products.fieldIndex(field::TaxRate);
+    const int retail = products.fieldIndex(field::RetailMarkup);
+    const int reseller = products.fieldIndex(field::ResellerMarkup);
     auto prices = [this, buy, tax, retail, reseller](const Table& t) {
         return PriceCalc::product(t.number(buy), t.number(tax), t.number(retail), t.number(reseller), calcMethod());
     };
@@ -245,7 +250,7 @@ std::unique_ptr<Table> PriceListStore::openListTable(ListTable column, QString* 
     switch (column) {
     case ListTable::Products:
         addProductFields(*table);
-        table->setOrder({QStringLiteral("CATID")}); // the "CATEGORY" index order
+        table->setOrder({field::CategoryId.toString()}); // the "CATEGORY" index order
         break;
     case ListTable::PriceSheet: addPriceSheetFields(*table); break;
     case ListTable::RetailShipping:
@@ -332,7 +337,7 @@ void PriceListStore::followCurrentCategory()
     if (!cat || !prod)
         return;
     // With no current category no product shows: -1e300 matches no key.
-    prod->setRange(u"CATID", cat->slot() >= 0 ? cat->number(u"CATID") : -1e300);
+    prod->setRange(field::CategoryId, cat->slot() >= 0 ? cat->number(field::CategoryId) : -1e300);
 }
 
 std::unique_ptr<Table> PriceListStore::openSpecials(QString* error)
@@ -350,8 +355,8 @@ bool PriceListStore::firstSpecial(Table& specials)
 
 bool PriceListStore::nextSpecial(Table& specials)
 {
-    const int retail = specials.fieldIndex(u"NSPEC");
-    const int reseller = specials.fieldIndex(u"RSPEC");
+    const int retail = specials.fieldIndex(field::RetailSpecial);
+    const int reseller = specials.fieldIndex(field::ResellerSpecial);
     while (specials.next()) {
         if (specials.logical(retail) || specials.logical(reseller))
             return true;
@@ -361,7 +366,7 @@ bool PriceListStore::nextSpecial(Table& specials)
 
 bool PriceListStore::isSpecial(const Table& specials)
 {
-    return specials.logical(u"NSPEC") || specials.logical(u"RSPEC");
+    return specials.logical(field::RetailSpecial) || specials.logical(field::ResellerSpecial);
 }
 
 // ---------------------------------------------------------------- store services
@@ -430,7 +435,8 @@ bool PriceListStore::ensureDefaultInfoFile(QString* error)
 
 bool PriceListStore::markListCurrentVersion(QString* error)
 {
-    if (!m_registry->edit() || !m_registry->setValue(u"UGVERSION", QStringLiteral("2")) || !m_registry->post()) {
+    if (!m_registry->edit() || !m_registry->setValue(field::UpgradeVersion, QStringLiteral("2")) ||
+        !m_registry->post()) {
         if (error)
             *error = m_registry->errorString();
         m_registry->cancel();
@@ -446,7 +452,7 @@ qint64 PriceListStore::nextSequenceValue(const QString& column, QString* error)
     qint64 value = -1;
     bool ok = true;
     for (reg.first(); !reg.atEnd(); reg.next()) {
-        if (reg.text(u"DBPATH") != m_currentListDir)
+        if (reg.text(field::ListFolder) != m_currentListDir)
             continue;
         value = reg.integer(column);
         ok = reg.edit() && reg.setValue(column, static_cast<double>(value + 1)) && reg.post();
@@ -472,8 +478,8 @@ qint64 PriceListStore::findOptionSetId(Table& selOpts, const QString& title)
     const qint64 saved = selOpts.row();
     qint64 id = -1;
     for (selOpts.first(); !selOpts.atEnd(); selOpts.next()) {
-        if (selOpts.text(u"DISPTITLE") == title) {
-            id = selOpts.integer(u"OPTID");
+        if (selOpts.text(field::OptionSetTitle) == title) {
+            id = selOpts.integer(field::OptionSetId);
             break;
         }
     }
@@ -487,8 +493,8 @@ qint64 PriceListStore::findCategoryId(Table& catPics, const QString& name)
     const qint64 saved = catPics.row();
     qint64 id = 0;
     for (catPics.first(); !catPics.atEnd(); catPics.next()) {
-        if (catPics.text(u"CATEGORY") == name) {
-            id = catPics.integer(u"CATID");
+        if (catPics.text(field::CategoryName) == name) {
+            id = catPics.integer(field::CategoryId);
             break;
         }
     }
@@ -514,9 +520,9 @@ qint64 PriceListStore::convertOptionSet(Table& oldRow, const QString& titleField
     const qint64 key = nextSequenceValue(QStringLiteral("NextOptID"), error);
     if (key < 0)
         return -2;
-    if (!newSelOpts.append() || !newSelOpts.setValue(u"OPTID", static_cast<double>(key)) ||
-        !newSelOpts.setValue(u"DISPTITLE", title) || !newSelOpts.setValue(u"OPTIONS", oldRow.text(optionsField)) ||
-        !newSelOpts.post()) {
+    if (!newSelOpts.append() || !newSelOpts.setValue(field::OptionSetId, static_cast<double>(key)) ||
+        !newSelOpts.setValue(field::OptionSetTitle, title) ||
+        !newSelOpts.setValue(field::OptionLines, oldRow.text(optionsField)) || !newSelOpts.post()) {
         if (error)
             *error = newSelOpts.errorString();
         newSelOpts.cancel();

@@ -2,6 +2,7 @@
 
 #include "core/base/CodePage.h"
 #include "core/base/NumberText.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceCalc.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
@@ -272,14 +273,14 @@ bool ImportPlanner::readList(QString* error)
     if (!m_prod)
         return failWith(error, message);
     for (bool ok = cats->first(); ok && !cats->atEnd(); ok = cats->next()) {
-        const QString name = cats->text(u"CATEGORY");
+        const QString name = cats->text(field::CategoryName);
         if (!m_categoryIds.contains(name))
-            m_categoryIds.insert(name, cats->integer(u"CATID"));
+            m_categoryIds.insert(name, cats->integer(field::CategoryId));
     }
     for (bool ok = opts->first(); ok && !opts->atEnd(); ok = opts->next()) {
-        const QString title = opts->text(u"DISPTITLE");
+        const QString title = opts->text(field::OptionSetTitle);
         if (!m_optionIds.contains(title))
-            m_optionIds.insert(title, opts->integer(u"OPTID"));
+            m_optionIds.insert(title, opts->integer(field::OptionSetId));
     }
     if (!cats->errorString().isEmpty() || !opts->errorString().isEmpty())
         return failWith(error, cats->errorString().isEmpty() ? opts->errorString() : cats->errorString());
@@ -331,15 +332,15 @@ void ImportPlanner::readDefaults()
 {
     Table& reg = *m_data.registry();
     m_method = m_data.calcMethod();
-    const bool regionalTax = reg.integer(u"TAXOPTION") == 1;
-    m_defaults.taxFactor = regionalTax ? 1 : reg.number(u"DEFTAX") / 100 + 1;
-    m_defaults.weight = reg.number(u"DEFWEIGHT");
-    m_defaults.qtyWeight = reg.number(u"DEFQWEIGHT");
-    m_defaults.retailShipping = static_cast<int>(reg.integer(u"DEFNSHIP"));
-    m_defaults.resellerShipping = static_cast<int>(reg.integer(u"DEFRSHIP"));
-    m_defaults.quantityType = static_cast<int>(reg.integer(u"DEFQTYPE"));
-    m_defaultRetailRate = reg.number(u"DEFNMUP");
-    m_defaultResellerRate = reg.number(u"DEFRMUP");
+    const bool regionalTax = reg.integer(field::TaxOption) == 1;
+    m_defaults.taxFactor = regionalTax ? 1 : reg.number(field::DefaultTaxRate) / 100 + 1;
+    m_defaults.weight = reg.number(field::DefaultWeight);
+    m_defaults.qtyWeight = reg.number(field::DefaultQuantityWeight);
+    m_defaults.retailShipping = static_cast<int>(reg.integer(field::DefaultRetailShipping));
+    m_defaults.resellerShipping = static_cast<int>(reg.integer(field::DefaultResellerShipping));
+    m_defaults.quantityType = static_cast<int>(reg.integer(field::DefaultQuantityType));
+    m_defaultRetailRate = reg.number(field::DefaultRetailMarkup);
+    m_defaultResellerRate = reg.number(field::DefaultResellerMarkup);
 }
 
 void ImportPlanner::planRows(Steps& steps)

@@ -1,5 +1,6 @@
 #include "core/transfer/ProductImportWriter.h"
 
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 #include "core/transfer/ProductRecord.h"
@@ -215,26 +216,28 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
             return keys;
         };
         std::vector<qint64> categoryKeys;
-        const QSet<qint64> usedCategoryKeys = plan.newCategories.isEmpty() ? QSet<qint64>() : keysOf(*cats, u"CATID");
+        const QSet<qint64> usedCategoryKeys =
+            plan.newCategories.isEmpty() ? QSet<qint64>() : keysOf(*cats, field::CategoryId);
         for (const QString& name : plan.newCategories) {
             const qint64 key = nextFreeKey(QStringLiteral("NextCatID"), usedCategoryKeys);
             if (key < 0)
                 return false;
-            if (!cats->append() || !cats->setValue(u"CATEGORY", name) ||
-                !cats->setValue(u"CATID", static_cast<double>(key)) || !cats->post())
+            if (!cats->append() || !cats->setValue(field::CategoryName, name) ||
+                !cats->setValue(field::CategoryId, static_cast<double>(key)) || !cats->post())
                 return failed(*cats);
             journal.appended(ListTable::Categories, cats->slot());
             categoryKeys.push_back(key);
             steps.tick();
         }
         std::vector<qint64> optionKeys;
-        const QSet<qint64> usedOptionKeys = plan.newOptionSets.isEmpty() ? QSet<qint64>() : keysOf(*opts, u"OPTID");
+        const QSet<qint64> usedOptionKeys =
+            plan.newOptionSets.isEmpty() ? QSet<qint64>() : keysOf(*opts, field::OptionSetId);
         for (const QString& title : plan.newOptionSets) {
             const qint64 key = nextFreeKey(QStringLiteral("NextOptID"), usedOptionKeys);
             if (key < 0)
                 return false;
-            if (!opts->append() || !opts->setValue(u"OPTID", static_cast<double>(key)) ||
-                !opts->setValue(u"DISPTITLE", title) || !opts->post())
+            if (!opts->append() || !opts->setValue(field::OptionSetId, static_cast<double>(key)) ||
+                !opts->setValue(field::OptionSetTitle, title) || !opts->post())
                 return failed(*opts);
             journal.appended(ListTable::OptionSets, opts->slot());
             optionKeys.push_back(key);
@@ -303,7 +306,7 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
         undone = journal.undo(data, &undoError);
 
     // The catalogue window's view: products of the current category in CATID order.
-    prod->setOrder({QStringLiteral("CATID")});
+    prod->setOrder({field::CategoryId.toString()});
     if (catRow >= 0)
         cats->moveTo(catRow);
     if (optRow >= 0)

@@ -3,6 +3,7 @@
 #include "core/base/ShopSide.h"
 #include "core/base/UserMessages.h"
 #include "core/catalogue/CatalogueStatements.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
@@ -435,8 +436,9 @@ void CatalogueWindow::categoryChanged()
     zt::Table* cats = categories();
     zt::followGrid(m_categoryView, cats);
     m_data.followCurrentCategory();
-    m_categoryLabel->setText(cats && cats->row() >= 0 ? QStringLiteral("Category: ") + cats->text(u"CATEGORY")
-                                                      : QStringLiteral("No category"));
+    m_categoryLabel->setText(cats && cats->row() >= 0
+                                 ? QStringLiteral("Category: ") + cats->text(zt::field::CategoryName)
+                                 : QStringLiteral("No category"));
     if (zt::Table* p = products(); p && p->state() == zt::Table::State::Browse)
         p->first();
     reloadGrid(m_productView, m_productModel);
@@ -447,7 +449,7 @@ void CatalogueWindow::optionSetChanged()
 {
     zt::Table* sets = optionSets();
     zt::followGrid(m_optionSetView, sets);
-    m_optionLines->setPlainText(sets && sets->row() >= 0 ? sets->text(u"OPTIONS") : QString());
+    m_optionLines->setPlainText(sets && sets->row() >= 0 ? sets->text(zt::field::OptionLines) : QString());
 }
 
 void CatalogueWindow::reloadAll()
@@ -514,7 +516,7 @@ void CatalogueWindow::deleteCategory()
         return true;
     };
     steps.question = [](zt::Table& cats) {
-        return QStringLiteral("Really Delete Category: %1?").arg(cats.text(u"CATEGORY"));
+        return QStringLiteral("Really Delete Category: %1?").arg(cats.text(zt::field::CategoryName));
     };
     m_categoryFlow->remove(steps);
 }
@@ -585,7 +587,9 @@ void CatalogueWindow::deleteProduct()
 {
     zt::RowEditFlow::DeleteSteps steps;
     steps.nothingMessage = QStringLiteral("No Products to Delete!");
-    steps.question = [](zt::Table& p) { return QStringLiteral("Really Delete Product - %1").arg(p.text(u"CODE")); };
+    steps.question = [](zt::Table& p) {
+        return QStringLiteral("Really Delete Product - %1").arg(p.text(zt::field::ProductCode));
+    };
     m_productFlow->remove(steps);
 }
 
@@ -599,7 +603,7 @@ void CatalogueWindow::deleteAllProducts()
     }
     zt::followGrid(m_categoryView, cats);
     if (!m_messages.question(
-            QStringLiteral("Really Delete ALL Products in the Category - %1").arg(cats->text(u"CATEGORY"))))
+            QStringLiteral("Really Delete ALL Products in the Category - %1").arg(cats->text(zt::field::CategoryName))))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
@@ -648,7 +652,7 @@ void CatalogueWindow::deleteOptionSet()
     steps.nothingMessage = QStringLiteral("Nothing to Delete!");
     // A set that a product uses stays.
     steps.allowed = [this, &id](zt::Table& sets) {
-        id = sets.integer(u"OPTID");
+        id = sets.integer(zt::field::OptionSetId);
         QString error;
         const auto inUse = zt::CatalogueStatements::optionSetInUse(m_data, id, &error);
         if (!inUse) {
@@ -662,7 +666,7 @@ void CatalogueWindow::deleteOptionSet()
         return true;
     };
     steps.question = [](zt::Table& sets) {
-        return QStringLiteral("Really Delete Selectable Option Set - %1").arg(sets.text(u"DISPTITLE"));
+        return QStringLiteral("Really Delete Selectable Option Set - %1").arg(sets.text(zt::field::OptionSetTitle));
     };
     steps.deleteRow = [this, &id](zt::Table&, QString* error) {
         return zt::CatalogueStatements::deleteOptionSet(m_data, id, error);

@@ -2,6 +2,7 @@
 
 #include "core/base/UserMessages.h"
 #include "core/catalogue/CatalogueStatements.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
@@ -171,7 +172,7 @@ void CategoryEditor::saveAndClose()
     // A new row has no identifier yet and is compared with every category.
     std::optional<qint64> self;
     if (m_row.state() == zt::Table::State::Edit)
-        self = m_row.integer(u"CATID");
+        self = m_row.integer(zt::field::CategoryId);
     QString error;
     const auto taken = zt::CatalogueStatements::categoryNameTaken(m_data, name, self, &error);
     if (!taken) {

@@ -1,6 +1,7 @@
 #include "gui/catalogue/TransferDialogs.h"
 
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/transfer/ProductTransfer.h"
 #include "gui/catalogue/ProductImportPreview.h"
@@ -33,7 +34,7 @@ const QString kFilter = QStringLiteral("Spreadsheet text files (*.csv *.txt);;Al
 QString currentCategory(PriceListStore& data)
 {
     Table* cats = data.table(ListTable::Categories);
-    return cats && cats->slot() >= 0 ? cats->text(u"CATEGORY") : QString();
+    return cats && cats->slot() >= 0 ? cats->text(field::CategoryName) : QString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "gui/manager/PriceListDetailsDialog.h"
 
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
@@ -62,10 +63,10 @@ PriceListDetailsDialog::PriceListDetailsDialog(zt::PriceListStore& data, zt::Use
     generalBox->setObjectName(QStringLiteral("generalBox"));
     m_nameEdit = new QLineEdit(generalBox);
     m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
-    const int nameField = reg.fieldIndex(u"PLNAME");
+    const int nameField = reg.fieldIndex(zt::field::ListName);
     if (nameField >= 0 && nameField < reg.fieldCount() && reg.fields().at(nameField).width > 0)
         m_nameEdit->setMaxLength(reg.fields().at(nameField).width);
-    m_nameEdit->setText(reg.text(u"PLNAME"));
+    m_nameEdit->setText(reg.text(zt::field::ListName));
     auto* nameLabel = new QLabel(QStringLiteral("Price-List &Name:"), generalBox);
     nameLabel->setBuddy(m_nameEdit);
 
@@ -199,10 +200,10 @@ PriceListDetailsDialog::PriceListDetailsDialog(zt::PriceListStore& data, zt::Use
     setTabOrder(m_okButton, m_cancelButton);
 
     // On opening: the row's method and option (a row without a method selects none).
-    const qint64 method = reg.integer(u"CALCMETH");
-    if (!reg.isNull(u"CALCMETH") && method >= 1 && method <= 3)
+    const qint64 method = reg.integer(zt::field::CalcMethod);
+    if (!reg.isNull(zt::field::CalcMethod) && method >= 1 && method <= 3)
         m_calcMethodGroup->button(static_cast<int>(method) - 1)->setChecked(true);
-    const bool regional = !reg.isNull(u"TAXOPTION") && reg.integer(u"TAXOPTION") == 1;
+    const bool regional = !reg.isNull(zt::field::TaxOption) && reg.integer(zt::field::TaxOption) == 1;
     m_taxOptionGroup->button(regional ? 1 : 0)->setChecked(true);
     updateTaxRegionBox();
 
@@ -281,8 +282,8 @@ void PriceListDetailsDialog::saveDetails()
         return;
     }
     zt::Table& reg = *m_data.registry();
-    if (!reg.setValue(u"PLNAME", m_nameEdit->text()) || !reg.setValue(u"CALCMETH", method + 1) ||
-        !reg.setValue(u"TAXOPTION", option)) {
+    if (!reg.setValue(zt::field::ListName, m_nameEdit->text()) || !reg.setValue(zt::field::CalcMethod, method + 1) ||
+        !reg.setValue(zt::field::TaxOption, option)) {
         m_messages.error(reg.errorString());
         return;
     }

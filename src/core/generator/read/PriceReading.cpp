@@ -3,6 +3,7 @@
 #include "core/generator/GenerationContext.h"
 #include "core/generator/read/ProductRows.h"
 #include "core/generator/render/PageWriters.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
@@ -24,7 +25,7 @@ PriceReading::PriceReading(PriceListStore& data, GenerationContext& ctx)
     // The first reader reads through a product table of its own: the list's stays as the windows show it.
     QString error;
     m_first = data.openSpecials(&error);
-    if (!m_first || !m_first->setOrder({QStringLiteral("CATID")})) {
+    if (!m_first || !m_first->setOrder({field::CategoryId.toString()})) {
         m_plan.setPages(0, {m_first ? m_first->errorString() : error});
         return;
     }
@@ -39,7 +40,7 @@ PriceReading::PriceReading(PriceListStore& data, GenerationContext& ctx)
     if (m_second) {
         m_secondReader.prepareFor(*m_second);
         m_secondThread = std::thread([this, rows] {
-            if (m_second->setOrder({QStringLiteral("CATID")}))
+            if (m_second->setOrder({field::CategoryId.toString()}))
                 readPages(*m_second, m_secondReader, *rows, m_list, m_next, m_plan);
         });
     }

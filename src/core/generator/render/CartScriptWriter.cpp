@@ -1,5 +1,6 @@
 // The tax rate array, the shipping script and the price script of a shop side's frameset page.
 #include "core/generator/render/CartScriptWriter.h"
+#include "core/pricelist/ListFields.h"
 
 #include "core/generator/GenerationContext.h"
 #include "core/generator/render/EmitHelpers.h"
@@ -132,7 +133,7 @@ private:
 int listTaxOption(GenerationContext& ctx)
 {
     Table* registry = ctx.data().registry();
-    return registry && !registry->isNull(u"TAXOPTION") ? static_cast<int>(registry->integer(u"TAXOPTION")) : 0;
+    return registry && !registry->isNull(field::TaxOption) ? static_cast<int>(registry->integer(field::TaxOption)) : 0;
 }
 
 namespace {
@@ -140,7 +141,7 @@ namespace {
 QString shipOption(GenerationContext& ctx, int position)
 {
     Table* registry = ctx.data().registry();
-    const QString options = registry ? registry->text(u"RNSHIPOPT") : QString();
+    const QString options = registry ? registry->text(field::ShippingOptions) : QString();
     return options.size() >= position ? QString(options[position - 1]) : QStringLiteral("0");
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/generator/render/EmitHelpers.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/generator/render/ProductGrid.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
@@ -169,7 +170,7 @@ private:
     bool writeTaxLists()
     {
         Table* registry = ctx.data().registry();
-        const bool regional = registry && registry->integer(u"TAXOPTION") == 1;
+        const bool regional = registry && registry->integer(field::TaxOption) == 1;
         const QString title = label(shopperText(text(u"COut/{S}TaxTitle"))) + QStringLiteral("<TD>");
         if (s.flag(u"COther/ShowEx")) {
             if ((regional && !ctx.line(u"<!--")) || !ctx.line(title) || !ctx.line(u"<SELECT NAME=\"taxinc\">") ||

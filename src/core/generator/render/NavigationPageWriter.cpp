@@ -3,6 +3,7 @@
 #include "core/generator/GenerationContext.h"
 #include "core/generator/render/EmitHelpers.h"
 #include "core/generator/render/PageWriters.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
@@ -49,7 +50,7 @@ struct NavBlocks {
         if (!categories)
             return ctx.fail(error);
         for (bool row = categories->first(); row; row = categories->next()) {
-            if (!ctx.line(QStringLiteral("<OPTION>") + categories->text(u"CATEGORY")))
+            if (!ctx.line(QStringLiteral("<OPTION>") + categories->text(field::CategoryName)))
                 return false;
         }
         if (!categories->errorString().isEmpty())
