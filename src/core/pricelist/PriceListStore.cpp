@@ -161,25 +161,28 @@ void PriceListStore::addProductFields(Table& products)
         return PriceCalc::product(t.number(buy), t.number(tax), t.number(retail), t.number(reseller), calcMethod());
     };
     using P = PriceCalc::ProductPrices;
+    products.addCalculatedField(QStringLiteral("RealTaxRate"), FieldKind::Number,
+                                [prices](const Table& t) { return QVariant(prices(t).realTaxRate); });
     const struct {
-        const char* name;
+        PerSide<const char*> name;
         FieldKind kind;
-        QVariant (*pick)(const P&);
+        QVariant (*pick)(const P&, ShopSide);
     } fields[] = {
-        {"RealTaxRate", FieldKind::Number, [](const P& p) { return QVariant(p.realTaxRate); }},
-        {"ActualNMarkUpRate", FieldKind::Number, [](const P& p) { return optional(p.actualNMarkUpRate); }},
-        {"ActualRMarkUpRate", FieldKind::Number, [](const P& p) { return optional(p.actualRMarkUpRate); }},
-        {"NTaxAmount", FieldKind::Money, [](const P& p) { return optional(p.nTaxAmount); }},
-        {"RTaxAmount", FieldKind::Money, [](const P& p) { return optional(p.rTaxAmount); }},
-        {"NPriceEx", FieldKind::Money, [](const P& p) { return QVariant(p.nPriceEx); }},
-        {"RPriceEx", FieldKind::Money, [](const P& p) { return QVariant(p.rPriceEx); }},
-        {"NPriceInc", FieldKind::Money, [](const P& p) { return optional(p.nPriceInc); }},
-        {"RPriceInc", FieldKind::Money, [](const P& p) { return optional(p.rPriceInc); }},
+        {{"ActualNMarkUpRate", "ActualRMarkUpRate"},
+         FieldKind::Number,
+         [](const P& p, ShopSide s) { return optional(p.actualMarkUpRate[s]); }},
+        {{"NTaxAmount", "RTaxAmount"},
+         FieldKind::Money,
+         [](const P& p, ShopSide s) { return optional(p.taxAmount[s]); }},
+        {{"NPriceEx", "RPriceEx"}, FieldKind::Money, [](const P& p, ShopSide s) { return QVariant(p.priceEx[s]); }},
+        {{"NPriceInc", "RPriceInc"}, FieldKind::Money, [](const P& p, ShopSide s) { return optional(p.priceInc[s]); }},
     };
     for (const auto& f : fields) {
-        const auto pick = f.pick;
-        products.addCalculatedField(QLatin1String(f.name), f.kind,
-                                    [prices, pick](const Table& t) { return pick(prices(t)); });
+        for (ShopSide side : kShopSides) {
+            const auto pick = f.pick;
+            products.addCalculatedField(QLatin1String(f.name[side]), f.kind,
+                                        [prices, pick, side](const Table& t) { return pick(prices(t), side); });
+        }
     }
 }
 
@@ -189,34 +192,30 @@ void PriceListStore::addPriceSheetFields(Table& sheet)
         PriceCalc::SheetInput in;
         in.buyPrice = t.number(u"BuyPrice");
         in.taxRate = t.number(u"TaxRate");
-        in.nMUpRate = t.number(u"NMUpRate");
-        in.rMUpRate = t.number(u"RMUpRate");
-        in.nMUpAmount = t.number(u"NMUpAmount");
-        in.rMUpAmount = t.number(u"RMUpAmount");
+        in.markUpRate = {t.number(u"NMUpRate"), t.number(u"RMUpRate")};
+        in.markUpAmount = {t.number(u"NMUpAmount"), t.number(u"RMUpAmount")};
         in.useAmount = t.logical(u"UseAmount");
         return PriceCalc::sheet(in, calcMethod());
     };
     using S = PriceCalc::SheetPrices;
     const struct {
-        const char* name;
+        PerSide<const char*> name;
         FieldKind kind;
-        double S::*member;
+        PerSide<double> S::*member;
     } fields[] = {
-        {"CalcNTaxAmount", FieldKind::Money, &S::calcNTaxAmount},
-        {"CalcRTaxAmount", FieldKind::Money, &S::calcRTaxAmount},
-        {"CalcNMUpAmount", FieldKind::Money, &S::calcNMUpAmount},
-        {"CalcRMUpAmount", FieldKind::Money, &S::calcRMUpAmount},
-        {"CalcNMUpRate", FieldKind::Number, &S::calcNMUpRate},
-        {"CalcRMUpRate", FieldKind::Number, &S::calcRMUpRate},
-        {"CalcNExTax", FieldKind::Money, &S::calcNExTax},
-        {"CalcRExTax", FieldKind::Money, &S::calcRExTax},
-        {"CalcNTaxInc", FieldKind::Money, &S::calcNTaxInc},
-        {"CalcRTaxInc", FieldKind::Money, &S::calcRTaxInc},
+        {{"CalcNTaxAmount", "CalcRTaxAmount"}, FieldKind::Money, &S::taxAmount},
+        {{"CalcNMUpAmount", "CalcRMUpAmount"}, FieldKind::Money, &S::markUpAmount},
+        {{"CalcNMUpRate", "CalcRMUpRate"}, FieldKind::Number, &S::markUpRate},
+        {{"CalcNExTax", "CalcRExTax"}, FieldKind::Money, &S::exTax},
+        {{"CalcNTaxInc", "CalcRTaxInc"}, FieldKind::Money, &S::taxInc},
     };
     for (const auto& f : fields) {
-        const auto member = f.member;
-        sheet.addCalculatedField(QLatin1String(f.name), f.kind,
-                                 [compute, member](const Table& t) { return QVariant(compute(t).*member); });
+        for (ShopSide side : kShopSides) {
+            const auto member = f.member;
+            sheet.addCalculatedField(QLatin1String(f.name[side]), f.kind, [compute, member, side](const Table& t) {
+                return QVariant((compute(t).*member)[side]);
+            });
+        }
     }
 }
 

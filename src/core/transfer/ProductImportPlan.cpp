@@ -479,8 +479,7 @@ void ImportPlanner::rowMarkUps(RowReader& row, const Existing* old, ProductValue
     PriceCalc::SheetInput sheet;
     sheet.buyPrice = v.buyPrice;
     sheet.taxRate = (v.taxFactor - 1) * 100;
-    sheet.nMUpRate = m_defaultRetailRate;
-    sheet.rMUpRate = m_defaultResellerRate;
+    sheet.markUpRate = {m_defaultRetailRate, m_defaultResellerRate};
     bool convertRetail = !old;
     bool convertReseller = !old;
     double amount = 0;
@@ -489,21 +488,21 @@ void ImportPlanner::rowMarkUps(RowReader& row, const Existing* old, ProductValue
         if (row.number(RetailMarkUp, &amount) && row.fits(RetailMarkUp, amount))
             v.retailMarkUp = amount;
     } else if (row.given(RetailMarkUpRate)) {
-        convertRetail = row.number(RetailMarkUpRate, &sheet.nMUpRate);
+        convertRetail = row.number(RetailMarkUpRate, &sheet.markUpRate.retail);
     }
     if (row.given(ResellerMarkUp)) {
         convertReseller = false;
         if (row.number(ResellerMarkUp, &amount) && row.fits(ResellerMarkUp, amount))
             v.resellerMarkUp = amount;
     } else if (row.given(ResellerMarkUpRate)) {
-        convertReseller = row.number(ResellerMarkUpRate, &sheet.rMUpRate);
+        convertReseller = row.number(ResellerMarkUpRate, &sheet.markUpRate.reseller);
     }
     if (convertRetail || convertReseller) {
         const PriceCalc::SheetPrices prices = PriceCalc::sheet(sheet, m_method);
-        if (convertRetail && row.fits(RetailMarkUpRate, prices.calcNMUpAmount))
-            v.retailMarkUp = prices.calcNMUpAmount;
-        if (convertReseller && row.fits(ResellerMarkUpRate, prices.calcRMUpAmount))
-            v.resellerMarkUp = prices.calcRMUpAmount;
+        if (convertRetail && row.fits(RetailMarkUpRate, prices.markUpAmount.retail))
+            v.retailMarkUp = prices.markUpAmount.retail;
+        if (convertReseller && row.fits(ResellerMarkUpRate, prices.markUpAmount.reseller))
+            v.resellerMarkUp = prices.markUpAmount.reseller;
     }
 }
 

@@ -128,10 +128,10 @@ bool ProductGrid::readRow(const Table& product, ProductRow* row, QString* bad) c
     const PriceCalc::ProductPrices prices =
         PriceCalc::product(product.number(f.buyPrice), product.number(f.taxRate), product.number(f.retailMarkUp),
                            product.number(f.resellerMarkUp), f.method);
-    row->priceInc[0] = prices.nPriceInc.value_or(0.0);
-    row->priceInc[1] = prices.rPriceInc.value_or(0.0);
-    row->priceEx[0] = prices.nPriceEx;
-    row->priceEx[1] = prices.rPriceEx;
+    row->priceInc[0] = prices.priceInc.retail.value_or(0.0);
+    row->priceInc[1] = prices.priceInc.reseller.value_or(0.0);
+    row->priceEx[0] = prices.priceEx.retail;
+    row->priceEx[1] = prices.priceEx.reseller;
     row->ship[0] = product.number(f.ship[0]);
     row->ship[1] = product.number(f.ship[1]);
     return true;
