@@ -59,9 +59,9 @@ void settle(QWidget* w)
 // Fills the list's tables through cursors of their own (file order, so each post only appends).
 bool fill(PriceListStore& data, int count, QString* error)
 {
-    auto catsTable = Table::open(data.listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::CatPics)),
+    auto catsTable = Table::open(data.listPath(ListSchema::fileName(ListSchema::ListNameSet, ListTable::Categories)),
                                  error, Table::Access::Exclusive);
-    auto prodsTable = Table::open(data.listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst)),
+    auto prodsTable = Table::open(data.listPath(ListSchema::fileName(ListSchema::ListNameSet, ListTable::Products)),
                                   error, Table::Access::Exclusive);
     if (!catsTable || !prodsTable)
         return false;

@@ -21,7 +21,7 @@ int die(const QString& message)
     return 1;
 }
 
-std::unique_ptr<Table> recreate(const QString& folder, int column, QString* error)
+std::unique_ptr<Table> recreate(const QString& folder, ListTable column, QString* error)
 {
     const QString path = QDir(folder).filePath(ListSchema::fileName(ListSchema::ListNameSet, column));
     for (const QString& file : Table::tableFiles(path))
@@ -34,9 +34,9 @@ std::unique_ptr<Table> recreate(const QString& folder, int column, QString* erro
 int fill(const QString& folder, int categories, int per)
 {
     QString error;
-    auto opts = recreate(folder, ListSchema::SelOpts, &error);
-    auto cats = opts ? recreate(folder, ListSchema::CatPics, &error) : nullptr;
-    auto prods = cats ? recreate(folder, ListSchema::PriceLst, &error) : nullptr;
+    auto opts = recreate(folder, ListTable::OptionSets, &error);
+    auto cats = opts ? recreate(folder, ListTable::Categories, &error) : nullptr;
+    auto prods = cats ? recreate(folder, ListTable::Products, &error) : nullptr;
     if (!prods)
         return die(error);
     const struct {

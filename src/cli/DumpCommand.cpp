@@ -80,7 +80,7 @@ int dump(const QStringList& args)
     const QDir folder = QFileInfo(file).absoluteDir();
     std::optional<ListLock> lock;
     if (QFileInfo::exists(folder.filePath(ListLock::FileName)) ||
-        !Table::tableFiles(folder.filePath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst)))
+        !Table::tableFiles(folder.filePath(ListSchema::fileName(ListSchema::ListNameSet, ListTable::Products)))
              .isEmpty()) {
         lock = ListLock::acquire(folder.path(), ListLock::Mode::Shared, QStringLiteral("dump"), &error);
         if (!lock)

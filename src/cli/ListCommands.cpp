@@ -5,6 +5,7 @@
 #include "cli/DumpCommand.h"
 #include "core/base/NumberText.h"
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListOperations.h"
 #include "core/pricelist/PriceListStore.h"
 
@@ -73,8 +74,9 @@ int lists(Session& s, const QStringList&)
         "%s\n",
         csvLine({QStringLiteral("Name"), QStringLiteral("PriceList Path"), QStringLiteral("Calc Method")}).constData());
     for (reg.first(); !reg.atEnd(); reg.next()) {
-        std::printf("%s\n",
-                    csvLine({reg.text(u"PLNAME"), reg.text(u"DBPATH"), reg.text(u"CalcCalcMethod")}).constData());
+        std::printf(
+            "%s\n",
+            csvLine({reg.text(field::ListName), reg.text(field::ListFolder), reg.text(u"CalcCalcMethod")}).constData());
     }
     return reg.errorString().isEmpty() ? 0 : fail(reg.errorString());
 }
@@ -103,8 +105,8 @@ int newList(Session& s, const QStringList& args)
         [&](PriceListStore& data, bool* startEmpty) {
             *startEmpty = empty;
             Table& reg = *data.registry();
-            if (!reg.setValue(u"PLNAME", name) || !reg.setValue(u"CALCMETH", method) ||
-                !reg.setValue(u"TAXOPTION", regionalTax ? 1 : 0)) {
+            if (!reg.setValue(field::ListName, name) || !reg.setValue(field::CalcMethod, method) ||
+                !reg.setValue(field::TaxOption, regionalTax ? 1 : 0)) {
                 dialogError = reg.errorString();
                 return false;
             }
@@ -128,7 +130,7 @@ int prices(Session& s, const QStringList& args)
     if (line.arguments().size() != 1)
         return line.failUsage();
     return s.withOpenList(line.arguments().first(), line, [&] {
-        Table& prod = *s.data().table(ListSchema::PriceLst);
+        Table& prod = *s.data().table(ListTable::Products);
         prod.clearRange(); // the whole list, in category order
         static const char* const columns[] = {
             "CODE",       "PRODUCT",    "CATID",    "RealTaxRate", "ActualNMarkUpRate", "ActualRMarkUpRate",
@@ -138,7 +140,7 @@ int prices(Session& s, const QStringList& args)
             cells.append(QString::fromLatin1(c));
         QByteArray out = csvLine(cells) + '\n';
         for (prod.first(); !prod.atEnd(); prod.next()) {
-            cells = {prod.text(u"CODE"), prod.text(u"PRODUCT")};
+            cells = {prod.text(field::ProductCode), prod.text(field::ProductName)};
             for (size_t i = 2; i < std::size(columns); ++i)
                 cells.append(sixDecimals(prod.value(QString::fromLatin1(columns[i]))));
             out += csvLine(cells) + '\n';

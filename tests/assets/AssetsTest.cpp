@@ -42,7 +42,7 @@ QString builderPath()
     return programDir() + QStringLiteral("/tools/make-assets/zt-make-assets");
 }
 
-std::unique_ptr<Table> openTemplate(LS::NameSet set, int column)
+std::unique_ptr<Table> openTemplate(LS::NameSet set, zt::ListTable column)
 {
     QString error;
     auto table = Table::open(dbFile(LS::fileName(set, column)), &error, Table::Access::ReadOnly);
@@ -75,7 +75,7 @@ void expectSameFields(const FieldList& actual, const FieldList& expected, const 
 TEST(Assets, EveryTemplateTableAndTheRegistryHaveExactlyTheirFields)
 {
     for (auto set : {LS::SampleTemplateSet, LS::EmptyTemplateSet}) {
-        for (int column = 0; column < LS::kTableCount; ++column) {
+        for (zt::ListTable column : LS::tableCopyOrder()) {
             auto table = openTemplate(set, column);
             ASSERT_TRUE(table);
             expectSameFields(table->fields(), LS::fields(column), LS::fileName(set, column));
@@ -89,9 +89,9 @@ TEST(Assets, EveryTemplateTableAndTheRegistryHaveExactlyTheirFields)
 
 TEST(Assets, SampleCatalogueIsConsistent)
 {
-    auto categories = openTemplate(LS::SampleTemplateSet, LS::CatPics);
-    auto options = openTemplate(LS::SampleTemplateSet, LS::SelOpts);
-    auto products = openTemplate(LS::SampleTemplateSet, LS::PriceLst);
+    auto categories = openTemplate(LS::SampleTemplateSet, zt::ListTable::Categories);
+    auto options = openTemplate(LS::SampleTemplateSet, zt::ListTable::OptionSets);
+    auto products = openTemplate(LS::SampleTemplateSet, zt::ListTable::Products);
     ASSERT_TRUE(categories && options && products);
 
     const QSet<qint64> catIds = keysOf(*categories, "CATID");
@@ -135,7 +135,7 @@ TEST(Assets, SampleCatalogueIsConsistent)
 
 TEST(Assets, TaxRegionsHaveOneDefaultRegionInUseAndThePriceSheetOneRow)
 {
-    auto regions = openTemplate(LS::SampleTemplateSet, LS::TaxRegions);
+    auto regions = openTemplate(LS::SampleTemplateSet, zt::ListTable::TaxRegions);
     ASSERT_TRUE(regions);
     int defaults = 0;
     for (regions->first(); !regions->atEnd(); regions->next()) {
@@ -148,7 +148,7 @@ TEST(Assets, TaxRegionsHaveOneDefaultRegionInUseAndThePriceSheetOneRow)
     EXPECT_EQ(defaults, 1);
     EXPECT_GE(regions->rowCount(), 2);
 
-    auto sheet = openTemplate(LS::SampleTemplateSet, LS::TmpPriceDetails);
+    auto sheet = openTemplate(LS::SampleTemplateSet, zt::ListTable::PriceSheet);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->rowCount(), 1);
 }
@@ -156,7 +156,7 @@ TEST(Assets, TaxRegionsHaveOneDefaultRegionInUseAndThePriceSheetOneRow)
 TEST(Assets, EveryRangeTableEndsWithTheOpenEndedRow)
 {
     for (auto set : {LS::SampleTemplateSet, LS::EmptyTemplateSet}) {
-        for (int column : {LS::NShip, LS::RShip}) {
+        for (zt::ListTable column : {zt::ListTable::RetailShipping, zt::ListTable::ResellerShipping}) {
             const std::string name = LS::fileName(set, column).toStdString();
             auto table = openTemplate(set, column);
             ASSERT_TRUE(table);
@@ -188,20 +188,23 @@ TEST(Assets, EveryRangeTableEndsWithTheOpenEndedRow)
 
 TEST(Assets, EmptySetHasNoCatalogueAndBothSetsHaveCheckoutRows)
 {
-    for (int column : {LS::PriceLst, LS::CatPics, LS::SelOpts}) {
+    for (zt::ListTable column : {zt::ListTable::Products, zt::ListTable::Categories, zt::ListTable::OptionSets}) {
         auto table = openTemplate(LS::EmptyTemplateSet, column);
         ASSERT_TRUE(table);
         EXPECT_TRUE(table->isEmpty()) << LS::fileName(LS::EmptyTemplateSet, column).toStdString();
     }
     for (auto set : {LS::SampleTemplateSet, LS::EmptyTemplateSet}) {
-        for (int column : {LS::NDMeth, LS::NPDet, LS::NPMeth, LS::RDMeth, LS::RPDet, LS::RPMeth}) {
+        for (zt::ListTable column : {zt::ListTable::RetailDeliveryMethods, zt::ListTable::RetailPersonalDetails,
+                                     zt::ListTable::RetailPaymentMethods, zt::ListTable::ResellerDeliveryMethods,
+                                     zt::ListTable::ResellerPersonalDetails, zt::ListTable::ResellerPaymentMethods}) {
             auto table = openTemplate(set, column);
             ASSERT_TRUE(table);
             int used = 0;
             for (table->first(); !table->atEnd(); table->next()) {
                 EXPECT_FALSE(table->text(u"Name").isEmpty());
                 used += table->logical(u"Use");
-                if (column == LS::NPDet || column == LS::RPDet) {
+                if (column == zt::ListTable::RetailPersonalDetails ||
+                    column == zt::ListTable::ResellerPersonalDetails) {
                     EXPECT_GT(table->integer(u"Max"), 0);
                     EXPECT_GT(table->integer(u"Size"), 0);
                     EXPECT_LE(table->integer(u"Size"), table->integer(u"Max"));
@@ -287,12 +290,13 @@ TEST(Assets, HelpFilesAreInPlaceAndTopicsAreRichText)
 
 TEST(Assets, SampleProductsReadTheSameInPythonDbf)
 {
-    const auto r = test::runPythonPeer(QStringLiteral("dbfpeer.py"),
-                                       {QStringLiteral("dumpall"), dbFile(LS::fileName(LS::SampleTemplateSet, 0))});
+    const auto r = test::runPythonPeer(
+        QStringLiteral("dbfpeer.py"),
+        {QStringLiteral("dumpall"), dbFile(LS::fileName(LS::SampleTemplateSet, zt::ListTable::Products))});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QJsonArray rows = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("rows")).toArray();
 
-    auto products = openTemplate(LS::SampleTemplateSet, LS::PriceLst);
+    auto products = openTemplate(LS::SampleTemplateSet, zt::ListTable::Products);
     ASSERT_TRUE(products);
     ASSERT_EQ(rows.size(), products->rowCount());
     int i = 0;
@@ -308,11 +312,12 @@ TEST(Assets, SampleProductsReadTheSameInPythonDbf)
 
 TEST(Assets, ParadoxTemplateReadsInPxlib)
 {
-    const auto r = test::run(QStringLiteral(ZT_PXPEER_PATH),
-                             {QStringLiteral("dump"), dbFile(LS::fileName(LS::SampleTemplateSet, LS::TaxRegions))});
+    const auto r =
+        test::run(QStringLiteral(ZT_PXPEER_PATH),
+                  {QStringLiteral("dump"), dbFile(LS::fileName(LS::SampleTemplateSet, zt::ListTable::TaxRegions))});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    auto regions = openTemplate(LS::SampleTemplateSet, LS::TaxRegions);
+    auto regions = openTemplate(LS::SampleTemplateSet, zt::ListTable::TaxRegions);
     ASSERT_TRUE(regions);
     ASSERT_EQ(lines.size(), regions->rowCount() + 1);
     EXPECT_EQ(lines[0], QStringLiteral("Region,Rate,Use,CantDelete"));

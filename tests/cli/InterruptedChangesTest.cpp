@@ -181,7 +181,8 @@ TEST(InterruptedChanges, AKilledUpgradeLeavesTheOldOrTheUpgradedList)
         QString error;
         ASSERT_TRUE(recoverList(list.listFolder(), &error)) << error.toStdString();
         expectNothingStaged(list.listFolder());
-        auto products = Table::open(QDir(list.listFolder()).filePath(fileName(ListNameSet, PriceLst)), &error);
+        auto products =
+            Table::open(QDir(list.listFolder()).filePath(fileName(ListNameSet, ListTable::Products)), &error);
         ASSERT_TRUE(products) << error.toStdString();
         if (products->fieldIndex(u"CATEGORY") >= 0) {
             // Not upgraded: every file of the list as it was.
@@ -190,7 +191,7 @@ TEST(InterruptedChanges, AKilledUpgradeLeavesTheOldOrTheUpgradedList)
             // Upgraded: the new tables in place, the old shipping file gone.
             EXPECT_EQ(products->rowCount(), 4000);
             for (int i = 0; i < kFirstSevenCount; ++i) {
-                const int column = tableCopyOrder()[static_cast<size_t>(i)];
+                const ListTable column = tableCopyOrder()[static_cast<size_t>(i)];
                 EXPECT_TRUE(Table::open(QDir(list.listFolder()).filePath(fileName(ListNameSet, column)), &error))
                     << error.toStdString();
             }

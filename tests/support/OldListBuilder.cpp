@@ -72,13 +72,13 @@ OldListBuilder& OldListBuilder::setShipping(const OldShippingTable& table, OldSh
     return *this;
 }
 
-QVariantMap OldListBuilder::checkoutRow(int column)
+QVariantMap OldListBuilder::checkoutRow(ListTable column)
 {
     using namespace ListSchema;
     QVariantMap row{{"Use", true}, {"Name", stem(ListNameSet, column)}};
-    if (column == NDMeth || column == RDMeth)
+    if (column == ListTable::RetailDeliveryMethods || column == ListTable::ResellerDeliveryMethods)
         row.insert("Charge", 2.5);
-    if (column == NPDet || column == RPDet) {
+    if (column == ListTable::RetailPersonalDetails || column == ListTable::ResellerPersonalDetails) {
         row.insert("Max", 40);
         row.insert("Size", 20);
     }
@@ -91,10 +91,13 @@ bool OldListBuilder::write(QString* error) const
     if (!QDir().mkpath(m_folder))
         return setError(error, QStringLiteral("Cannot create the folder %1").arg(m_folder));
     const QDir dir(m_folder);
-    if (!writeTable(dir.filePath(fileName(ListNameSet, CatPics)), oldCategoryFields(), m_categories, error) ||
-        !writeTable(dir.filePath(fileName(ListNameSet, PriceLst)), oldProductFields(), m_products, error))
+    if (!writeTable(dir.filePath(fileName(ListNameSet, ListTable::Categories)), oldCategoryFields(), m_categories,
+                    error) ||
+        !writeTable(dir.filePath(fileName(ListNameSet, ListTable::Products)), oldProductFields(), m_products, error))
         return false;
-    for (int column : {NDMeth, NPDet, NPMeth, RDMeth, RPDet, RPMeth}) {
+    for (ListTable column :
+         {ListTable::RetailDeliveryMethods, ListTable::RetailPersonalDetails, ListTable::RetailPaymentMethods,
+          ListTable::ResellerDeliveryMethods, ListTable::ResellerPersonalDetails, ListTable::ResellerPaymentMethods}) {
         if (!writeTable(dir.filePath(fileName(ListNameSet, column)), fields(column), {checkoutRow(column)}, error))
             return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pricelist/ListSchema.h"
 #include "core/pricelist/OldShippingTable.h"
 
 #include <QList>
@@ -41,9 +42,9 @@ public:
     // Creates the folder if needed and writes the files; refuses to replace a table.
     bool write(QString* error) const;
 
-    // The row written into a checkout table (a ListSchema column from NDMeth to RPMeth):
+    // The row written into a checkout table (one of the six checkout tables):
     // Use true, Name the table's stem ("NDMeth"), Charge 2.5 (DMeth), Max 40 and Size 20 (PDet).
-    static QVariantMap checkoutRow(int column);
+    static QVariantMap checkoutRow(ListTable column);
 
     // programDir/"Price Lists"/"ZT2001.Cfg": [PriceLists] with List0, List1, ... = names.
     static bool writeListsConfig(const QString& programDir, const QStringList& names, QString* error);

@@ -28,9 +28,9 @@ public:
     const QString& error() const { return m_folder.error(); }
     PriceListStore& data() { return m_folder.data(); }
     Table& registry() { return *data().registry(); }
-    Table& products() { return *data().table(ListSchema::PriceLst); }
-    Table& categories() { return *data().table(ListSchema::CatPics); }
-    Table& table(int column) { return *data().table(column); }
+    Table& products() { return *data().table(ListTable::Products); }
+    Table& categories() { return *data().table(ListTable::Categories); }
+    Table& table(ListTable column) { return *data().table(column); }
 
     // Makes the category with this position current (as the catalogue window's grid does).
     void selectCategory(int row)
@@ -76,7 +76,7 @@ public:
     {
         QHash<QString, QVariant> values;
         QString error;
-        auto all = Table::open(data().listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst)),
+        auto all = Table::open(data().listPath(ListSchema::fileName(ListSchema::ListNameSet, ListTable::Products)),
                                &error, Table::Access::ReadOnly);
         if (!all)
             return values;

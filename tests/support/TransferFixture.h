@@ -73,9 +73,9 @@ protected:
         return ok;
     }
 
-    Table& products() { return *data->table(ListSchema::PriceLst); }
-    Table& categories() { return *data->table(ListSchema::CatPics); }
-    Table& optionSets() { return *data->table(ListSchema::SelOpts); }
+    Table& products() { return *data->table(ListTable::Products); }
+    Table& categories() { return *data->table(ListTable::Categories); }
+    Table& optionSets() { return *data->table(ListTable::OptionSets); }
 
     // Moves the product table to the product with this code (whatever the category).
     bool findProduct(const QString& code)

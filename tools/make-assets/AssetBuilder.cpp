@@ -167,7 +167,7 @@ bool AssetBuilder::checkNoStrayFiles()
     // Each file of the sources must be used: a misspelt CSV name would otherwise be skipped.
     QSet<QString> known{kInfoFile};
     for (int set : {ListSchema::SampleTemplateSet, ListSchema::EmptyTemplateSet}) {
-        for (int column = 0; column < ListSchema::kTableCount; ++column)
+        for (ListTable column : ListSchema::tableCopyOrder())
             known.insert(ListSchema::stem(ListSchema::NameSet(set), column) + QStringLiteral(".csv"));
     }
     const QDir db(QDir(m_assets).filePath(kDbDir));
@@ -183,7 +183,7 @@ bool AssetBuilder::checkNoStrayFiles()
 bool AssetBuilder::makeTables(const QString& dbDir)
 {
     for (int set : {ListSchema::SampleTemplateSet, ListSchema::EmptyTemplateSet}) {
-        for (int column : ListSchema::tableCopyOrder()) {
+        for (ListTable column : ListSchema::tableCopyOrder()) {
             if (!makeTable(dbDir, set, column))
                 return false;
         }
@@ -194,7 +194,7 @@ bool AssetBuilder::makeTables(const QString& dbDir)
     return true;
 }
 
-bool AssetBuilder::makeTable(const QString& dbDir, int set, int column)
+bool AssetBuilder::makeTable(const QString& dbDir, int set, ListTable column)
 {
     const auto nameSet = ListSchema::NameSet(set);
     const QString target = QDir(dbDir).filePath(ListSchema::fileName(nameSet, column));

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace zt {
+enum class ListTable;
+}
+
 namespace zt::assets {
 
 // Makes the installed folders of a program folder from the text sources in assets/:
@@ -26,7 +30,7 @@ public:
 private:
     bool fail(const QString& message);
     bool makeTables(const QString& dbDir);
-    bool makeTable(const QString& dbDir, int set, int column);
+    bool makeTable(const QString& dbDir, int set, ListTable column);
     bool makeInfoFile(const QString& dbDir);
     bool copyHelpFiles(const QString& helpDir);
     bool checkNoStrayFiles();

@@ -1,5 +1,6 @@
 #include "core/catalogue/ApplyTool.h"
 
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListLock.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
@@ -91,15 +92,15 @@ Result updateProducts(PriceListStore& data, Scope scope, const QString& field,
             *error = message;
         return Result::Failed;
     };
-    Table* products = data.table(ListSchema::PriceLst);
-    Table* categories = data.table(ListSchema::CatPics);
+    Table* products = data.table(ListTable::Products);
+    Table* categories = data.table(ListTable::Categories);
     if (!products || !categories)
         return fail(QStringLiteral("The price list's tables are not open."));
     Table& p = *products;
     if (p.state() != Table::State::Browse)
         return fail(QStringLiteral("%1: a product is being edited").arg(p.path()));
     const int column = p.fieldIndex(field);
-    const int codeField = p.fieldIndex(u"CODE");
+    const int codeField = p.fieldIndex(field::ProductCode);
     if (column < 0 || column >= p.fieldCount() || codeField < 0)
         return fail(QStringLiteral("%1: the table has no field \"%2\"").arg(p.path(), field));
 
@@ -107,7 +108,7 @@ Result updateProducts(PriceListStore& data, Scope scope, const QString& field,
     const bool haveProduct = p.slot() >= 0;
     const QString code = haveProduct ? p.text(codeField) : QString();
     const bool haveCategory = categories->slot() >= 0;
-    const double catId = haveCategory ? categories->number(u"CATID") : 0;
+    const double catId = haveCategory ? categories->number(field::CategoryId) : 0;
     const qint64 savedRow = p.row();
 
     struct Change {
@@ -130,9 +131,9 @@ Result updateProducts(PriceListStore& data, Scope scope, const QString& field,
     bool scanned = true;
     if (scope == Scope::CurrentCategory) {
         if (haveCategory)
-            scanned = p.setRange(u"CATID", catId);
+            scanned = p.setRange(field::CategoryId, catId);
         else
-            scanned = p.setRange(u"CATID", -1e300); // no category: no product
+            scanned = p.setRange(field::CategoryId, -1e300); // no category: no product
     } else {
         p.clearRange();
     }
@@ -262,28 +263,28 @@ QStringList valueList(int item)
 QString presetText(int item, const Table& registry)
 {
     switch (item) {
-    case TaxRate: return rateText(registry.number(u"DEFTAX"));
-    case RetailMarkUp: return rateText(registry.number(u"DEFNMUP"));
-    case ResellerMarkUp: return rateText(registry.number(u"DEFRMUP"));
-    case BuyPrice: return moneyText(registry.number(u"APBUYPRICE"));
-    case UrlAddress: return registry.text(u"APURLADDR");
-    case ThumbNail: return registry.text(u"APTHUMB");
-    case Weight: return numberText(registry.number(u"DEFWEIGHT"));
-    case QtyWeight: return numberText(registry.number(u"DEFQWEIGHT"));
+    case TaxRate: return rateText(registry.number(field::DefaultTaxRate));
+    case RetailMarkUp: return rateText(registry.number(field::DefaultRetailMarkup));
+    case ResellerMarkUp: return rateText(registry.number(field::DefaultResellerMarkup));
+    case BuyPrice: return moneyText(registry.number(field::ApplyBuyPrice));
+    case UrlAddress: return registry.text(field::ApplyUrlAddress);
+    case ThumbNail: return registry.text(field::ApplyThumbnail);
+    case Weight: return numberText(registry.number(field::DefaultWeight));
+    case QtyWeight: return numberText(registry.number(field::DefaultQuantityWeight));
     default: return {};
     }
 }
 
 int presetIndex(int item, const Table& registry)
 {
-    auto flag = [&](const char16_t* field) { return registry.logical(QStringView(field)) ? 0 : 1; };
+    auto flag = [&](QStringView name) { return registry.logical(name) ? 0 : 1; };
     switch (item) {
     case RetailShipTable: return indexOfText(shipClasses(), registry.text(u"CNShip"));
     case ResellerShipTable: return indexOfText(shipClasses(), registry.text(u"CRShip"));
     case QuantityType: return indexOfText(quantityTypes(), registry.text(u"CQtyType"));
-    case RetailSpecial: return flag(u"APNSPEC");
-    case ResellerSpecial: return flag(u"APRSPEC");
-    case DisplayBoth: return flag(u"APBOTH");
+    case RetailSpecial: return flag(field::ApplyRetailSpecial);
+    case ResellerSpecial: return flag(field::ApplyResellerSpecial);
+    case DisplayBoth: return flag(field::ApplyDisplayBoth);
     case NewLine1:
     case NewLine2:
     case NewLine3:
@@ -305,14 +306,14 @@ QVariant boundValue(int item, const Table& registry, int listIndex)
         }
     }
     switch (item) {
-    case TaxRate: return registry.number(u"DEFTAX") / 100 + 1;
-    case RetailMarkUp: return registry.number(u"DEFNMUP") / 100;
-    case ResellerMarkUp: return registry.number(u"DEFRMUP") / 100;
-    case BuyPrice: return registry.number(u"APBUYPRICE");
-    case UrlAddress: return registry.text(u"APURLADDR");
-    case ThumbNail: return registry.text(u"APTHUMB");
-    case Weight: return static_cast<qint64>(std::llround(registry.number(u"DEFWEIGHT")));
-    case QtyWeight: return static_cast<qint64>(std::llround(registry.number(u"DEFQWEIGHT")));
+    case TaxRate: return registry.number(field::DefaultTaxRate) / 100 + 1;
+    case RetailMarkUp: return registry.number(field::DefaultRetailMarkup) / 100;
+    case ResellerMarkUp: return registry.number(field::DefaultResellerMarkup) / 100;
+    case BuyPrice: return registry.number(field::ApplyBuyPrice);
+    case UrlAddress: return registry.text(field::ApplyUrlAddress);
+    case ThumbNail: return registry.text(field::ApplyThumbnail);
+    case Weight: return static_cast<qint64>(std::llround(registry.number(field::DefaultWeight)));
+    case QtyWeight: return static_cast<qint64>(std::llround(registry.number(field::DefaultQuantityWeight)));
     default: return {};
     }
 }
@@ -327,7 +328,7 @@ Result apply(PriceListStore& data, int item, const QVariant& value, Scope scope,
     Table* registry = data.registry();
     if (!validItem(item) || !value.isValid() || !registry)
         return fail(QStringLiteral("Nothing to apply."));
-    const bool regional = registry->integer(u"TAXOPTION") == 1;
+    const bool regional = registry->integer(field::TaxOption) == 1;
     if (item == TaxRate && regional)
         return Result::RegionalTaxRefused;
 
@@ -345,8 +346,8 @@ Result apply(PriceListStore& data, int item, const QVariant& value, Scope scope,
     return updateProducts(
         data, scope, column,
         [rate, withTax](const Table& p) {
-            const double buy = p.number(u"BUYPRICE");
-            return QVariant(rate * (withTax ? buy * p.number(u"TAXRATE") : buy));
+            const double buy = p.number(field::BuyPrice);
+            return QVariant(rate * (withTax ? buy * p.number(field::TaxRate) : buy));
         },
         error);
 }
@@ -354,9 +355,9 @@ Result apply(PriceListStore& data, int item, const QVariant& value, Scope scope,
 Result convertShortDescriptions(PriceListStore& data, bool toUpper, Scope scope, QString* error)
 {
     return updateProducts(
-        data, scope, QStringLiteral("PRODUCT"),
+        data, scope, field::ProductName.toString(),
         [toUpper](const Table& p) -> QVariant {
-            const QString before = p.text(u"PRODUCT");
+            const QString before = p.text(field::ProductName);
             const QString after = convertCase(before, toUpper);
             return after == before ? QVariant() : QVariant(after);
         },

@@ -1,5 +1,6 @@
 #include "core/catalogue/CatalogueStatements.h"
 
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
@@ -12,9 +13,9 @@ namespace zt::CatalogueStatements {
 
 namespace {
 
-std::unique_ptr<Table> openOwnCursor(PriceListStore& data, int column, QString* error)
+std::unique_ptr<Table> openOwnCursor(PriceListStore& data, ListTable listTable, QString* error)
 {
-    return Table::open(data.listPath(ListSchema::fileName(ListSchema::ListNameSet, column)), error,
+    return Table::open(data.listPath(ListSchema::fileName(ListSchema::ListNameSet, listTable)), error,
                        Table::Access::ReadOnly);
 }
 
@@ -25,9 +26,10 @@ void setError(QString* error, const QString& message)
 }
 
 // Runs test on every row of a table of the list until it returns true.
-template <typename Test> std::optional<bool> anyRow(PriceListStore& data, int column, QString* error, Test test)
+template <typename Test>
+std::optional<bool> anyRow(PriceListStore& data, ListTable listTable, QString* error, Test test)
 {
-    auto table = openOwnCursor(data, column, error);
+    auto table = openOwnCursor(data, listTable, error);
     if (!table)
         return std::nullopt;
     for (bool ok = table->first(); !table->atEnd(); ok = table->next()) {
@@ -49,20 +51,20 @@ template <typename Test> std::optional<bool> anyRow(PriceListStore& data, int co
 
 std::optional<bool> productCodeExists(PriceListStore& data, const QString& code, QString* error)
 {
-    return anyRow(data, ListSchema::PriceLst, error, [&](const Table& t) { return t.text(u"CODE") == code; });
+    return anyRow(data, ListTable::Products, error, [&](const Table& t) { return t.text(field::ProductCode) == code; });
 }
 
 std::optional<bool> categoryNameTaken(PriceListStore& data, const QString& name, std::optional<qint64> exceptCatId,
                                       QString* error)
 {
-    return anyRow(data, ListSchema::CatPics, error, [&](const Table& t) {
-        return (!exceptCatId || t.integer(u"CATID") != *exceptCatId) && t.text(u"CATEGORY") == name;
+    return anyRow(data, ListTable::Categories, error, [&](const Table& t) {
+        return (!exceptCatId || t.integer(field::CategoryId) != *exceptCatId) && t.text(field::CategoryName) == name;
     });
 }
 
 std::optional<bool> optionSetInUse(PriceListStore& data, qint64 optId, QString* error)
 {
-    Table* products = data.table(ListSchema::PriceLst);
+    Table* products = data.table(ListTable::Products);
     if (!products) {
         setError(error, QStringLiteral("The product table is not open"));
         return std::nullopt;
@@ -84,10 +86,10 @@ std::optional<bool> optionSetInUse(PriceListStore& data, qint64 optId, QString* 
 std::optional<QString> optionSetTitle(PriceListStore& data, qint64 optId, QString* error)
 {
     QString title;
-    const auto found = anyRow(data, ListSchema::SelOpts, error, [&](const Table& t) {
-        if (t.integer(u"OPTID") != optId)
+    const auto found = anyRow(data, ListTable::OptionSets, error, [&](const Table& t) {
+        if (t.integer(field::OptionSetId) != optId)
             return false;
-        title = t.text(u"DISPTITLE");
+        title = t.text(field::OptionSetTitle);
         return true;
     });
     if (!found || !*found)
@@ -95,10 +97,10 @@ std::optional<QString> optionSetTitle(PriceListStore& data, qint64 optId, QStrin
     return title;
 }
 
-qint64 takeNewIdentifier(PriceListStore& data, const QString& counter, int column, const QString& keyField,
+qint64 takeNewIdentifier(PriceListStore& data, const QString& counter, ListTable listTable, const QString& keyField,
                          QString* error)
 {
-    auto table = openOwnCursor(data, column, error);
+    auto table = openOwnCursor(data, listTable, error);
     if (!table)
         return -1;
     std::vector<double> used;
@@ -118,7 +120,7 @@ qint64 takeNewIdentifier(PriceListStore& data, const QString& counter, int colum
 
 bool deleteShownProducts(PriceListStore& data, QString* error)
 {
-    Table* products = data.table(ListSchema::PriceLst);
+    Table* products = data.table(ListTable::Products);
     if (!products) {
         setError(error, QStringLiteral("The product table is not open"));
         return false;
@@ -135,7 +137,7 @@ bool deleteShownProducts(PriceListStore& data, QString* error)
 
 bool deleteOptionSet(PriceListStore& data, qint64 optId, QString* error)
 {
-    Table* sets = data.table(ListSchema::SelOpts);
+    Table* sets = data.table(ListTable::OptionSets);
     if (!sets) {
         setError(error, QStringLiteral("The option set table is not open"));
         return false;
@@ -144,7 +146,7 @@ bool deleteOptionSet(PriceListStore& data, qint64 optId, QString* error)
     for (;;) {
         bool found = false;
         for (bool ok = sets->first(); ok && !sets->atEnd(); ok = sets->next()) {
-            if (sets->integer(u"OPTID") == optId) {
+            if (sets->integer(field::OptionSetId) == optId) {
                 found = true;
                 break;
             }

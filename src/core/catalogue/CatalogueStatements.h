@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/pricelist/ListSchema.h"
+
 #include <QString>
 
 #include <optional>
@@ -30,10 +32,10 @@ std::optional<bool> optionSetInUse(PriceListStore& data, qint64 optId, QString* 
 std::optional<QString> optionSetTitle(PriceListStore& data, qint64 optId, QString* error);
 
 // Takes the next identifier from a registry counter ("NEXTCATID", "NEXTOPTID") for a new
-// row of the table `column` whose key field is keyField. An identifier that a row of the
+// row of the table `table` whose key field is keyField. An identifier that a row of the
 // table already holds (a list made from the sample tables starts its counters at 0) is
 // passed over, so a new row never shares its key. -1 with *error on failure.
-qint64 takeNewIdentifier(PriceListStore& data, const QString& counter, int column, const QString& keyField,
+qint64 takeNewIdentifier(PriceListStore& data, const QString& counter, ListTable table, const QString& keyField,
                          QString* error);
 
 // Deletes every product the product table shows (the products of the current category).

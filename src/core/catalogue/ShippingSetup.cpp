@@ -1,5 +1,6 @@
 #include "core/catalogue/ShippingSetup.h"
 
+#include "core/pricelist/ListFields.h"
 #include "core/tables/Table.h"
 
 namespace zt::ShippingSetup {
@@ -52,8 +53,8 @@ QString withOption(const QString& rnShipOpt, ShopSide side, Option option, int v
 
 bool saveOption(Table& registry, ShopSide side, Option option, int value, QString* error)
 {
-    const QString text = withOption(registry.text(u"RNSHIPOPT"), side, option, value);
-    if (registry.edit() && registry.setValue(u"RNSHIPOPT", text) && registry.post())
+    const QString text = withOption(registry.text(field::ShippingOptions), side, option, value);
+    if (registry.edit() && registry.setValue(field::ShippingOptions, text) && registry.post())
         return true;
     if (error)
         *error = registry.errorString();

@@ -197,24 +197,24 @@ bool GenerationContext::reopenSpecials()
     return m_specials != nullptr || fail(error);
 }
 
-std::unique_ptr<Table> GenerationContext::openReadOnly(int column, QString* error) const
+std::unique_ptr<Table> GenerationContext::openReadOnly(ListTable table, QString* error) const
 {
-    return Table::open(m_data.listPath(ListSchema::fileName(ListSchema::ListNameSet, column)), error,
+    return Table::open(m_data.listPath(ListSchema::fileName(ListSchema::ListNameSet, table)), error,
                        Table::Access::ReadOnly);
 }
 
-Table* GenerationContext::listTable(int column)
+Table* GenerationContext::listTable(ListTable table)
 {
-    std::unique_ptr<Table>& own = m_listTables[column];
+    std::unique_ptr<Table>& own = m_listTables[table];
     own.reset();
-    if (m_data.table(column)) {
+    if (m_data.table(table)) {
         QString error;
-        own = openReadOnly(column, &error);
+        own = openReadOnly(table, &error);
         if (!own) {
             fail(error);
             return nullptr;
         }
-        if (column == ListSchema::NShip || column == ListSchema::RShip)
+        if (table == ListTable::RetailShipping || table == ListTable::ResellerShipping)
             own->setOrder({QStringLiteral("OField"), QStringLiteral("RangeTo")}); // as the list keeps them
     }
     return own.get();

@@ -6,6 +6,7 @@
 #include "core/generator/publish/OutputFile.h"
 #include "core/generator/read/ProductRows.h"
 #include "core/generator/render/PageBytes.h"
+#include "core/pricelist/ListSchema.h"
 
 #include <QHash>
 #include <QString>
@@ -107,13 +108,13 @@ public:
     // The specials query of the run (products with NSPEC or RSPEC set), opened afresh by the run; nullptr before.
     Table* specials() { return m_specials.get(); }
     bool reopenSpecials();
-    // A table of the list opened afresh, read-only, for the run alone (ListSchema column); nullptr and the error
+    // A table of the list opened afresh, read-only, for the run alone; nullptr and the error
     // when it does not open.
-    std::unique_ptr<Table> openReadOnly(int column, QString* error) const;
-    // The run's own read-only copy of an open table of the list (ListSchema column), in the order the list keeps
+    std::unique_ptr<Table> openReadOnly(ListTable table, QString* error) const;
+    // The run's own read-only copy of an open table of the list, in the order the list keeps
     // it, opened afresh at each call (the copy of the call before goes); nullptr (error kept) when the list's table
     // is not open or the copy does not open. The cursors of the list's tables stay where the windows have them.
-    Table* listTable(int column);
+    Table* listTable(ListTable table);
     void closeSpecials();
 
     // The product rows kept for the price pages of this run; nullptr unless keepProductRows() was called (the run
@@ -158,7 +159,7 @@ private:
     OutputFile m_out;
     std::function<void(const QString&)> m_fileStarted;
     std::unique_ptr<Table> m_specials;
-    std::map<int, std::unique_ptr<Table>> m_listTables;
+    std::map<ListTable, std::unique_ptr<Table>> m_listTables;
     std::unique_ptr<ProductRows> m_productRows;
     // The currency symbol (with its blank), the decimal and the group separator as page bytes.
     mutable bool m_moneyBytesReady = false;

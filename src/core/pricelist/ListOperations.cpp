@@ -1,6 +1,7 @@
 #include "core/pricelist/ListOperations.h"
 
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListJournal.h"
 #include "core/pricelist/ListLock.h"
 #include "core/pricelist/ListUpgrade.h"
@@ -81,7 +82,7 @@ QString ListOperations::nextListFolder()
     qint64 largest = 0;
     bool any = false;
     for (reg.first(); !reg.atEnd(); reg.next()) {
-        const QString path = reg.text(u"DBPATH");
+        const QString path = reg.text(field::ListFolder);
         if (!path.startsWith(QStringLiteral("Price Lists\\List")))
             continue;
         any = true;
@@ -156,7 +157,7 @@ ListOperations::Result ListOperations::newList(const DetailsDialog& dialog, QStr
         reg.cancel();
         return failed(postError);
     }
-    m_data.setCurrentListDir(reg.text(u"DBPATH"));
+    m_data.setCurrentListDir(reg.text(field::ListFolder));
 
     const QString list = m_data.listPath();
     makeFolder(list);
@@ -177,10 +178,20 @@ bool ListOperations::fillFromTemplates(bool empty, QString* error)
     const QString list = m_data.listPath();
     if (!PriceListStore::copyTableFiles(m_data.paths().native(RelPath::DbDir), list, set, false, error))
         return false;
-    const QList<int> renamed =
-        empty ? QList<int>{PriceLst, CatPics, SelOpts, NDMeth, NPDet, NPMeth, RDMeth, RPDet, RPMeth, NShip, RShip}
-              : QList<int>{PriceLst, CatPics, SelOpts};
-    for (int column : renamed) {
+    const QList<ListTable> renamed =
+        empty ? QList<ListTable>{ListTable::Products,
+                                 ListTable::Categories,
+                                 ListTable::OptionSets,
+                                 ListTable::RetailDeliveryMethods,
+                                 ListTable::RetailPersonalDetails,
+                                 ListTable::RetailPaymentMethods,
+                                 ListTable::ResellerDeliveryMethods,
+                                 ListTable::ResellerPersonalDetails,
+                                 ListTable::ResellerPaymentMethods,
+                                 ListTable::RetailShipping,
+                                 ListTable::ResellerShipping}
+              : QList<ListTable>{ListTable::Products, ListTable::Categories, ListTable::OptionSets};
+    for (ListTable column : renamed) {
         if (stem(set, column) == stem(ListNameSet, column))
             continue;
         if (!Table::rename(QDir(list).filePath(fileName(set, column)),
@@ -192,8 +203,8 @@ bool ListOperations::fillFromTemplates(bool empty, QString* error)
 
 bool ListOperations::canModify()
 {
-    const QString folder = m_data.registry()->text(u"DBPATH");
-    if (!QFileInfo::exists(m_data.paths().native(folder + fileName(ListNameSet, TaxRegions)))) {
+    const QString folder = m_data.registry()->text(field::ListFolder);
+    if (!QFileInfo::exists(m_data.paths().native(folder + fileName(ListNameSet, ListTable::TaxRegions)))) {
         m_messages.error(QStringLiteral("Must Select \"Product Details\" 1st to Upgrade Price-List to v2.0"));
         return false;
     }
@@ -209,7 +220,7 @@ ListOperations::Result ListOperations::openPriceList(const std::function<int()>&
         return Result::Failed;
     };
     Table& reg = *m_data.registry();
-    m_data.setCurrentListDir(reg.text(u"DBPATH"));
+    m_data.setCurrentListDir(reg.text(field::ListFolder));
     QString message;
     // The list lock: for the whole run when the caller holds the list; else exclusively while the list is made
     // ready (a change left halfway finished, upgraded, filled, given its information file). A list without a
@@ -220,8 +231,8 @@ ListOperations::Result ListOperations::openPriceList(const std::function<int()>&
     if (hasFolder && hold == Hold::Write &&
         !(held = ListLock::acquire(folder, ListLock::Mode::Exclusive, m_data.lockPurpose(), &message)))
         return failed(message);
-    const QString products = m_data.listPath(fileName(ListNameSet, PriceLst));
-    const QString version = reg.text(u"UGVERSION").trimmed();
+    const QString products = m_data.listPath(fileName(ListNameSet, ListTable::Products));
+    const QString version = reg.text(field::UpgradeVersion).trimmed();
     std::optional<ListLock> preparing;
     if (hasFolder && !held &&
         (hasUnfinishedChange(folder) || !QFileInfo::exists(products) || version == QLatin1String("1e") ||
@@ -242,8 +253,8 @@ ListOperations::Result ListOperations::openPriceList(const std::function<int()>&
             return Result::Unsupported;
         }
     } else if (version == QLatin1String("1e") ||
-               !Table::tableFiles(m_data.listPath(fileName(ListNameSet, CatPics))).isEmpty() ||
-               !Table::tableFiles(m_data.listPath(fileName(ListNameSet, SelOpts))).isEmpty()) {
+               !Table::tableFiles(m_data.listPath(fileName(ListNameSet, ListTable::Categories))).isEmpty() ||
+               !Table::tableFiles(m_data.listPath(fileName(ListNameSet, ListTable::OptionSets))).isEmpty()) {
         // The sample tables would take the place of the list's own tables.
         return failed(QStringLiteral("%1: the list's product table is missing; the list was not opened").arg(products));
     } else if (!fillFromTemplates(false, &message)) {
@@ -276,7 +287,7 @@ bool ListOperations::backUpPriceList(bool confirmed)
     if (!confirmed &&
         !m_messages.question(QStringLiteral("BackUp Current PriceList - This Will REPLACE any Existing Backup")))
         return false;
-    m_data.setCurrentListDir(m_data.registry()->text(u"DBPATH"));
+    m_data.setCurrentListDir(m_data.registry()->text(field::ListFolder));
     const QString notCompleted = QStringLiteral("Error - BackUp Not Completed");
     auto failed = [&](const QString& reason) {
         m_messages.error(QStringLiteral("%1: %2").arg(notCompleted, reason));
@@ -294,7 +305,7 @@ bool ListOperations::backUpPriceList(bool confirmed)
         !(lock = ListLock::acquire(m_data.listPath(), ListLock::Mode::Shared, m_data.lockPurpose(), &message)))
         return failed(message);
     // A list whose tables do not open is not worth a backup: the last good one stays.
-    for (int column = 0; column < kTableCount; ++column) {
+    for (ListTable column : tableCopyOrder()) {
         const QString table = m_data.listPath(fileName(ListNameSet, column));
         if (!Table::tableFiles(table).isEmpty() && !Table::open(table, &message, Table::Access::ReadOnly))
             return failed(message);

@@ -1,9 +1,11 @@
 #include "core/pricelist/ListSchema.h"
 
+#include "core/pricelist/ListFields.h"
+
 namespace zt::ListSchema {
 namespace {
 
-// Stems of the thirteen tables in each name set, in column order.
+// Stems of the thirteen tables in each name set, in ListTable order.
 const char* const kStems[3][kTableCount] = {
     {"PriceLst", "CatPics", "SelOpts", "TaxRegions", "TmpPriceDetails", "NDMeth", "NPDet", "NPMeth", "RDMeth", "RPDet",
      "RPMeth", "NShip", "RShip"},
@@ -13,27 +15,27 @@ const char* const kStems[3][kTableCount] = {
      "RS2"},
 };
 
-// Widths of the dBASE number fields: amounts keep eight decimals in 19 places (the widest
-// dBASE III number other tools accept), keys and codes are whole.
-FieldDef amount(const char* name)
+// Widths of the dBASE number fields: amounts keep eight decimals in 19 places
+// (the widest dBASE III number other tools accept), keys and codes are whole.
+FieldDef amount(QStringView name)
 {
-    return FieldDef::dbase(QString::fromLatin1(name), 'N', 19, 8);
+    return FieldDef::dbase(name.toString(), 'N', 19, 8);
 }
-FieldDef whole(const char* name, int width = 10)
+FieldDef whole(QStringView name, int width = 10)
 {
-    return FieldDef::dbase(QString::fromLatin1(name), 'N', width, 0);
+    return FieldDef::dbase(name.toString(), 'N', width, 0);
 }
-FieldDef chars(const char* name, int width)
+FieldDef chars(QStringView name, int width)
 {
-    return FieldDef::dbase(QString::fromLatin1(name), 'C', width);
+    return FieldDef::dbase(name.toString(), 'C', width);
 }
-FieldDef flag(const char* name)
+FieldDef flag(QStringView name)
 {
-    return FieldDef::dbase(QString::fromLatin1(name), 'L', 1);
+    return FieldDef::dbase(name.toString(), 'L', 1);
 }
-FieldDef memo(const char* name)
+FieldDef memo(QStringView name)
 {
-    return FieldDef::dbase(QString::fromLatin1(name), 'M', 10);
+    return FieldDef::dbase(name.toString(), 'M', 10);
 }
 FieldDef px(const char* name, char type, int size = 0)
 {
@@ -42,77 +44,92 @@ FieldDef px(const char* name, char type, int size = 0)
 
 } // namespace
 
-QString stem(NameSet set, int column)
+ListTable deliveryMethods(ShopSide side)
 {
-    return QString::fromLatin1(kStems[set][column]);
+    return side == ShopSide::Retail ? ListTable::RetailDeliveryMethods : ListTable::ResellerDeliveryMethods;
 }
 
-bool isDbase(int column)
+ListTable personalDetails(ShopSide side)
 {
-    return column <= SelOpts;
+    return side == ShopSide::Retail ? ListTable::RetailPersonalDetails : ListTable::ResellerPersonalDetails;
 }
 
-QString fileName(NameSet set, int column)
+ListTable paymentMethods(ShopSide side)
 {
-    return stem(set, column) + (isDbase(column) ? QStringLiteral(".Dbf") : QStringLiteral(".db"));
+    return side == ShopSide::Retail ? ListTable::RetailPaymentMethods : ListTable::ResellerPaymentMethods;
 }
 
-const std::array<int, kTableCount>& tableCopyOrder()
+ListTable shipping(ShopSide side)
 {
-    static const std::array<int, kTableCount> order{PriceLst, CatPics, SelOpts, TaxRegions, TmpPriceDetails,
-                                                    NShip,    RShip,   NDMeth,  NPDet,      NPMeth,
-                                                    RDMeth,   RPDet,   RPMeth};
+    return side == ShopSide::Retail ? ListTable::RetailShipping : ListTable::ResellerShipping;
+}
+
+QString stem(NameSet set, ListTable table)
+{
+    return QString::fromLatin1(kStems[set][index(table)]);
+}
+
+bool isDbase(ListTable table)
+{
+    return table == ListTable::Products || table == ListTable::Categories || table == ListTable::OptionSets;
+}
+
+QString fileName(NameSet set, ListTable table)
+{
+    return stem(set, table) + (isDbase(table) ? QStringLiteral(".Dbf") : QStringLiteral(".db"));
+}
+
+const std::array<ListTable, kTableCount>& tableCopyOrder()
+{
+    using enum ListTable;
+    static const std::array<ListTable, kTableCount> order{Products,
+                                                          Categories,
+                                                          OptionSets,
+                                                          TaxRegions,
+                                                          PriceSheet,
+                                                          RetailShipping,
+                                                          ResellerShipping,
+                                                          RetailDeliveryMethods,
+                                                          RetailPersonalDetails,
+                                                          RetailPaymentMethods,
+                                                          ResellerDeliveryMethods,
+                                                          ResellerPersonalDetails,
+                                                          ResellerPaymentMethods};
     return order;
 }
 
-FieldList fields(int column)
+FieldList fields(ListTable table)
 {
-    switch (column) {
-    case PriceLst:
-        return {chars("CODE", 25),
-                chars("PRODUCT", 80),
-                whole("CATID"),
-                amount("BUYPRICE"),
-                amount("TAXRATE"),
-                amount("NORMALMU"),
-                amount("RESELLERMU"),
-                chars("URLADDRESS", 250),
-                flag("NSPEC"),
-                flag("RSPEC"),
-                whole("NSHIP", 3),
-                whole("RSHIP", 3),
-                chars("THUMBNAIL", 30),
-                flag("USEBOTH"),
-                amount("WEIGHT"),
-                amount("QTYWEIGHT"),
-                whole("OPTID1"),
-                whole("OPTID2"),
-                whole("OPTID3"),
-                whole("OPTID4"),
-                flag("NL1"),
-                flag("NL2"),
-                flag("NL3"),
-                flag("NL4"),
-                memo("PDESC"),
-                whole("DISPTYPE", 6)};
-    case CatPics:
-        return {chars("CATEGORY", 40), whole("CATID"),      chars("PICFILE", 40),
-                chars("NHTML1", 40),   chars("NHTML2", 40), chars("RHTML1", 40),
-                chars("RHTML2", 40),   memo("NABOUT"),      memo("RABOUT")};
-    case SelOpts: return {whole("OPTID"), chars("DISPTITLE", 30), memo("OPTIONS")};
+    using enum ListTable;
+    switch (table) {
+    case Products:
+        return {chars(field::ProductCode, 25), chars(field::ProductName, 80),   whole(field::CategoryId),
+                amount(field::BuyPrice),       amount(field::TaxRate),          amount(field::RetailMarkup),
+                amount(field::ResellerMarkup), chars(field::UrlAddress, 250),   flag(field::RetailSpecial),
+                flag(field::ResellerSpecial),  whole(field::RetailShipping, 3), whole(field::ResellerShipping, 3),
+                chars(field::Thumbnail, 30),   flag(field::DisplayBoth),        amount(field::Weight),
+                amount(field::QuantityWeight), whole(field::OptionSetId1),      whole(field::OptionSetId2),
+                whole(field::OptionSetId3),    whole(field::OptionSetId4),      flag(field::OptionNewLine1),
+                flag(field::OptionNewLine2),   flag(field::OptionNewLine3),     flag(field::OptionNewLine4),
+                memo(field::Description),      whole(field::QuantityType, 6)};
+    case Categories:
+        return {chars(field::CategoryName, 40),  whole(field::CategoryId),      chars(field::CategoryPicture, 40),
+                chars(field::RetailHtml1, 40),   chars(field::RetailHtml2, 40), chars(field::ResellerHtml1, 40),
+                chars(field::ResellerHtml2, 40), memo(field::RetailAbout),      memo(field::ResellerAbout)};
+    case OptionSets: return {whole(field::OptionSetId), chars(field::OptionSetTitle, 30), memo(field::OptionLines)};
     case TaxRegions: return {px("Region", 'A', 40), px("Rate", 'N'), px("Use", 'L'), px("CantDelete", 'L')};
-    case TmpPriceDetails:
+    case PriceSheet:
         return {px("BuyPrice", '$'),   px("TaxRate", 'N'),    px("Weight", 'I'),
                 px("QtyWeight", 'I'),  px("NMUpRate", 'N'),   px("RMUpRate", 'N'),
                 px("NMUpAmount", '$'), px("RMUpAmount", '$'), px("UseAmount", 'L')};
-    case NDMeth:
-    case RDMeth: return {px("Use", 'L'), px("Name", 'A', 40), px("Charge", '$')};
-    case NPDet:
-    case RPDet: return {px("Use", 'L'), px("Name", 'A', 40), px("Max", 'I'), px("Size", 'I')};
-    case NPMeth:
-    case RPMeth: return {px("Use", 'L'), px("Name", 'A', 40)};
-    case NShip:
-    case RShip:
+    case RetailDeliveryMethods:
+    case ResellerDeliveryMethods: return {px("Use", 'L'), px("Name", 'A', 40), px("Charge", '$')};
+    case RetailPersonalDetails:
+    case ResellerPersonalDetails: return {px("Use", 'L'), px("Name", 'A', 40), px("Max", 'I'), px("Size", 'I')};
+    case RetailPaymentMethods:
+    case ResellerPaymentMethods: return {px("Use", 'L'), px("Name", 'A', 40)};
+    case RetailShipping:
+    case ResellerShipping:
         return {px("RangeTo", 'I'), px("OField", 'I'), px("A", '$'), px("B", '$'),
                 px("C", '$'),       px("D", '$'),      px("E", '$'), px("F", '$')};
     default: return {};
@@ -121,31 +138,73 @@ FieldList fields(int column)
 
 FieldList registryFields()
 {
-    return {chars("PLNAME", 40),   chars("DBPATH", 25),   whole("NEXTCATID"),      whole("NEXTOPTID"),
-            whole("CALCMETH", 3),  chars("UGVERSION", 3), chars("APTHUMB", 40),    flag("APBOTH"),
-            flag("APNSPEC"),       flag("APRSPEC"),       chars("APURLADDR", 250), whole("APSDESC", 3),
-            amount("APBUYPRICE"),  chars("BWGHT", 10),    chars("MWGHT", 10),      amount("BPERMWGHT"),
-            amount("DEFTAX"),      amount("DEFNMUP"),     amount("DEFRMUP"),       whole("DEFNSHIP", 3),
-            whole("DEFRSHIP", 3),  amount("DEFWEIGHT"),   amount("DEFQWEIGHT"),    whole("DEFQTYPE", 3),
-            whole("TAXOPTION", 3), chars("RNSHIPOPT", 6)};
+    return {chars(field::ListName, 40),
+            chars(field::ListFolder, 25),
+            whole(field::NextCategoryId),
+            whole(field::NextOptionSetId),
+            whole(field::CalcMethod, 3),
+            chars(field::UpgradeVersion, 3),
+            chars(field::ApplyThumbnail, 40),
+            flag(field::ApplyDisplayBoth),
+            flag(field::ApplyRetailSpecial),
+            flag(field::ApplyResellerSpecial),
+            chars(field::ApplyUrlAddress, 250),
+            whole(field::ApplyShortDescription, 3),
+            amount(field::ApplyBuyPrice),
+            chars(field::BaseWeightUnit, 10),
+            chars(field::MajorWeightUnit, 10),
+            amount(field::BaseUnitsPerMajor),
+            amount(field::DefaultTaxRate),
+            amount(field::DefaultRetailMarkup),
+            amount(field::DefaultResellerMarkup),
+            whole(field::DefaultRetailShipping, 3),
+            whole(field::DefaultResellerShipping, 3),
+            amount(field::DefaultWeight),
+            amount(field::DefaultQuantityWeight),
+            whole(field::DefaultQuantityType, 3),
+            whole(field::TaxOption, 3),
+            chars(field::ShippingOptions, 6)};
 }
 
 FieldList oldProductFields()
 {
-    return {chars("CODE", 25),   chars("CATEGORY", 40), chars("PRODUCT", 80), amount("BUYPRICE"),
-            amount("TAXRATE"),   amount("NORMALMU"),    amount("RESELLERMU"), chars("URLADDRESS", 250),
-            flag("NSPEC"),       flag("RSPEC"),         whole("NSHIP", 3),    whole("RSHIP", 3),
-            amount("WEIGHT"),    amount("QTYWEIGHT"),   flag("USEBOTH"),      chars("THUMBNAIL", 30),
-            chars("PNAME1", 30), chars("PNAME2", 30),   chars("PNAME3", 30),  chars("PNAME4", 30),
-            memo("POPT1"),       memo("POPT2"),         memo("POPT3"),        memo("POPT4"),
-            flag("NL1"),         flag("NL2"),           flag("NL3"),          flag("NL4"),
-            memo("PDESC"),       whole("DISPTYPE", 6)};
+    return {chars(field::ProductCode, 25),
+            chars(field::CategoryName, 40),
+            chars(field::ProductName, 80),
+            amount(field::BuyPrice),
+            amount(field::TaxRate),
+            amount(field::RetailMarkup),
+            amount(field::ResellerMarkup),
+            chars(field::UrlAddress, 250),
+            flag(field::RetailSpecial),
+            flag(field::ResellerSpecial),
+            whole(field::RetailShipping, 3),
+            whole(field::ResellerShipping, 3),
+            amount(field::Weight),
+            amount(field::QuantityWeight),
+            flag(field::DisplayBoth),
+            chars(field::Thumbnail, 30),
+            chars(u"PNAME1", 30),
+            chars(u"PNAME2", 30),
+            chars(u"PNAME3", 30),
+            chars(u"PNAME4", 30),
+            memo(u"POPT1"),
+            memo(u"POPT2"),
+            memo(u"POPT3"),
+            memo(u"POPT4"),
+            flag(field::OptionNewLine1),
+            flag(field::OptionNewLine2),
+            flag(field::OptionNewLine3),
+            flag(field::OptionNewLine4),
+            memo(field::Description),
+            whole(field::QuantityType, 6)};
 }
 
 FieldList oldCategoryFields()
 {
-    return {chars("CATEGORY", 40), chars("PICFILE", 40), chars("NHTML1", 40), chars("NHTML2", 40),
-            chars("RHTML1", 40),   chars("RHTML2", 40),  memo("NABOUT"),      memo("RABOUT")};
+    return {chars(field::CategoryName, 40), chars(field::CategoryPicture, 40), chars(field::RetailHtml1, 40),
+            chars(field::RetailHtml2, 40),  chars(field::ResellerHtml1, 40),   chars(field::ResellerHtml2, 40),
+            memo(field::RetailAbout),       memo(field::ResellerAbout)};
 }
 
 } // namespace zt::ListSchema

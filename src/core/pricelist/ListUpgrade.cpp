@@ -1,6 +1,7 @@
 #include "core/pricelist/ListUpgrade.h"
 
 #include "core/base/Progress.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListJournal.h"
 #include "core/pricelist/OldShippingTable.h"
 #include "core/pricelist/PriceListStore.h"
@@ -44,7 +45,7 @@ private:
     }
 
     // The new version of a table, in the staging folder; an old file of the list.
-    QString staged(int column) const { return m_journal.staged(fileName(ListNameSet, column)); }
+    QString staged(ListTable column) const { return m_journal.staged(fileName(ListNameSet, column)); }
     QString file(const QString& name) const { return m_data.paths().native(m_data.currentListDir() + name); }
 
     std::unique_ptr<Table> open(const QString& path, Table::Access access = Table::Access::Exclusive)
@@ -65,7 +66,7 @@ private:
                                             EmptyTemplateSet, true, &message))
             return fail(message);
         for (int i = 0; i < kFirstSevenCount; ++i) {
-            const int column = tableCopyOrder()[static_cast<size_t>(i)];
+            const ListTable column = tableCopyOrder()[static_cast<size_t>(i)];
             if (stem(EmptyTemplateSet, column) != stem(ListNameSet, column) &&
                 !Table::rename(m_journal.staged(fileName(EmptyTemplateSet, column)), staged(column), &message))
                 return fail(message);
@@ -78,22 +79,22 @@ private:
     {
         auto oldCats = open(file(QStringLiteral("CatPics.Dbf")), Table::Access::ReadOnly);
         auto oldProds = oldCats ? open(file(QStringLiteral("PriceLst.Dbf")), Table::Access::ReadOnly) : nullptr;
-        auto newCats = oldProds ? open(staged(CatPics)) : nullptr;
+        auto newCats = oldProds ? open(staged(ListTable::Categories)) : nullptr;
         if (!newCats)
             return false;
-        if (oldCats->fieldIndex(u"CATEGORY") < 0 || oldProds->fieldIndex(u"CATEGORY") < 0)
+        if (oldCats->fieldIndex(field::CategoryName) < 0 || oldProds->fieldIndex(field::CategoryName) < 0)
             return fail(QStringLiteral("%1: the old tables have no CATEGORY field").arg(m_data.listPath()));
 
         // Category names that old products use but the old category table lacks come after
         // the old categories, in name order.
         QStringList known;
         for (oldCats->first(); !oldCats->atEnd(); oldCats->next())
-            known.append(oldCats->text(u"CATEGORY"));
+            known.append(oldCats->text(field::CategoryName));
         QStringList missing;
         for (oldProds->first(); !oldProds->atEnd(); oldProds->next()) {
-            if (oldProds->isNull(u"CATEGORY"))
+            if (oldProds->isNull(field::CategoryName))
                 continue;
-            const QString name = oldProds->text(u"CATEGORY");
+            const QString name = oldProds->text(field::CategoryName);
             if (!known.contains(name) && !missing.contains(name))
                 missing.append(name);
         }
@@ -110,7 +111,7 @@ private:
             const qint64 key = m_data.nextSequenceValue(QStringLiteral("NextCatID"), &message);
             if (key < 0)
                 return fail(message);
-            if (!newCats->append() || !newCats->setValue(u"CATID", static_cast<double>(key)))
+            if (!newCats->append() || !newCats->setValue(field::CategoryId, static_cast<double>(key)))
                 return fail(newCats->errorString());
             for (const char* name : copied) {
                 const QString field = QString::fromLatin1(name);
@@ -130,8 +131,8 @@ private:
             const qint64 key = m_data.nextSequenceValue(QStringLiteral("NextCatID"), &message);
             if (key < 0)
                 return fail(message);
-            if (!newCats->append() || !newCats->setValue(u"CATID", static_cast<double>(key)) ||
-                !newCats->setValue(u"CATEGORY", name) || !newCats->post())
+            if (!newCats->append() || !newCats->setValue(field::CategoryId, static_cast<double>(key)) ||
+                !newCats->setValue(field::CategoryName, name) || !newCats->post())
                 return fail(newCats->errorString());
             m_progress.step();
         }
@@ -141,9 +142,9 @@ private:
     bool convertProducts()
     {
         auto oldProds = open(file(QStringLiteral("PriceLst.Dbf")), Table::Access::ReadOnly);
-        auto newProds = oldProds ? open(staged(PriceLst)) : nullptr;
-        auto selOpts = newProds ? open(staged(SelOpts)) : nullptr;
-        auto cats = selOpts ? open(staged(CatPics), Table::Access::ReadOnly) : nullptr;
+        auto newProds = oldProds ? open(staged(ListTable::Products)) : nullptr;
+        auto selOpts = newProds ? open(staged(ListTable::OptionSets)) : nullptr;
+        auto cats = selOpts ? open(staged(ListTable::Categories), Table::Access::ReadOnly) : nullptr;
         if (!cats)
             return false;
         static const char* const same[] = {"CODE",       "PRODUCT", "BUYPRICE", "TAXRATE", "NORMALMU",  "RESELLERMU",
@@ -159,8 +160,8 @@ private:
         for (oldProds->first(); !oldProds->atEnd(); oldProds->next()) {
             if (!newProds->append())
                 return fail(newProds->errorString());
-            const qint64 catId = PriceListStore::findCategoryId(*cats, oldProds->text(u"CATEGORY"));
-            if (!newProds->setValue(u"CATID", static_cast<double>(catId)))
+            const qint64 catId = PriceListStore::findCategoryId(*cats, oldProds->text(field::CategoryName));
+            if (!newProds->setValue(field::CategoryId, static_cast<double>(catId)))
                 return fail(newProds->errorString());
             for (const char* name : same) {
                 const QString field = QString::fromLatin1(name);
@@ -206,11 +207,12 @@ private:
         if (!hasDat)
             return true;
         Table& reg = *m_data.registry();
-        if (!reg.edit() || !reg.setValue(u"RNSHIPOPT", old.rnShipOpt()) || !reg.post()) {
+        if (!reg.edit() || !reg.setValue(field::ShippingOptions, old.rnShipOpt()) || !reg.post()) {
             reg.cancel();
             return fail(reg.errorString());
         }
-        const std::pair<int, const OldShippingTable::Side*> sides[] = {{NShip, &old.retail}, {RShip, &old.reseller}};
+        const std::pair<ListTable, const OldShippingTable::Side*> sides[] = {
+            {ListTable::RetailShipping, &old.retail}, {ListTable::ResellerShipping, &old.reseller}};
         for (const auto& [column, side] : sides) {
             auto ranges = open(staged(column));
             if (!ranges)
@@ -248,7 +250,7 @@ bool hasCurrentProductLayout(const QString& productTable)
 {
     QString ignored;
     const auto table = Table::open(productTable, &ignored, Table::Access::ReadOnly);
-    return table && table->fieldIndex(u"CATID") >= 0 && table->fieldIndex(u"CATEGORY") < 0;
+    return table && table->fieldIndex(field::CategoryId) >= 0 && table->fieldIndex(field::CategoryName) < 0;
 }
 
 bool upgradeListToV2(PriceListStore& data, int method, Progress* progress, QString* error)
@@ -271,9 +273,9 @@ bool upgradeListToV2(PriceListStore& data, int method, Progress* progress, QStri
     if (!journal.begin(&message))
         return fail(message);
     // The registry values the upgrade changes, to put back on failure.
-    const double nextCat = reg.number(u"NEXTCATID");
-    const double nextOpt = reg.number(u"NEXTOPTID");
-    const QString shipOptions = reg.text(u"RNSHIPOPT");
+    const double nextCat = reg.number(field::NextCategoryId);
+    const double nextOpt = reg.number(field::NextOptionSetId);
+    const QString shipOptions = reg.text(field::ShippingOptions);
 
     Upgrade upgrade(data, method, shown, journal);
     const bool ok = upgrade.run(&message) && journal.commit(&message);
@@ -286,8 +288,8 @@ bool upgradeListToV2(PriceListStore& data, int method, Progress* progress, QStri
     journal.discard();
     if (reg.state() != Table::State::Browse)
         reg.cancel();
-    if (reg.edit() && reg.setValue(u"NEXTCATID", nextCat) && reg.setValue(u"NEXTOPTID", nextOpt) &&
-        reg.setValue(u"RNSHIPOPT", shipOptions))
+    if (reg.edit() && reg.setValue(field::NextCategoryId, nextCat) && reg.setValue(field::NextOptionSetId, nextOpt) &&
+        reg.setValue(field::ShippingOptions, shipOptions))
         reg.post();
     else
         reg.cancel();

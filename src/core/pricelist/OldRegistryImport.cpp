@@ -1,6 +1,7 @@
 #include "core/pricelist/OldRegistryImport.h"
 
 #include "core/base/IniFile.h"
+#include "core/pricelist/ListFields.h"
 #include "core/tables/Table.h"
 
 #include <QDir>
@@ -105,7 +106,7 @@ bool importOldRegistry(const QString& programDir, Table& registry, QString* erro
         return true;
 
     // A name the registry cannot hold stops the import before any row is added.
-    const int nameField = registry.fieldIndex(u"PLNAME");
+    const int nameField = registry.fieldIndex(field::ListName);
     if (nameField < 0)
         return setError(error, QStringLiteral("%1 has no field PLNAME").arg(QDir::toNativeSeparators(registry.path())));
     const int nameWidth = registry.fields()[nameField].width;
@@ -119,39 +120,40 @@ bool importOldRegistry(const QString& programDir, Table& registry, QString* erro
     }
 
     const Amounts amounts = readAmounts(settings);
-    const QList<std::pair<const char16_t*, QVariant>> shared{
-        {u"NEXTOPTID", 0},
-        {u"NEXTCATID", 0},
-        {u"TAXOPTION", 0},
-        {u"UGVERSION", settings.readString(kSettings, u"Upg", QStringLiteral("1"))},
-        {u"CALCMETH", settings.readInteger(kSettings, u"CalcMeth", 1)},
-        {u"BWGHT", settings.readString(kSettings, u"BWght", QStringLiteral("g"))},
-        {u"MWGHT", settings.readString(kSettings, u"MWght", QStringLiteral("Kg"))},
-        {u"BPERMWGHT", settings.readInteger(kSettings, u"BperM", 1000)},
-        {u"RNSHIPOPT", QStringLiteral("F00F00")},
-        {u"DEFTAX", amounts.defTax},
-        {u"DEFNMUP", amounts.defNMarkup},
-        {u"DEFRMUP", amounts.defRMarkup},
-        {u"APBUYPRICE", amounts.buyPrice},
-        {u"DEFNSHIP", settings.readInteger(kSettings, u"DefNShip", 0)},
-        {u"DEFRSHIP", settings.readInteger(kSettings, u"DefRShip", 0)},
-        {u"DEFWEIGHT", settings.readInteger(kSettings, u"DefWgt", 1)},
-        {u"DEFQWEIGHT", settings.readInteger(kSettings, u"DefQtyWgt", 1)},
-        {u"DEFQTYPE", settings.readInteger(kSettings, u"DefQtyType", 2)},
-        {u"APTHUMB", settings.readString(kSettings, u"ApThumb")},
-        {u"APBOTH", settings.readFlag(kSettings, u"ApBoth", false)},
-        {u"APNSPEC", settings.readFlag(kSettings, u"ApNSpec", false)},
-        {u"APRSPEC", settings.readFlag(kSettings, u"ApRSpec", false)},
-        {u"APURLADDR", settings.readString(kSettings, u"ApURL")},
-        {u"APSDESC", settings.readInteger(kSettings, u"ShortDesc", 0)},
+    const QList<std::pair<QStringView, QVariant>> shared{
+        {field::NextOptionSetId, 0},
+        {field::NextCategoryId, 0},
+        {field::TaxOption, 0},
+        {field::UpgradeVersion, settings.readString(kSettings, u"Upg", QStringLiteral("1"))},
+        {field::CalcMethod, settings.readInteger(kSettings, u"CalcMeth", 1)},
+        {field::BaseWeightUnit, settings.readString(kSettings, u"BWght", QStringLiteral("g"))},
+        {field::MajorWeightUnit, settings.readString(kSettings, u"MWght", QStringLiteral("Kg"))},
+        {field::BaseUnitsPerMajor, settings.readInteger(kSettings, u"BperM", 1000)},
+        {field::ShippingOptions, QStringLiteral("F00F00")},
+        {field::DefaultTaxRate, amounts.defTax},
+        {field::DefaultRetailMarkup, amounts.defNMarkup},
+        {field::DefaultResellerMarkup, amounts.defRMarkup},
+        {field::ApplyBuyPrice, amounts.buyPrice},
+        {field::DefaultRetailShipping, settings.readInteger(kSettings, u"DefNShip", 0)},
+        {field::DefaultResellerShipping, settings.readInteger(kSettings, u"DefRShip", 0)},
+        {field::DefaultWeight, settings.readInteger(kSettings, u"DefWgt", 1)},
+        {field::DefaultQuantityWeight, settings.readInteger(kSettings, u"DefQtyWgt", 1)},
+        {field::DefaultQuantityType, settings.readInteger(kSettings, u"DefQtyType", 2)},
+        {field::ApplyThumbnail, settings.readString(kSettings, u"ApThumb")},
+        {field::ApplyDisplayBoth, settings.readFlag(kSettings, u"ApBoth", false)},
+        {field::ApplyRetailSpecial, settings.readFlag(kSettings, u"ApNSpec", false)},
+        {field::ApplyResellerSpecial, settings.readFlag(kSettings, u"ApRSpec", false)},
+        {field::ApplyUrlAddress, settings.readString(kSettings, u"ApURL")},
+        {field::ApplyShortDescription, settings.readInteger(kSettings, u"ShortDesc", 0)},
     };
 
     for (int i = 0; i < names.size(); ++i) {
         const QString dbPath =
             i == 0 ? QStringLiteral("Price Lists\\Default\\") : QStringLiteral("Price Lists\\List %1\\").arg(i);
-        bool ok = registry.append() && registry.setValue(u"DBPATH", dbPath) && registry.setValue(u"PLNAME", names[i]);
+        bool ok = registry.append() && registry.setValue(field::ListFolder, dbPath) &&
+                  registry.setValue(field::ListName, names[i]);
         for (auto it = shared.cbegin(); ok && it != shared.cend(); ++it)
-            ok = registry.setValue(QStringView(it->first), it->second);
+            ok = registry.setValue(it->first, it->second);
         if (!ok || !registry.post()) {
             const QString message = registry.errorString();
             registry.cancel();

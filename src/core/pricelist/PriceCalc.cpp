@@ -37,36 +37,19 @@ ProductPrices product(double b, double t, double n, double r, int method)
 {
     ProductPrices p;
     p.realTaxRate = (t - 1) * 100;
-    p.nPriceEx = b + n;
-    p.rPriceEx = b + r;
-    switch (method) {
-    case 1:
-    case 2:
-        p.nTaxAmount = (t - 1) * b;
-        p.rTaxAmount = (t - 1) * b;
-        break;
-    case 3:
-        p.nTaxAmount = (t - 1) * (b + n);
-        p.rTaxAmount = (t - 1) * (b + r);
-        break;
-    default: return p;
-    }
-    if (b == 0) {
-        p.actualNMarkUpRate = 0;
-        p.actualRMarkUpRate = 0;
-    } else if (method == 2) {
-        p.actualNMarkUpRate = rate(n, b + *p.nTaxAmount);
-        p.actualRMarkUpRate = rate(r, b + *p.rTaxAmount);
-    } else {
-        p.actualNMarkUpRate = n / b * 100;
-        p.actualRMarkUpRate = r / b * 100;
-    }
-    if (method == 3) {
-        p.nPriceInc = (b + n) * t;
-        p.rPriceInc = (b + r) * t;
-    } else {
-        p.nPriceInc = t * b + n;
-        p.rPriceInc = t * b + r;
+    const PerSide<double> markUp{n, r};
+    for (ShopSide side : kShopSides) {
+        const double m = markUp[side];
+        p.priceEx[side] = b + m;
+        if (method < 1 || method > 3)
+            continue;
+        const double tax = method == 3 ? (t - 1) * (b + m) : (t - 1) * b;
+        p.taxAmount[side] = tax;
+        if (b == 0)
+            p.actualMarkUpRate[side] = 0;
+        else
+            p.actualMarkUpRate[side] = method == 2 ? rate(m, b + tax) : m / b * 100;
+        p.priceInc[side] = method == 3 ? (b + m) * t : t * b + m;
     }
     return p;
 }
@@ -76,59 +59,48 @@ SheetPrices sheet(const SheetInput& in, int method)
     SheetPrices s;
     const double b = in.buyPrice;
     const double t = in.taxRate;
-    if (in.useAmount) {
-        s.calcNMUpAmount = in.nMUpAmount;
-        s.calcRMUpAmount = in.rMUpAmount;
-        switch (method) {
-        case 1:
-            s.calcNMUpRate = rate(s.calcNMUpAmount, b);
-            s.calcRMUpRate = rate(s.calcRMUpAmount, b);
-            s.calcNTaxAmount = t / 100 * b;
-            s.calcRTaxAmount = t / 100 * b;
-            break;
-        case 2:
-            s.calcNTaxAmount = t / 100 * b;
-            s.calcRTaxAmount = t / 100 * b;
-            s.calcNMUpRate = rate(s.calcNMUpAmount, s.calcNTaxAmount + b);
-            s.calcRMUpRate = rate(s.calcRMUpAmount, s.calcNTaxAmount + b);
-            break;
-        case 3:
-            s.calcNMUpRate = rate(s.calcNMUpAmount, b);
-            s.calcRMUpRate = rate(s.calcRMUpAmount, b);
-            s.calcNTaxAmount = t / 100 * (s.calcNMUpAmount + b);
-            s.calcRTaxAmount = t / 100 * (s.calcRMUpAmount + b);
-            break;
-        default: break;
+    for (ShopSide side : kShopSides) {
+        double& tax = s.taxAmount[side];
+        double& amount = s.markUpAmount[side];
+        double& markUpRate = s.markUpRate[side];
+        if (in.useAmount) {
+            amount = in.markUpAmount[side];
+            switch (method) {
+            case 1:
+                markUpRate = rate(amount, b);
+                tax = t / 100 * b;
+                break;
+            case 2:
+                tax = t / 100 * b;
+                markUpRate = rate(amount, tax + b);
+                break;
+            case 3:
+                markUpRate = rate(amount, b);
+                tax = t / 100 * (amount + b);
+                break;
+            default: break;
+            }
+        } else {
+            markUpRate = in.markUpRate[side];
+            switch (method) {
+            case 1:
+                amount = markUpRate / 100 * b;
+                tax = t / 100 * b;
+                break;
+            case 2:
+                tax = t / 100 * b;
+                amount = markUpRate / 100 * (tax + b);
+                break;
+            case 3:
+                amount = markUpRate / 100 * b;
+                tax = t / 100 * (amount + b);
+                break;
+            default: break;
+            }
         }
-    } else {
-        s.calcNMUpRate = in.nMUpRate;
-        s.calcRMUpRate = in.rMUpRate;
-        switch (method) {
-        case 1:
-            s.calcNMUpAmount = s.calcNMUpRate / 100 * b;
-            s.calcRMUpAmount = s.calcRMUpRate / 100 * b;
-            s.calcNTaxAmount = t / 100 * b;
-            s.calcRTaxAmount = t / 100 * b;
-            break;
-        case 2:
-            s.calcNTaxAmount = t / 100 * b;
-            s.calcRTaxAmount = t / 100 * b;
-            s.calcNMUpAmount = s.calcNMUpRate / 100 * (s.calcNTaxAmount + b);
-            s.calcRMUpAmount = s.calcRMUpRate / 100 * (s.calcRTaxAmount + b);
-            break;
-        case 3:
-            s.calcNMUpAmount = s.calcNMUpRate / 100 * b;
-            s.calcRMUpAmount = s.calcRMUpRate / 100 * b;
-            s.calcNTaxAmount = t / 100 * (s.calcNMUpAmount + b);
-            s.calcRTaxAmount = t / 100 * (s.calcRMUpAmount + b);
-            break;
-        default: break;
-        }
+        s.exTax[side] = b + amount;
+        s.taxInc[side] = b + tax + amount;
     }
-    s.calcNExTax = b + s.calcNMUpAmount;
-    s.calcRExTax = b + s.calcRMUpAmount;
-    s.calcNTaxInc = b + s.calcNTaxAmount + s.calcNMUpAmount;
-    s.calcRTaxInc = b + s.calcRTaxAmount + s.calcRMUpAmount;
     return s;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/PerSide.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,10 +20,10 @@ QString calcMethodName(int method);
 struct ProductPrices {
     double realTaxRate = 0; // percent
     // Unset under an unknown method.
-    std::optional<double> nTaxAmount, rTaxAmount;
-    std::optional<double> actualNMarkUpRate, actualRMarkUpRate;
-    double nPriceEx = 0, rPriceEx = 0;
-    std::optional<double> nPriceInc, rPriceInc;
+    PerSide<std::optional<double>> taxAmount;
+    PerSide<std::optional<double>> actualMarkUpRate;
+    PerSide<double> priceEx;
+    PerSide<std::optional<double>> priceInc;
 };
 ProductPrices product(double buyPrice, double taxFactor, double retailMarkUp, double resellerMarkUp, int method);
 
@@ -29,16 +31,16 @@ ProductPrices product(double buyPrice, double taxFactor, double retailMarkUp, do
 struct SheetInput {
     double buyPrice = 0;
     double taxRate = 0; // percent
-    double nMUpRate = 0, rMUpRate = 0;
-    double nMUpAmount = 0, rMUpAmount = 0;
+    PerSide<double> markUpRate;
+    PerSide<double> markUpAmount;
     bool useAmount = false;
 };
 struct SheetPrices {
-    double calcNTaxAmount = 0, calcRTaxAmount = 0;
-    double calcNMUpAmount = 0, calcRMUpAmount = 0;
-    double calcNMUpRate = 0, calcRMUpRate = 0;
-    double calcNExTax = 0, calcRExTax = 0;
-    double calcNTaxInc = 0, calcRTaxInc = 0;
+    PerSide<double> taxAmount;
+    PerSide<double> markUpAmount;
+    PerSide<double> markUpRate;
+    PerSide<double> exTax;
+    PerSide<double> taxInc;
 };
 SheetPrices sheet(const SheetInput& in, int method);
 

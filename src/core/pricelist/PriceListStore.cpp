@@ -1,6 +1,7 @@
 #include "core/pricelist/PriceListStore.h"
 
 #include "core/base/NumberText.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListJournal.h"
 #include "core/pricelist/ListLock.h"
 #include "core/pricelist/OldRegistryImport.h"
@@ -50,8 +51,8 @@ void PriceListStore::setCurrentListDir(const QString& dir)
 QStringList PriceListStore::listTableFiles() const
 {
     QStringList files;
-    for (int column = 0; column < kTableCount; ++column)
-        files.append(m_currentListDir + fileName(ListNameSet, column));
+    for (int i = 0; i < kTableCount; ++i)
+        files.append(m_currentListDir + fileName(ListNameSet, static_cast<ListTable>(i)));
     return files;
 }
 
@@ -84,9 +85,9 @@ bool PriceListStore::selectList(const QString& nameOrFolder, QString* error)
     const QString folder = normalFolder(nameOrFolder);
     qint64 byName = -1;
     for (m_registry->first(); !m_registry->atEnd(); m_registry->next()) {
-        if (normalFolder(m_registry->text(u"DBPATH")).compare(folder, Qt::CaseInsensitive) == 0)
+        if (normalFolder(m_registry->text(field::ListFolder)).compare(folder, Qt::CaseInsensitive) == 0)
             return true;
-        if (byName < 0 && m_registry->text(u"PLNAME").compare(nameOrFolder.trimmed(), Qt::CaseInsensitive) == 0)
+        if (byName < 0 && m_registry->text(field::ListName).compare(nameOrFolder.trimmed(), Qt::CaseInsensitive) == 0)
             byName = m_registry->row();
     }
     if (!m_registry->errorString().isEmpty())
@@ -103,7 +104,7 @@ int PriceListStore::calcMethod() const
         return 0;
     if (m_calcMethodTable != m_registry.get()) {
         m_calcMethodTable = m_registry.get();
-        m_calcMethodField = m_registry->fieldIndex(u"CALCMETH");
+        m_calcMethodField = m_registry->fieldIndex(field::CalcMethod);
     }
     return static_cast<int>(m_registry->number(m_calcMethodField));
 }
@@ -128,19 +129,23 @@ void PriceListStore::addRegistryFields(Table& registry)
         };
     };
     registry.addCalculatedField(QStringLiteral("CNShip"), FieldKind::Text, text([](const Table& t) {
-                                    return PriceCalc::shipClassName(static_cast<int>(t.integer(u"DEFNSHIP")));
+                                    return PriceCalc::shipClassName(
+                                        static_cast<int>(t.integer(field::DefaultRetailShipping)));
                                 }));
     registry.addCalculatedField(QStringLiteral("CRShip"), FieldKind::Text, text([](const Table& t) {
-                                    return PriceCalc::shipClassName(static_cast<int>(t.integer(u"DEFRSHIP")));
+                                    return PriceCalc::shipClassName(
+                                        static_cast<int>(t.integer(field::DefaultResellerShipping)));
                                 }));
     registry.addCalculatedField(QStringLiteral("CQtyType"), FieldKind::Text, text([](const Table& t) {
-                                    return PriceCalc::qtyTypeName(static_cast<int>(t.integer(u"DEFQTYPE")));
+                                    return PriceCalc::qtyTypeName(
+                                        static_cast<int>(t.integer(field::DefaultQuantityType)));
                                 }));
     registry.addCalculatedField(QStringLiteral("CShortDesc"), FieldKind::Text, text([](const Table& t) {
-                                    return PriceCalc::shortDescName(static_cast<int>(t.integer(u"APSDESC")));
+                                    return PriceCalc::shortDescName(
+                                        static_cast<int>(t.integer(field::ApplyShortDescription)));
                                 }));
     registry.addCalculatedField(QStringLiteral("CalcCalcMethod"), FieldKind::Text, text([](const Table& t) {
-                                    return PriceCalc::calcMethodName(static_cast<int>(t.integer(u"CALCMETH")));
+                                    return PriceCalc::calcMethodName(static_cast<int>(t.integer(field::CalcMethod)));
                                 }));
 }
 
@@ -150,33 +155,36 @@ void PriceListStore::addProductFields(Table& products)
 {
     // The derived prices of the current row, under the selected list's method. The stored
     // fields are looked up once: these values are read for every product of a generated shop.
-    const int buy = products.fieldIndex(u"BUYPRICE");
-    const int tax = products.fieldIndex(u"TAXRATE");
-    const int retail = products.fieldIndex(u"NORMALMU");
-    const int reseller = products.fieldIndex(u"RESELLERMU");
+    const int buy = products.fieldIndex(field::BuyPrice);
+    const int tax = products.fieldIndex(field::TaxRate);
+    const int retail = products.fieldIndex(field::RetailMarkup);
+    const int reseller = products.fieldIndex(field::ResellerMarkup);
     auto prices = [this, buy, tax, retail, reseller](const Table& t) {
         return PriceCalc::product(t.number(buy), t.number(tax), t.number(retail), t.number(reseller), calcMethod());
     };
     using P = PriceCalc::ProductPrices;
+    products.addCalculatedField(QStringLiteral("RealTaxRate"), FieldKind::Number,
+                                [prices](const Table& t) { return QVariant(prices(t).realTaxRate); });
     const struct {
-        const char* name;
+        PerSide<const char*> name;
         FieldKind kind;
-        QVariant (*pick)(const P&);
+        QVariant (*pick)(const P&, ShopSide);
     } fields[] = {
-        {"RealTaxRate", FieldKind::Number, [](const P& p) { return QVariant(p.realTaxRate); }},
-        {"ActualNMarkUpRate", FieldKind::Number, [](const P& p) { return optional(p.actualNMarkUpRate); }},
-        {"ActualRMarkUpRate", FieldKind::Number, [](const P& p) { return optional(p.actualRMarkUpRate); }},
-        {"NTaxAmount", FieldKind::Money, [](const P& p) { return optional(p.nTaxAmount); }},
-        {"RTaxAmount", FieldKind::Money, [](const P& p) { return optional(p.rTaxAmount); }},
-        {"NPriceEx", FieldKind::Money, [](const P& p) { return QVariant(p.nPriceEx); }},
-        {"RPriceEx", FieldKind::Money, [](const P& p) { return QVariant(p.rPriceEx); }},
-        {"NPriceInc", FieldKind::Money, [](const P& p) { return optional(p.nPriceInc); }},
-        {"RPriceInc", FieldKind::Money, [](const P& p) { return optional(p.rPriceInc); }},
+        {{"ActualNMarkUpRate", "ActualRMarkUpRate"},
+         FieldKind::Number,
+         [](const P& p, ShopSide s) { return optional(p.actualMarkUpRate[s]); }},
+        {{"NTaxAmount", "RTaxAmount"},
+         FieldKind::Money,
+         [](const P& p, ShopSide s) { return optional(p.taxAmount[s]); }},
+        {{"NPriceEx", "RPriceEx"}, FieldKind::Money, [](const P& p, ShopSide s) { return QVariant(p.priceEx[s]); }},
+        {{"NPriceInc", "RPriceInc"}, FieldKind::Money, [](const P& p, ShopSide s) { return optional(p.priceInc[s]); }},
     };
     for (const auto& f : fields) {
-        const auto pick = f.pick;
-        products.addCalculatedField(QLatin1String(f.name), f.kind,
-                                    [prices, pick](const Table& t) { return pick(prices(t)); });
+        for (ShopSide side : kShopSides) {
+            const auto pick = f.pick;
+            products.addCalculatedField(QLatin1String(f.name[side]), f.kind,
+                                        [prices, pick, side](const Table& t) { return pick(prices(t), side); });
+        }
     }
 }
 
@@ -186,34 +194,30 @@ void PriceListStore::addPriceSheetFields(Table& sheet)
         PriceCalc::SheetInput in;
         in.buyPrice = t.number(u"BuyPrice");
         in.taxRate = t.number(u"TaxRate");
-        in.nMUpRate = t.number(u"NMUpRate");
-        in.rMUpRate = t.number(u"RMUpRate");
-        in.nMUpAmount = t.number(u"NMUpAmount");
-        in.rMUpAmount = t.number(u"RMUpAmount");
+        in.markUpRate = {t.number(u"NMUpRate"), t.number(u"RMUpRate")};
+        in.markUpAmount = {t.number(u"NMUpAmount"), t.number(u"RMUpAmount")};
         in.useAmount = t.logical(u"UseAmount");
         return PriceCalc::sheet(in, calcMethod());
     };
     using S = PriceCalc::SheetPrices;
     const struct {
-        const char* name;
+        PerSide<const char*> name;
         FieldKind kind;
-        double S::*member;
+        PerSide<double> S::*member;
     } fields[] = {
-        {"CalcNTaxAmount", FieldKind::Money, &S::calcNTaxAmount},
-        {"CalcRTaxAmount", FieldKind::Money, &S::calcRTaxAmount},
-        {"CalcNMUpAmount", FieldKind::Money, &S::calcNMUpAmount},
-        {"CalcRMUpAmount", FieldKind::Money, &S::calcRMUpAmount},
-        {"CalcNMUpRate", FieldKind::Number, &S::calcNMUpRate},
-        {"CalcRMUpRate", FieldKind::Number, &S::calcRMUpRate},
-        {"CalcNExTax", FieldKind::Money, &S::calcNExTax},
-        {"CalcRExTax", FieldKind::Money, &S::calcRExTax},
-        {"CalcNTaxInc", FieldKind::Money, &S::calcNTaxInc},
-        {"CalcRTaxInc", FieldKind::Money, &S::calcRTaxInc},
+        {{"CalcNTaxAmount", "CalcRTaxAmount"}, FieldKind::Money, &S::taxAmount},
+        {{"CalcNMUpAmount", "CalcRMUpAmount"}, FieldKind::Money, &S::markUpAmount},
+        {{"CalcNMUpRate", "CalcRMUpRate"}, FieldKind::Number, &S::markUpRate},
+        {{"CalcNExTax", "CalcRExTax"}, FieldKind::Money, &S::exTax},
+        {{"CalcNTaxInc", "CalcRTaxInc"}, FieldKind::Money, &S::taxInc},
     };
     for (const auto& f : fields) {
-        const auto member = f.member;
-        sheet.addCalculatedField(QLatin1String(f.name), f.kind,
-                                 [compute, member](const Table& t) { return QVariant(compute(t).*member); });
+        for (ShopSide side : kShopSides) {
+            const auto member = f.member;
+            sheet.addCalculatedField(QLatin1String(f.name[side]), f.kind, [compute, member, side](const Table& t) {
+                return QVariant((compute(t).*member)[side]);
+            });
+        }
     }
 }
 
@@ -239,21 +243,21 @@ void PriceListStore::addRangeFields(Table& ranges, bool retail)
 
 // ---------------------------------------------------------------- list tables
 
-std::unique_ptr<Table> PriceListStore::openListTable(int column, QString* error, Table::Access access)
+std::unique_ptr<Table> PriceListStore::openListTable(ListTable column, QString* error, Table::Access access)
 {
     auto table = Table::open(listPath(fileName(ListNameSet, column)), error, access);
     if (!table)
         return nullptr;
     guardWrites(*table);
     switch (column) {
-    case PriceLst:
+    case ListTable::Products:
         addProductFields(*table);
-        table->setOrder({QStringLiteral("CATID")}); // the "CATEGORY" index order
+        table->setOrder({field::CategoryId.toString()}); // the "CATEGORY" index order
         break;
-    case TmpPriceDetails: addPriceSheetFields(*table); break;
-    case NShip:
-    case RShip:
-        addRangeFields(*table, column == NShip);
+    case ListTable::PriceSheet: addPriceSheetFields(*table); break;
+    case ListTable::RetailShipping:
+    case ListTable::ResellerShipping:
+        addRangeFields(*table, column == ListTable::RetailShipping);
         table->setOrder({QStringLiteral("OField"), QStringLiteral("RangeTo")}); // the "OField1" index order
         break;
     default: break;
@@ -266,11 +270,22 @@ bool PriceListStore::openListTables(QString* error)
     closeListTables();
     if (!recoverList(listPath(), error))
         return false;
-    static const int order[] = {NPDet,      NPMeth, NDMeth, RPDet,   RPMeth,   RDMeth,
-                                TaxRegions, NShip,  RShip,  CatPics, PriceLst, SelOpts};
-    for (int column : order) {
-        m_tables[static_cast<size_t>(column)] = openListTable(column, error);
-        if (!m_tables[static_cast<size_t>(column)])
+    using enum ListTable;
+    static const ListTable order[] = {RetailPersonalDetails,
+                                      RetailPaymentMethods,
+                                      RetailDeliveryMethods,
+                                      ResellerPersonalDetails,
+                                      ResellerPaymentMethods,
+                                      ResellerDeliveryMethods,
+                                      TaxRegions,
+                                      RetailShipping,
+                                      ResellerShipping,
+                                      Categories,
+                                      Products,
+                                      OptionSets};
+    for (ListTable column : order) {
+        m_tables[index(column)] = openListTable(column, error);
+        if (!m_tables[index(column)])
             return false;
     }
     followCurrentCategory();
@@ -279,9 +294,9 @@ bool PriceListStore::openListTables(QString* error)
 
 bool PriceListStore::openPriceSheet(QString* error)
 {
-    auto& sheet = m_tables[TmpPriceDetails];
+    auto& sheet = m_tables[index(ListTable::PriceSheet)];
     sheet.reset();
-    sheet = openListTable(TmpPriceDetails, error);
+    sheet = openListTable(ListTable::PriceSheet, error);
     return sheet != nullptr;
 }
 
@@ -293,9 +308,9 @@ void PriceListStore::closeListTables()
 
 void PriceListStore::packListTables()
 {
-    for (int column : {CatPics, PriceLst, SelOpts}) {
+    for (ListTable column : {ListTable::Categories, ListTable::Products, ListTable::OptionSets}) {
         QString ignored;
-        m_tables[static_cast<size_t>(column)].reset();
+        m_tables[index(column)].reset();
         auto table = Table::open(listPath(fileName(ListNameSet, column)), &ignored, Table::Access::Exclusive);
         if (table)
             table->pack();
@@ -304,18 +319,18 @@ void PriceListStore::packListTables()
 
 bool PriceListStore::openTaxRegionTemplate(QString* error)
 {
-    auto& tax = m_tables[TaxRegions];
+    auto& tax = m_tables[index(ListTable::TaxRegions)];
     tax.reset();
-    tax = Table::open(m_paths.native(RelPath::DbDir + fileName(SampleTemplateSet, TaxRegions)), error);
+    tax = Table::open(m_paths.native(RelPath::DbDir + fileName(SampleTemplateSet, ListTable::TaxRegions)), error);
     return tax != nullptr;
 }
 
 bool PriceListStore::openListTaxRegions(QString* error)
 {
-    auto& tax = m_tables[TaxRegions];
+    auto& tax = m_tables[index(ListTable::TaxRegions)];
     tax.reset();
     const QString folder = normalFolder(registryText("DBPATH"));
-    tax = Table::open(m_paths.native(folder + fileName(ListNameSet, TaxRegions)), error);
+    tax = Table::open(m_paths.native(folder + fileName(ListNameSet, ListTable::TaxRegions)), error);
     if (tax)
         guardWrites(*tax);
     return tax != nullptr;
@@ -332,17 +347,17 @@ void PriceListStore::guardWrites(Table& table)
 
 void PriceListStore::followCurrentCategory()
 {
-    Table* cat = table(CatPics);
-    Table* prod = table(PriceLst);
+    Table* cat = table(ListTable::Categories);
+    Table* prod = table(ListTable::Products);
     if (!cat || !prod)
         return;
     // With no current category no product shows: -1e300 matches no key.
-    prod->setRange(u"CATID", cat->slot() >= 0 ? cat->number(u"CATID") : -1e300);
+    prod->setRange(field::CategoryId, cat->slot() >= 0 ? cat->number(field::CategoryId) : -1e300);
 }
 
 std::unique_ptr<Table> PriceListStore::openSpecials(QString* error)
 {
-    auto specials = Table::open(listPath(fileName(ListNameSet, PriceLst)), error, Table::Access::ReadOnly);
+    auto specials = Table::open(listPath(fileName(ListNameSet, ListTable::Products)), error, Table::Access::ReadOnly);
     if (specials)
         addProductFields(*specials);
     return specials;
@@ -355,8 +370,8 @@ bool PriceListStore::firstSpecial(Table& specials)
 
 bool PriceListStore::nextSpecial(Table& specials)
 {
-    const int retail = specials.fieldIndex(u"NSPEC");
-    const int reseller = specials.fieldIndex(u"RSPEC");
+    const int retail = specials.fieldIndex(field::RetailSpecial);
+    const int reseller = specials.fieldIndex(field::ResellerSpecial);
     while (specials.next()) {
         if (specials.logical(retail) || specials.logical(reseller))
             return true;
@@ -366,7 +381,7 @@ bool PriceListStore::nextSpecial(Table& specials)
 
 bool PriceListStore::isSpecial(const Table& specials)
 {
-    return specials.logical(u"NSPEC") || specials.logical(u"RSPEC");
+    return specials.logical(field::RetailSpecial) || specials.logical(field::ResellerSpecial);
 }
 
 // ---------------------------------------------------------------- store services
@@ -409,7 +424,7 @@ bool PriceListStore::copyTableFiles(const QString& sourceDir, const QString& tar
     const QStringList existing = target.entryList(QDir::Files | QDir::Hidden | QDir::System);
     const int count = firstSevenOnly ? kFirstSevenCount : kTableCount;
     for (int i = 0; i < count; ++i) {
-        const int column = tableCopyOrder()[static_cast<size_t>(i)];
+        const ListTable column = tableCopyOrder()[static_cast<size_t>(i)];
         const QStringList files = Table::tableFiles(QDir(sourceDir).filePath(stem(set, column) + QStringLiteral(".x")));
         for (const QString& file : files) {
             const QString name = QFileInfo(file).fileName();
@@ -435,7 +450,8 @@ bool PriceListStore::ensureDefaultInfoFile(QString* error)
 
 bool PriceListStore::markListCurrentVersion(QString* error)
 {
-    if (!m_registry->edit() || !m_registry->setValue(u"UGVERSION", QStringLiteral("2")) || !m_registry->post()) {
+    if (!m_registry->edit() || !m_registry->setValue(field::UpgradeVersion, QStringLiteral("2")) ||
+        !m_registry->post()) {
         if (error)
             *error = m_registry->errorString();
         m_registry->cancel();
@@ -451,7 +467,7 @@ qint64 PriceListStore::nextSequenceValue(const QString& column, QString* error)
     qint64 value = -1;
     bool ok = true;
     for (reg.first(); !reg.atEnd(); reg.next()) {
-        if (reg.text(u"DBPATH") != m_currentListDir)
+        if (reg.text(field::ListFolder) != m_currentListDir)
             continue;
         value = reg.integer(column);
         ok = reg.edit() && reg.setValue(column, static_cast<double>(value + 1)) && reg.post();
@@ -477,8 +493,8 @@ qint64 PriceListStore::findOptionSetId(Table& selOpts, const QString& title)
     const qint64 saved = selOpts.row();
     qint64 id = -1;
     for (selOpts.first(); !selOpts.atEnd(); selOpts.next()) {
-        if (selOpts.text(u"DISPTITLE") == title) {
-            id = selOpts.integer(u"OPTID");
+        if (selOpts.text(field::OptionSetTitle) == title) {
+            id = selOpts.integer(field::OptionSetId);
             break;
         }
     }
@@ -492,8 +508,8 @@ qint64 PriceListStore::findCategoryId(Table& catPics, const QString& name)
     const qint64 saved = catPics.row();
     qint64 id = 0;
     for (catPics.first(); !catPics.atEnd(); catPics.next()) {
-        if (catPics.text(u"CATEGORY") == name) {
-            id = catPics.integer(u"CATID");
+        if (catPics.text(field::CategoryName) == name) {
+            id = catPics.integer(field::CategoryId);
             break;
         }
     }
@@ -519,9 +535,9 @@ qint64 PriceListStore::convertOptionSet(Table& oldRow, const QString& titleField
     const qint64 key = nextSequenceValue(QStringLiteral("NextOptID"), error);
     if (key < 0)
         return -2;
-    if (!newSelOpts.append() || !newSelOpts.setValue(u"OPTID", static_cast<double>(key)) ||
-        !newSelOpts.setValue(u"DISPTITLE", title) || !newSelOpts.setValue(u"OPTIONS", oldRow.text(optionsField)) ||
-        !newSelOpts.post()) {
+    if (!newSelOpts.append() || !newSelOpts.setValue(field::OptionSetId, static_cast<double>(key)) ||
+        !newSelOpts.setValue(field::OptionSetTitle, title) ||
+        !newSelOpts.setValue(field::OptionLines, oldRow.text(optionsField)) || !newSelOpts.post()) {
         if (error)
             *error = newSelOpts.errorString();
         newSelOpts.cancel();

@@ -47,8 +47,8 @@ public:
     bool calcFieldsPaused() const { return m_calcPaused; }
 
     // ---- the list's tables
-    // The open table of a column of ListSchema, or nullptr.
-    Table* table(int column) { return m_tables[static_cast<size_t>(column)].get(); }
+    // The open table of the list, or nullptr.
+    Table* table(ListTable t) { return m_tables[ListSchema::index(t)].get(); }
     // Opens the list's tables in the order the catalogue and shop windows expect, after
     // recoverList() has finished or dropped a change that a process left halfway; the price
     // sheet is left to the product editor (openPriceSheet). On failure the tables opened
@@ -98,7 +98,8 @@ public:
                             Table& newSelOpts, QString* error);
 
 private:
-    std::unique_ptr<Table> openListTable(int column, QString* error, Table::Access access = Table::Access::Shared);
+    std::unique_ptr<Table> openListTable(ListTable column, QString* error,
+                                         Table::Access access = Table::Access::Shared);
     // Makes each write of a list table take the list lock exclusively for its length.
     void guardWrites(Table& table);
     void addRegistryFields(Table& registry);

@@ -1,6 +1,7 @@
 #include "core/transfer/ProductExport.h"
 
 #include "core/base/NumberText.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceCalc.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
@@ -49,9 +50,9 @@ bool exportProducts(PriceListStore& data, const ExportOptions& options, Progress
                     QString* error)
 {
     QString message;
-    auto cats = openReadOnly(data, CatPics, &message);
-    auto opts = cats ? openReadOnly(data, SelOpts, &message) : nullptr;
-    auto prod = opts ? openReadOnly(data, PriceLst, &message) : nullptr;
+    auto cats = openReadOnly(data, ListTable::Categories, &message);
+    auto opts = cats ? openReadOnly(data, ListTable::OptionSets, &message) : nullptr;
+    auto prod = opts ? openReadOnly(data, ListTable::Products, &message) : nullptr;
     if (!prod)
         return failWith(error, message);
     data.addProductFields(*prod);
@@ -60,8 +61,8 @@ bool exportProducts(PriceListStore& data, const ExportOptions& options, Progress
     std::vector<std::pair<qint64, QString>> categories;
     QSet<qint64> seenKeys;
     for (bool ok = cats->first(); ok && !cats->atEnd(); ok = cats->next()) {
-        const QString name = cats->text(u"CATEGORY");
-        const qint64 key = cats->integer(u"CATID");
+        const QString name = cats->text(field::CategoryName);
+        const qint64 key = cats->integer(field::CategoryId);
         if (!options.category.isEmpty() && name != options.category)
             continue;
         if (!seenKeys.contains(key)) {
@@ -76,9 +77,9 @@ bool exportProducts(PriceListStore& data, const ExportOptions& options, Progress
 
     QHash<qint64, QString> titles;
     for (bool ok = opts->first(); ok && !opts->atEnd(); ok = opts->next()) {
-        const qint64 key = opts->integer(u"OPTID");
+        const qint64 key = opts->integer(field::OptionSetId);
         if (!titles.contains(key))
-            titles.insert(key, opts->text(u"DISPTITLE"));
+            titles.insert(key, opts->text(field::OptionSetTitle));
     }
     if (!opts->errorString().isEmpty())
         return failWith(error, opts->errorString());

@@ -2,6 +2,7 @@
 
 #include "core/base/CodePage.h"
 #include "core/base/NumberText.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceCalc.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
@@ -271,20 +272,20 @@ private:
 bool ImportPlanner::readList(QString* error)
 {
     QString message;
-    auto cats = openReadOnly(m_data, CatPics, &message);
-    auto opts = cats ? openReadOnly(m_data, SelOpts, &message) : nullptr;
-    m_prod = opts ? openReadOnly(m_data, PriceLst, &message) : nullptr;
+    auto cats = openReadOnly(m_data, ListTable::Categories, &message);
+    auto opts = cats ? openReadOnly(m_data, ListTable::OptionSets, &message) : nullptr;
+    m_prod = opts ? openReadOnly(m_data, ListTable::Products, &message) : nullptr;
     if (!m_prod)
         return failWith(error, message);
     for (bool ok = cats->first(); ok && !cats->atEnd(); ok = cats->next()) {
-        const QString name = cats->text(u"CATEGORY");
+        const QString name = cats->text(field::CategoryName);
         if (!m_categoryIds.contains(name))
-            m_categoryIds.insert(name, cats->integer(u"CATID"));
+            m_categoryIds.insert(name, cats->integer(field::CategoryId));
     }
     for (bool ok = opts->first(); ok && !opts->atEnd(); ok = opts->next()) {
-        const QString title = opts->text(u"DISPTITLE");
+        const QString title = opts->text(field::OptionSetTitle);
         if (!m_optionIds.contains(title))
-            m_optionIds.insert(title, opts->integer(u"OPTID"));
+            m_optionIds.insert(title, opts->integer(field::OptionSetId));
     }
     if (!cats->errorString().isEmpty() || !opts->errorString().isEmpty())
         return failWith(error, cats->errorString().isEmpty() ? opts->errorString() : cats->errorString());
@@ -336,15 +337,15 @@ void ImportPlanner::readDefaults()
 {
     Table& reg = *m_data.registry();
     m_method = m_data.calcMethod();
-    const bool regionalTax = reg.integer(u"TAXOPTION") == 1;
-    m_defaults.taxFactor = regionalTax ? 1 : reg.number(u"DEFTAX") / 100 + 1;
-    m_defaults.weight = reg.number(u"DEFWEIGHT");
-    m_defaults.qtyWeight = reg.number(u"DEFQWEIGHT");
-    m_defaults.retailShipping = static_cast<int>(reg.integer(u"DEFNSHIP"));
-    m_defaults.resellerShipping = static_cast<int>(reg.integer(u"DEFRSHIP"));
-    m_defaults.quantityType = static_cast<int>(reg.integer(u"DEFQTYPE"));
-    m_defaultRetailRate = reg.number(u"DEFNMUP");
-    m_defaultResellerRate = reg.number(u"DEFRMUP");
+    const bool regionalTax = reg.integer(field::TaxOption) == 1;
+    m_defaults.taxFactor = regionalTax ? 1 : reg.number(field::DefaultTaxRate) / 100 + 1;
+    m_defaults.weight = reg.number(field::DefaultWeight);
+    m_defaults.qtyWeight = reg.number(field::DefaultQuantityWeight);
+    m_defaults.retailShipping = static_cast<int>(reg.integer(field::DefaultRetailShipping));
+    m_defaults.resellerShipping = static_cast<int>(reg.integer(field::DefaultResellerShipping));
+    m_defaults.quantityType = static_cast<int>(reg.integer(field::DefaultQuantityType));
+    m_defaultRetailRate = reg.number(field::DefaultRetailMarkup);
+    m_defaultResellerRate = reg.number(field::DefaultResellerMarkup);
 }
 
 void ImportPlanner::planRows(Steps& steps)
@@ -516,8 +517,7 @@ void ImportPlanner::rowMarkUps(RowReader& row, const Existing* old, ProductValue
     PriceCalc::SheetInput sheet;
     sheet.buyPrice = v.buyPrice;
     sheet.taxRate = (v.taxFactor - 1) * 100;
-    sheet.nMUpRate = m_defaultRetailRate;
-    sheet.rMUpRate = m_defaultResellerRate;
+    sheet.markUpRate = {m_defaultRetailRate, m_defaultResellerRate};
     bool convertRetail = !old;
     bool convertReseller = !old;
     double amount = 0;
@@ -526,14 +526,14 @@ void ImportPlanner::rowMarkUps(RowReader& row, const Existing* old, ProductValue
         if (row.number(RetailMarkUp, &amount) && row.fits(RetailMarkUp, amount))
             v.retailMarkUp = amount;
     } else if (row.given(RetailMarkUpRate)) {
-        convertRetail = row.number(RetailMarkUpRate, &sheet.nMUpRate);
+        convertRetail = row.number(RetailMarkUpRate, &sheet.markUpRate.retail);
     }
     if (row.given(ResellerMarkUp)) {
         convertReseller = false;
         if (row.number(ResellerMarkUp, &amount) && row.fits(ResellerMarkUp, amount))
             v.resellerMarkUp = amount;
     } else if (row.given(ResellerMarkUpRate)) {
-        convertReseller = row.number(ResellerMarkUpRate, &sheet.rMUpRate);
+        convertReseller = row.number(ResellerMarkUpRate, &sheet.markUpRate.reseller);
     }
     // A rate as the list's own export writes it (four decimals) that the product already has
     // leaves its amount alone: converting it back would only move the amount by the rounding.
@@ -543,17 +543,17 @@ void ImportPlanner::rowMarkUps(RowReader& row, const Existing* old, ProductValue
         auto sameRate = [](const std::optional<double>& rate, double given) {
             return rate && std::llround(*rate * 1e4) == std::llround(given * 1e4);
         };
-        if (convertRetail && sameRate(current.actualNMarkUpRate, sheet.nMUpRate))
+        if (convertRetail && sameRate(current.actualMarkUpRate.retail, sheet.markUpRate.retail))
             convertRetail = false;
-        if (convertReseller && sameRate(current.actualRMarkUpRate, sheet.rMUpRate))
+        if (convertReseller && sameRate(current.actualMarkUpRate.reseller, sheet.markUpRate.reseller))
             convertReseller = false;
     }
     if (convertRetail || convertReseller) {
         const PriceCalc::SheetPrices prices = PriceCalc::sheet(sheet, m_method);
-        if (convertRetail && row.fits(RetailMarkUpRate, prices.calcNMUpAmount))
-            v.retailMarkUp = prices.calcNMUpAmount;
-        if (convertReseller && row.fits(ResellerMarkUpRate, prices.calcRMUpAmount))
-            v.resellerMarkUp = prices.calcRMUpAmount;
+        if (convertRetail && row.fits(RetailMarkUpRate, prices.markUpAmount.retail))
+            v.retailMarkUp = prices.markUpAmount.retail;
+        if (convertReseller && row.fits(ResellerMarkUpRate, prices.markUpAmount.reseller))
+            v.resellerMarkUp = prices.markUpAmount.reseller;
     }
 }
 

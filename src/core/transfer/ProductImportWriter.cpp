@@ -1,5 +1,6 @@
 #include "core/transfer/ProductImportWriter.h"
 
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListJournal.h"
 #include "core/pricelist/ListLock.h"
 #include "core/pricelist/PriceListStore.h"
@@ -68,9 +69,9 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
     if (!plan.canImport())
         return failWith(
             error, QStringLiteral("%1 rows of the file are refused; nothing was imported").arg(plan.refusedRows()));
-    Table* shownProd = data.table(PriceLst);
-    Table* shownCats = data.table(CatPics);
-    Table* shownOpts = data.table(SelOpts);
+    Table* shownProd = data.table(ListTable::Products);
+    Table* shownCats = data.table(ListTable::Categories);
+    Table* shownOpts = data.table(ListTable::OptionSets);
     if (!shownProd || !shownCats || !shownOpts)
         return failWith(error, QStringLiteral("the list's tables are not open"));
     if (plan.changes.empty())
@@ -91,7 +92,7 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
     QString message;
     if (!journal.begin(&message))
         return failWith(error, message);
-    for (int column : {PriceLst, CatPics, SelOpts}) {
+    for (ListTable column : {ListTable::Products, ListTable::Categories, ListTable::OptionSets}) {
         if (!journal.stageCopy(fileName(ListNameSet, column), &message))
             return failWith(error, message);
     }
@@ -108,15 +109,15 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
         return false;
     };
     auto write = [&]() -> bool {
-        auto open = [&](int column) {
+        auto open = [&](ListTable column) {
             auto table = Table::open(journal.staged(fileName(ListNameSet, column)), &failure, Table::Access::Exclusive);
             if (table)
                 table->setOrder({});
             return table;
         };
-        const std::unique_ptr<Table> newProd = open(PriceLst);
-        const std::unique_ptr<Table> newCats = newProd ? open(CatPics) : nullptr;
-        const std::unique_ptr<Table> newOpts = newCats ? open(SelOpts) : nullptr;
+        const std::unique_ptr<Table> newProd = open(ListTable::Products);
+        const std::unique_ptr<Table> newCats = newProd ? open(ListTable::Categories) : nullptr;
+        const std::unique_ptr<Table> newOpts = newCats ? open(ListTable::OptionSets) : nullptr;
         if (!newOpts)
             return false;
         Table* prod = newProd.get();
@@ -142,25 +143,27 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
             return keys;
         };
         std::vector<qint64> categoryKeys;
-        const QSet<qint64> usedCategoryKeys = plan.newCategories.isEmpty() ? QSet<qint64>() : keysOf(*cats, u"CATID");
+        const QSet<qint64> usedCategoryKeys =
+            plan.newCategories.isEmpty() ? QSet<qint64>() : keysOf(*cats, field::CategoryId);
         for (const QString& name : plan.newCategories) {
             const qint64 key = nextFreeKey(QStringLiteral("NextCatID"), usedCategoryKeys);
             if (key < 0)
                 return false;
-            if (!cats->append() || !cats->setValue(u"CATEGORY", name) ||
-                !cats->setValue(u"CATID", static_cast<double>(key)) || !cats->post())
+            if (!cats->append() || !cats->setValue(field::CategoryName, name) ||
+                !cats->setValue(field::CategoryId, static_cast<double>(key)) || !cats->post())
                 return failed(*cats);
             categoryKeys.push_back(key);
             steps.tick();
         }
         std::vector<qint64> optionKeys;
-        const QSet<qint64> usedOptionKeys = plan.newOptionSets.isEmpty() ? QSet<qint64>() : keysOf(*opts, u"OPTID");
+        const QSet<qint64> usedOptionKeys =
+            plan.newOptionSets.isEmpty() ? QSet<qint64>() : keysOf(*opts, field::OptionSetId);
         for (const QString& title : plan.newOptionSets) {
             const qint64 key = nextFreeKey(QStringLiteral("NextOptID"), usedOptionKeys);
             if (key < 0)
                 return false;
-            if (!opts->append() || !opts->setValue(u"OPTID", static_cast<double>(key)) ||
-                !opts->setValue(u"DISPTITLE", title) || !opts->post())
+            if (!opts->append() || !opts->setValue(field::OptionSetId, static_cast<double>(key)) ||
+                !opts->setValue(field::OptionSetTitle, title) || !opts->post())
                 return failed(*opts);
             optionKeys.push_back(key);
             steps.tick();
@@ -220,7 +223,7 @@ bool applyImport(PriceListStore& data, const ImportPlan& plan, Progress* progres
 
     bool ok = write();
     if (ok) {
-        for (int column : {PriceLst, CatPics, SelOpts})
+        for (ListTable column : {ListTable::Products, ListTable::Categories, ListTable::OptionSets})
             journal.replaceTable(fileName(ListNameSet, column));
         ok = journal.commit(&failure);
     } else {

@@ -1,5 +1,6 @@
 #include "core/transfer/ProductRecord.h"
 
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
@@ -16,32 +17,32 @@ bool failWith(QString* error, const QString& message)
     return false;
 }
 
-std::unique_ptr<Table> openReadOnly(PriceListStore& data, int column, QString* error)
+std::unique_ptr<Table> openReadOnly(PriceListStore& data, ListTable listTable, QString* error)
 {
-    auto table = Table::open(data.listPath(fileName(ListNameSet, column)), error, Table::Access::ReadOnly);
+    auto table = Table::open(data.listPath(fileName(ListNameSet, listTable)), error, Table::Access::ReadOnly);
     return table;
 }
 
 ProductFields::ProductFields(const Table& t)
 {
-    code = t.fieldIndex(u"CODE");
-    product = t.fieldIndex(u"PRODUCT");
-    catId = t.fieldIndex(u"CATID");
-    buy = t.fieldIndex(u"BUYPRICE");
-    tax = t.fieldIndex(u"TAXRATE");
-    retail = t.fieldIndex(u"NORMALMU");
-    reseller = t.fieldIndex(u"RESELLERMU");
-    url = t.fieldIndex(u"URLADDRESS");
-    nSpec = t.fieldIndex(u"NSPEC");
-    rSpec = t.fieldIndex(u"RSPEC");
-    nShip = t.fieldIndex(u"NSHIP");
-    rShip = t.fieldIndex(u"RSHIP");
-    thumbnail = t.fieldIndex(u"THUMBNAIL");
-    useBoth = t.fieldIndex(u"USEBOTH");
-    weight = t.fieldIndex(u"WEIGHT");
-    qtyWeight = t.fieldIndex(u"QTYWEIGHT");
-    dispType = t.fieldIndex(u"DISPTYPE");
-    desc = t.fieldIndex(u"PDESC");
+    code = t.fieldIndex(field::ProductCode);
+    product = t.fieldIndex(field::ProductName);
+    catId = t.fieldIndex(field::CategoryId);
+    buy = t.fieldIndex(field::BuyPrice);
+    tax = t.fieldIndex(field::TaxRate);
+    retail = t.fieldIndex(field::RetailMarkup);
+    reseller = t.fieldIndex(field::ResellerMarkup);
+    url = t.fieldIndex(field::UrlAddress);
+    nSpec = t.fieldIndex(field::RetailSpecial);
+    rSpec = t.fieldIndex(field::ResellerSpecial);
+    nShip = t.fieldIndex(field::RetailShipping);
+    rShip = t.fieldIndex(field::ResellerShipping);
+    thumbnail = t.fieldIndex(field::Thumbnail);
+    useBoth = t.fieldIndex(field::DisplayBoth);
+    weight = t.fieldIndex(field::Weight);
+    qtyWeight = t.fieldIndex(field::QuantityWeight);
+    dispType = t.fieldIndex(field::QuantityType);
+    desc = t.fieldIndex(field::Description);
     for (int i = 0; i < 4; ++i) {
         opt[i] = t.fieldIndex(QStringLiteral("OPTID%1").arg(i + 1));
         nl[i] = t.fieldIndex(QStringLiteral("NL%1").arg(i + 1));

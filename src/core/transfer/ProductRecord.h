@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Progress.h"
+#include "core/pricelist/ListSchema.h"
 #include "core/transfer/ProductImportPlan.h"
 
 #include <QList>
@@ -64,8 +65,8 @@ private:
 // Sets *error (when given) and returns false.
 bool failWith(QString* error, const QString& message);
 
-// One of the list's tables (a ListSchema column), open for reading only.
-std::unique_ptr<Table> openReadOnly(PriceListStore& data, int column, QString* error);
+// One of the list's tables, open for reading only.
+std::unique_ptr<Table> openReadOnly(PriceListStore& data, ListTable table, QString* error);
 
 // Field indexes of the product table.
 struct ProductFields {

@@ -3,6 +3,7 @@
 #include "core/base/ShopSide.h"
 #include "core/base/UserMessages.h"
 #include "core/catalogue/CatalogueStatements.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
@@ -31,9 +32,7 @@
 
 #include <memory>
 
-using zt::ListSchema::CatPics;
-using zt::ListSchema::PriceLst;
-using zt::ListSchema::SelOpts;
+using zt::ListTable;
 
 namespace {
 
@@ -369,17 +368,17 @@ QToolButton* CatalogueWindow::toolButton(const char* name, const QString& captio
 
 zt::Table* CatalogueWindow::categories() const
 {
-    return m_data.table(CatPics);
+    return m_data.table(ListTable::Categories);
 }
 
 zt::Table* CatalogueWindow::products() const
 {
-    return m_data.table(PriceLst);
+    return m_data.table(ListTable::Products);
 }
 
 zt::Table* CatalogueWindow::optionSets() const
 {
-    return m_data.table(SelOpts);
+    return m_data.table(ListTable::OptionSets);
 }
 
 void CatalogueWindow::showEvent(QShowEvent* event)
@@ -437,8 +436,9 @@ void CatalogueWindow::categoryChanged()
     zt::Table* cats = categories();
     zt::followGrid(m_categoryView, cats);
     m_data.followCurrentCategory();
-    m_categoryLabel->setText(cats && cats->row() >= 0 ? QStringLiteral("Category: ") + cats->text(u"CATEGORY")
-                                                      : QStringLiteral("No category"));
+    m_categoryLabel->setText(cats && cats->row() >= 0
+                                 ? QStringLiteral("Category: ") + cats->text(zt::field::CategoryName)
+                                 : QStringLiteral("No category"));
     if (zt::Table* p = products(); p && p->state() == zt::Table::State::Browse)
         p->first();
     reloadGrid(m_productView, m_productModel);
@@ -449,7 +449,7 @@ void CatalogueWindow::optionSetChanged()
 {
     zt::Table* sets = optionSets();
     zt::followGrid(m_optionSetView, sets);
-    m_optionLines->setPlainText(sets && sets->row() >= 0 ? sets->text(u"OPTIONS") : QString());
+    m_optionLines->setPlainText(sets && sets->row() >= 0 ? sets->text(zt::field::OptionLines) : QString());
 }
 
 void CatalogueWindow::reloadAll()
@@ -470,8 +470,8 @@ void CatalogueWindow::reloadOptionSets()
     optionSetChanged();
 }
 
-bool CatalogueWindow::takeIdentifier(zt::Table& table, const QString& counter, int tableId, const QString& field,
-                                     QString* error)
+bool CatalogueWindow::takeIdentifier(zt::Table& table, const QString& counter, zt::ListTable tableId,
+                                     const QString& field, QString* error)
 {
     const qint64 id = zt::CatalogueStatements::takeNewIdentifier(m_data, counter, tableId, field, error);
     if (id < 0)
@@ -491,7 +491,7 @@ void CatalogueWindow::addCategory()
     steps.makeEditor = [this](zt::Table&) { return std::make_unique<CategoryEditor>(m_data, m_messages, this); };
     // The identifier is taken only for an accepted row.
     steps.beforeSave = [this](zt::Table& cats, QString* error) {
-        return takeIdentifier(cats, QStringLiteral("NEXTCATID"), CatPics, QStringLiteral("CATID"), error);
+        return takeIdentifier(cats, QStringLiteral("NEXTCATID"), ListTable::Categories, QStringLiteral("CATID"), error);
     };
     m_categoryFlow->add(steps);
 }
@@ -516,7 +516,7 @@ void CatalogueWindow::deleteCategory()
         return true;
     };
     steps.question = [](zt::Table& cats) {
-        return QStringLiteral("Really Delete Category: %1?").arg(cats.text(u"CATEGORY"));
+        return QStringLiteral("Really Delete Category: %1?").arg(cats.text(zt::field::CategoryName));
     };
     m_categoryFlow->remove(steps);
 }
@@ -532,7 +532,7 @@ void CatalogueWindow::runProductEditor(bool add)
         m_messages.error(error);
         return;
     }
-    zt::Table& sheet = *m_data.table(zt::ListSchema::TmpPriceDetails);
+    zt::Table& sheet = *m_data.table(zt::ListTable::PriceSheet);
     editor.setMode(add ? ProductEditor::Mode::Add : ProductEditor::Mode::Edit);
     bool ready = false;
     if (add)
@@ -587,7 +587,9 @@ void CatalogueWindow::deleteProduct()
 {
     zt::RowEditFlow::DeleteSteps steps;
     steps.nothingMessage = QStringLiteral("No Products to Delete!");
-    steps.question = [](zt::Table& p) { return QStringLiteral("Really Delete Product - %1").arg(p.text(u"CODE")); };
+    steps.question = [](zt::Table& p) {
+        return QStringLiteral("Really Delete Product - %1").arg(p.text(zt::field::ProductCode));
+    };
     m_productFlow->remove(steps);
 }
 
@@ -601,7 +603,7 @@ void CatalogueWindow::deleteAllProducts()
     }
     zt::followGrid(m_categoryView, cats);
     if (!m_messages.question(
-            QStringLiteral("Really Delete ALL Products in the Category - %1").arg(cats->text(u"CATEGORY"))))
+            QStringLiteral("Really Delete ALL Products in the Category - %1").arg(cats->text(zt::field::CategoryName))))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
@@ -632,7 +634,7 @@ void CatalogueWindow::addOptionSet()
     zt::RowEditFlow::AddSteps steps;
     steps.makeEditor = [this](zt::Table&) { return std::make_unique<OptionSetEditor>(m_data, m_messages, this); };
     steps.beforeSave = [this](zt::Table& sets, QString* error) {
-        return takeIdentifier(sets, QStringLiteral("NEXTOPTID"), SelOpts, QStringLiteral("OPTID"), error);
+        return takeIdentifier(sets, QStringLiteral("NEXTOPTID"), ListTable::OptionSets, QStringLiteral("OPTID"), error);
     };
     m_optionSetFlow->add(steps);
 }
@@ -650,7 +652,7 @@ void CatalogueWindow::deleteOptionSet()
     steps.nothingMessage = QStringLiteral("Nothing to Delete!");
     // A set that a product uses stays.
     steps.allowed = [this, &id](zt::Table& sets) {
-        id = sets.integer(u"OPTID");
+        id = sets.integer(zt::field::OptionSetId);
         QString error;
         const auto inUse = zt::CatalogueStatements::optionSetInUse(m_data, id, &error);
         if (!inUse) {
@@ -664,7 +666,7 @@ void CatalogueWindow::deleteOptionSet()
         return true;
     };
     steps.question = [](zt::Table& sets) {
-        return QStringLiteral("Really Delete Selectable Option Set - %1").arg(sets.text(u"DISPTITLE"));
+        return QStringLiteral("Really Delete Selectable Option Set - %1").arg(sets.text(zt::field::OptionSetTitle));
     };
     steps.deleteRow = [this, &id](zt::Table&, QString* error) {
         return zt::CatalogueStatements::deleteOptionSet(m_data, id, error);

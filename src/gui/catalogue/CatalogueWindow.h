@@ -12,6 +12,7 @@ class QTextEdit;
 class QToolButton;
 
 namespace zt {
+enum class ListTable;
 class PriceListStore;
 class DefaultsPage;
 class RowEditFlow;
@@ -87,7 +88,8 @@ private:
     void reloadCategories();
     void reloadOptionSets();
     // Takes the next identifier from the registry's counter into the new row's key field.
-    bool takeIdentifier(zt::Table& table, const QString& counter, int tableId, const QString& field, QString* error);
+    bool takeIdentifier(zt::Table& table, const QString& counter, zt::ListTable tableId, const QString& field,
+                        QString* error);
     void runProductEditor(bool add);
     void runShipping(bool retail);
     QToolButton* toolButton(const char* name, const QString& caption, const QString& hint, QWidget* parent);
@@ -114,6 +116,7 @@ private:
 
 namespace zt {
 
+enum class ListTable;
 class PriceListStore;
 class UserMessages;
 

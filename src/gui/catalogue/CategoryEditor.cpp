@@ -2,6 +2,7 @@
 
 #include "core/base/UserMessages.h"
 #include "core/catalogue/CatalogueStatements.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
@@ -33,7 +34,7 @@ QPushButton* pickerButton(const char* name, QWidget* parent)
 
 CategoryEditor::CategoryEditor(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_data(data), m_row(*data.table(zt::ListSchema::CatPics)), m_messages(messages)
+      m_data(data), m_row(*data.table(zt::ListTable::Categories)), m_messages(messages)
 {
     setObjectName(QStringLiteral("categoryEditor"));
     setWindowTitle(QStringLiteral("Maintain Category Details"));
@@ -171,7 +172,7 @@ void CategoryEditor::saveAndClose()
     // A new row has no identifier yet and is compared with every category.
     std::optional<qint64> self;
     if (m_row.state() == zt::Table::State::Edit)
-        self = m_row.integer(u"CATID");
+        self = m_row.integer(zt::field::CategoryId);
     QString error;
     const auto taken = zt::CatalogueStatements::categoryNameTaken(m_data, name, self, &error);
     if (!taken) {

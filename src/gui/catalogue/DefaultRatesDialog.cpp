@@ -1,6 +1,7 @@
 #include "gui/catalogue/DefaultRatesDialog.h"
 
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceCalc.h"
 #include "core/tables/Table.h"
 
@@ -37,8 +38,8 @@ DefaultRatesDialog::DefaultRatesDialog(zt::Table& registry, zt::UserMessages& me
            Kind::Number);
     addBox(values, 2, 0, QStringLiteral("dbDefQWeight"), QStringLiteral("&Qty / Weight:"), QStringLiteral("DEFQWEIGHT"),
            Kind::Number);
-    m_quantityTypeChoice =
-        selector(this, "cboDefQtyType", zt::PriceCalc::qtyTypeName, static_cast<int>(registry.integer(u"DEFQTYPE")));
+    m_quantityTypeChoice = selector(this, "cboDefQtyType", zt::PriceCalc::qtyTypeName,
+                                    static_cast<int>(registry.integer(zt::field::DefaultQuantityType)));
     auto* qtyLabel = new QLabel(QStringLiteral("Qty T&ype:"), this);
     qtyLabel->setBuddy(m_quantityTypeChoice);
     values->addWidget(qtyLabel, 3, 0);
@@ -55,10 +56,10 @@ DefaultRatesDialog::DefaultRatesDialog(zt::Table& registry, zt::UserMessages& me
     auto* ship = new QGroupBox(QStringLiteral("S/H Table to Use"), this);
     ship->setObjectName(QStringLiteral("shippingTablesBox"));
     auto* shipGrid = new QGridLayout(ship);
-    m_retailShippingChoice =
-        selector(this, "cboDefNShip", zt::PriceCalc::shipClassName, static_cast<int>(registry.integer(u"DEFNSHIP")));
-    m_resellerShippingChoice =
-        selector(this, "cboDefRShip", zt::PriceCalc::shipClassName, static_cast<int>(registry.integer(u"DEFRSHIP")));
+    m_retailShippingChoice = selector(this, "cboDefNShip", zt::PriceCalc::shipClassName,
+                                      static_cast<int>(registry.integer(zt::field::DefaultRetailShipping)));
+    m_resellerShippingChoice = selector(this, "cboDefRShip", zt::PriceCalc::shipClassName,
+                                        static_cast<int>(registry.integer(zt::field::DefaultResellerShipping)));
     auto* nLabel = new QLabel(QStringLiteral("Re&tail:"), ship);
     nLabel->setBuddy(m_retailShippingChoice);
     auto* rLabel = new QLabel(QStringLiteral("ReSe&ller:"), ship);
@@ -79,14 +80,14 @@ bool DefaultRatesDialog::storeExtra()
     // Each selector's item index; a selector without an item keeps the stored value.
     const struct {
         QComboBox* box;
-        const char16_t* field;
-    } selectors[] = {{m_quantityTypeChoice, u"DEFQTYPE"},
-                     {m_retailShippingChoice, u"DEFNSHIP"},
-                     {m_resellerShippingChoice, u"DEFRSHIP"}};
+        QStringView field;
+    } selectors[] = {{m_quantityTypeChoice, zt::field::DefaultQuantityType},
+                     {m_retailShippingChoice, zt::field::DefaultRetailShipping},
+                     {m_resellerShippingChoice, zt::field::DefaultResellerShipping}};
     for (const auto& s : selectors) {
         if (s.box->currentIndex() < 0)
             continue;
-        if (!m_registry.setValue(QStringView(s.field), s.box->currentIndex())) {
+        if (!m_registry.setValue(s.field, s.box->currentIndex())) {
             m_messages.error(m_registry.errorString());
             s.box->setFocus();
             return false;

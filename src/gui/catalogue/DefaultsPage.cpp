@@ -2,6 +2,7 @@
 
 #include "core/base/UserMessages.h"
 #include "core/catalogue/ApplyTool.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 #include "gui/catalogue/ApplyValuesDialog.h"
@@ -237,23 +238,23 @@ void DefaultsPage::refresh()
     const Table* reg = m_data.registry();
     if (!reg || reg->slot() < 0)
         return;
-    m_defTax->setText(AT::rateText(reg->number(u"DEFTAX")));
-    m_defWeight->setText(AT::numberText(reg->number(u"DEFWEIGHT")));
-    m_defQWeight->setText(AT::numberText(reg->number(u"DEFQWEIGHT")));
+    m_defTax->setText(AT::rateText(reg->number(field::DefaultTaxRate)));
+    m_defWeight->setText(AT::numberText(reg->number(field::DefaultWeight)));
+    m_defQWeight->setText(AT::numberText(reg->number(field::DefaultQuantityWeight)));
     m_defQType->setText(reg->text(u"CQtyType"));
-    m_defNMUp->setText(AT::rateText(reg->number(u"DEFNMUP")));
-    m_defRMUp->setText(AT::rateText(reg->number(u"DEFRMUP")));
+    m_defNMUp->setText(AT::rateText(reg->number(field::DefaultRetailMarkup)));
+    m_defRMUp->setText(AT::rateText(reg->number(field::DefaultResellerMarkup)));
     m_defNShip->setText(reg->text(u"CNShip"));
     m_defRShip->setText(reg->text(u"CRShip"));
-    m_apThumb->setText(reg->text(u"APTHUMB"));
-    m_apBuyPrice->setText(AT::moneyText(reg->number(u"APBUYPRICE")));
-    m_apUrl->setText(reg->text(u"APURLADDR"));
-    m_apNSpec->setChecked(reg->logical(u"APNSPEC"));
-    m_apRSpec->setChecked(reg->logical(u"APRSPEC"));
-    m_apBoth->setChecked(reg->logical(u"APBOTH"));
-    m_baseUnitSymbol->setText(reg->text(u"BWGHT"));
-    m_majorUnitSymbol->setText(reg->text(u"MWGHT"));
-    m_baseUnitsPerMajor->setText(AT::numberText(reg->number(u"BPERMWGHT")));
+    m_apThumb->setText(reg->text(field::ApplyThumbnail));
+    m_apBuyPrice->setText(AT::moneyText(reg->number(field::ApplyBuyPrice)));
+    m_apUrl->setText(reg->text(field::ApplyUrlAddress));
+    m_apNSpec->setChecked(reg->logical(field::ApplyRetailSpecial));
+    m_apRSpec->setChecked(reg->logical(field::ApplyResellerSpecial));
+    m_apBoth->setChecked(reg->logical(field::ApplyDisplayBoth));
+    m_baseUnitSymbol->setText(reg->text(field::BaseWeightUnit));
+    m_majorUnitSymbol->setText(reg->text(field::MajorWeightUnit));
+    m_baseUnitsPerMajor->setText(AT::numberText(reg->number(field::BaseUnitsPerMajor)));
 }
 
 void DefaultsPage::resetApplySelector()

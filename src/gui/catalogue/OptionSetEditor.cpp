@@ -25,7 +25,7 @@ OptionSetEditor::OptionSetEditor(zt::PriceListStore& data, zt::UserMessages& mes
 {
     setObjectName(QStringLiteral("optionSetEditor"));
     setWindowTitle(QStringLiteral("Maintain Selectable Option Sets"));
-    m_binder = new zt::RowBinder(*data.table(zt::ListSchema::SelOpts), this);
+    m_binder = new zt::RowBinder(*data.table(zt::ListTable::OptionSets), this);
 
     m_titleBox = new QLineEdit(this);
     m_titleBox->setObjectName(QStringLiteral("titleEdit"));

@@ -2,6 +2,7 @@
 
 #include "core/base/UserMessages.h"
 #include "core/catalogue/CatalogueStatements.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceCalc.h"
 #include "core/pricelist/PriceListStore.h"
@@ -109,8 +110,8 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     headerFont.setBold(true);
     headerFont.setPointSizeF(headerFont.pointSizeF() * 1.25);
     m_categoryLabel->setFont(headerFont);
-    if (zt::Table* cats = data.table(zt::ListSchema::CatPics))
-        m_categoryLabel->setText(QStringLiteral("Category: ") + cats->text(u"CATEGORY"));
+    if (zt::Table* cats = data.table(zt::ListTable::Categories))
+        m_categoryLabel->setText(QStringLiteral("Category: ") + cats->text(zt::field::CategoryName));
     m_cancelButton = new QPushButton(QStringLiteral("&Cancel Changes"), this);
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_cancelButton->setAutoDefault(false);
@@ -382,7 +383,7 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     layout->addWidget(m_problemLabel);
     resize(980, 660);
 
-    m_optionModel->setTable(data.table(zt::ListSchema::SelOpts));
+    m_optionModel->setTable(data.table(zt::ListTable::OptionSets));
     if (m_optionModel->rowCount() > 0)
         m_optionSetView->selectRow(0);
 }
@@ -391,12 +392,12 @@ ProductEditor::~ProductEditor() = default;
 
 zt::Table& ProductEditor::products() const
 {
-    return *m_data.table(zt::ListSchema::PriceLst);
+    return *m_data.table(zt::ListTable::Products);
 }
 
 zt::Table& ProductEditor::sheet() const
 {
-    return *m_data.table(zt::ListSchema::TmpPriceDetails);
+    return *m_data.table(zt::ListTable::PriceSheet);
 }
 
 QLineEdit* ProductEditor::makeCalcBox(const char* field, QWidget* parent)
@@ -424,7 +425,7 @@ QLineEdit* ProductEditor::calcBox(const QString& field) const
 
 void ProductEditor::showCalculated()
 {
-    if (!m_data.table(zt::ListSchema::TmpPriceDetails))
+    if (!m_data.table(zt::ListTable::PriceSheet))
         return;
     const zt::Table& s = sheet();
     for (QLineEdit* box : m_calcBoxes) {
@@ -459,35 +460,40 @@ bool ProductEditor::loadSheet(QString* error)
     m_chosenOptionSetIds->clear();
     if (m_mode == Mode::Add) {
         put("BuyPrice", 0.0);
-        const bool regional = reg.integer(u"TAXOPTION") == 1;
-        put("TaxRate", regional ? 0.0 : reg.number(u"DEFTAX"));
+        const bool regional = reg.integer(zt::field::TaxOption) == 1;
+        put("TaxRate", regional ? 0.0 : reg.number(zt::field::DefaultTaxRate));
         m_taxRateBox->setVisible(!regional);
         m_taxRateLabel->setVisible(!regional);
         m_taxPercentLabel->setVisible(!regional);
-        put("Weight", whole(reg.number(u"DEFWEIGHT")));
-        put("QtyWeight", whole(reg.number(u"DEFQWEIGHT")));
-        put("NMUpRate", reg.number(u"DEFNMUP"));
-        put("RMUpRate", reg.number(u"DEFRMUP"));
+        put("Weight", whole(reg.number(zt::field::DefaultWeight)));
+        put("QtyWeight", whole(reg.number(zt::field::DefaultQuantityWeight)));
+        put("NMUpRate", reg.number(zt::field::DefaultRetailMarkup));
+        put("RMUpRate", reg.number(zt::field::DefaultResellerMarkup));
         put("NMUpAmount", 0.0);
         put("RMUpAmount", 0.0);
-        m_retailShippingChoice->setCurrentIndex(itemIndex(reg.number(u"DEFNSHIP"), m_retailShippingChoice->count()));
+        m_retailShippingChoice->setCurrentIndex(
+            itemIndex(reg.number(zt::field::DefaultRetailShipping), m_retailShippingChoice->count()));
         m_resellerShippingChoice->setCurrentIndex(
-            itemIndex(reg.number(u"DEFRSHIP"), m_resellerShippingChoice->count()));
-        m_quantityTypeChoice->setCurrentIndex(itemIndex(reg.number(u"DEFQTYPE"), m_quantityTypeChoice->count()));
+            itemIndex(reg.number(zt::field::DefaultResellerShipping), m_resellerShippingChoice->count()));
+        m_quantityTypeChoice->setCurrentIndex(
+            itemIndex(reg.number(zt::field::DefaultQuantityType), m_quantityTypeChoice->count()));
         m_codeBox->setEnabled(true);
         m_codeBox->setPalette(QPalette());
     } else {
-        put("BuyPrice", p.number(u"BUYPRICE"));
+        put("BuyPrice", p.number(zt::field::BuyPrice));
         put("TaxRate", p.number(u"RealTaxRate"));
-        put("Weight", whole(p.number(u"WEIGHT")));
-        put("QtyWeight", whole(p.number(u"QTYWEIGHT")));
+        put("Weight", whole(p.number(zt::field::Weight)));
+        put("QtyWeight", whole(p.number(zt::field::QuantityWeight)));
         put("NMUpRate", p.number(u"ActualNMarkUpRate"));
         put("RMUpRate", p.number(u"ActualRMarkUpRate"));
-        put("NMUpAmount", p.number(u"NORMALMU"));
-        put("RMUpAmount", p.number(u"RESELLERMU"));
-        m_retailShippingChoice->setCurrentIndex(itemIndex(p.number(u"NSHIP"), m_retailShippingChoice->count()));
-        m_resellerShippingChoice->setCurrentIndex(itemIndex(p.number(u"RSHIP"), m_resellerShippingChoice->count()));
-        m_quantityTypeChoice->setCurrentIndex(itemIndex(p.number(u"DISPTYPE"), m_quantityTypeChoice->count()));
+        put("NMUpAmount", p.number(zt::field::RetailMarkup));
+        put("RMUpAmount", p.number(zt::field::ResellerMarkup));
+        m_retailShippingChoice->setCurrentIndex(
+            itemIndex(p.number(zt::field::RetailShipping), m_retailShippingChoice->count()));
+        m_resellerShippingChoice->setCurrentIndex(
+            itemIndex(p.number(zt::field::ResellerShipping), m_resellerShippingChoice->count()));
+        m_quantityTypeChoice->setCurrentIndex(
+            itemIndex(p.number(zt::field::QuantityType), m_quantityTypeChoice->count()));
         // A product's code cannot be changed: the box is off and painted like a button face.
         m_codeBox->setEnabled(false);
         QPalette pal = m_codeBox->palette();
@@ -567,7 +573,7 @@ void ProductEditor::showEvent(QShowEvent* event)
 void ProductEditor::switchMarkUpMode()
 {
     const bool amounts = m_useAmountButton->isChecked();
-    zt::Table* s = m_data.table(zt::ListSchema::TmpPriceDetails);
+    zt::Table* s = m_data.table(zt::ListTable::PriceSheet);
     if (s && s->state() != zt::Table::State::Browse && !s->setValue(u"UseAmount", amounts))
         m_messages.error(s->errorString());
     m_amountsPanel->setVisible(amounts);
@@ -590,7 +596,7 @@ void ProductEditor::toggleCalculatedValues()
 
 void ProductEditor::updateOptionButtons()
 {
-    zt::Table* sets = m_data.table(zt::ListSchema::SelOpts);
+    zt::Table* sets = m_data.table(zt::ListTable::OptionSets);
     const int k = m_chosenOptionSets->count();
     if (!sets || sets->isEmpty()) {
         m_addOptionSetButton->setEnabled(false);
@@ -615,7 +621,7 @@ void ProductEditor::addOptionSet()
         m_messages.error(QStringLiteral("A Product can Only have 4 Selectable Option Lists"));
         return;
     }
-    zt::Table* sets = m_data.table(zt::ListSchema::SelOpts);
+    zt::Table* sets = m_data.table(zt::ListTable::OptionSets);
     const QModelIndex current = m_optionSetView->currentIndex();
     if (!sets || sets->isEmpty() || sets->state() != zt::Table::State::Browse)
         return;
@@ -623,7 +629,7 @@ void ProductEditor::addOptionSet()
         sets->moveTo(current.row());
     if (sets->row() < 0)
         return;
-    addOptionEntry(sets->integer(u"OPTID"), sets->text(u"DISPTITLE"), false);
+    addOptionEntry(sets->integer(zt::field::OptionSetId), sets->text(zt::field::OptionSetTitle), false);
     updateOptionButtons();
 }
 
@@ -654,10 +660,10 @@ bool ProductEditor::writeProductRow(QString* error)
 {
     zt::Table& p = products();
     const zt::Table& s = sheet();
-    const zt::Table* cats = m_data.table(zt::ListSchema::CatPics);
+    const zt::Table* cats = m_data.table(zt::ListTable::Categories);
     bool ok = true;
     auto put = [&](const QString& field, const QVariant& value) { ok = ok && p.setValue(field, value); };
-    put(QStringLiteral("CATID"), cats ? cats->integer(u"CATID") : qint64(0));
+    put(QStringLiteral("CATID"), cats ? cats->integer(zt::field::CategoryId) : qint64(0));
     put(QStringLiteral("BUYPRICE"), s.number(u"BuyPrice"));
     put(QStringLiteral("TAXRATE"), s.number(u"TaxRate") / 100 + 1);
     put(QStringLiteral("WEIGHT"), s.integer(u"Weight"));

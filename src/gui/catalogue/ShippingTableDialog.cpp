@@ -2,6 +2,7 @@
 
 #include "core/base/UserMessages.h"
 #include "core/catalogue/ShippingSetup.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
@@ -190,7 +191,7 @@ int ShippingTableDialog::exec()
 
 zt::Table* ShippingTableDialog::ranges() const
 {
-    return m_data.table(m_side == zt::ShopSide::Retail ? zt::ListSchema::NShip : zt::ListSchema::RShip);
+    return m_data.table(zt::ListSchema::shipping(m_side));
 }
 
 bool ShippingTableDialog::showOptions()
@@ -201,7 +202,7 @@ bool ShippingTableDialog::showOptions()
         m_openingError = QStringLiteral("The price list is not open.");
         return false;
     }
-    if (!zt::ShippingSetup::readOptions(registry->text(u"RNSHIPOPT"), m_side, &options, &m_openingError))
+    if (!zt::ShippingSetup::readOptions(registry->text(zt::field::ShippingOptions), m_side, &options, &m_openingError))
         return false;
     if (!ranges()) {
         m_openingError = QStringLiteral("The price list's shipping table is not open.");

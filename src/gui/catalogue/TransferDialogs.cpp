@@ -1,6 +1,7 @@
 #include "gui/catalogue/TransferDialogs.h"
 
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/transfer/ProductTransfer.h"
 #include "gui/catalogue/ProductImportPreview.h"
@@ -32,8 +33,8 @@ const QString kFilter = QStringLiteral("Spreadsheet text files (*.csv *.txt);;Al
 // The current category's name (the catalogue window's), or empty when there is none.
 QString currentCategory(PriceListStore& data)
 {
-    Table* cats = data.table(ListSchema::CatPics);
-    return cats && cats->slot() >= 0 ? cats->text(u"CATEGORY") : QString();
+    Table* cats = data.table(ListTable::Categories);
+    return cats && cats->slot() >= 0 ? cats->text(field::CategoryName) : QString();
 }
 
 } // namespace

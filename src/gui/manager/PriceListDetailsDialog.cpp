@@ -1,6 +1,7 @@
 #include "gui/manager/PriceListDetailsDialog.h"
 
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
@@ -62,10 +63,10 @@ PriceListDetailsDialog::PriceListDetailsDialog(zt::PriceListStore& data, zt::Use
     generalBox->setObjectName(QStringLiteral("generalBox"));
     m_nameEdit = new QLineEdit(generalBox);
     m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
-    const int nameField = reg.fieldIndex(u"PLNAME");
+    const int nameField = reg.fieldIndex(zt::field::ListName);
     if (nameField >= 0 && nameField < reg.fieldCount() && reg.fields().at(nameField).width > 0)
         m_nameEdit->setMaxLength(reg.fields().at(nameField).width);
-    m_nameEdit->setText(reg.text(u"PLNAME"));
+    m_nameEdit->setText(reg.text(zt::field::ListName));
     auto* nameLabel = new QLabel(QStringLiteral("Price-List &Name:"), generalBox);
     nameLabel->setBuddy(m_nameEdit);
 
@@ -155,7 +156,7 @@ PriceListDetailsDialog::PriceListDetailsDialog(zt::PriceListStore& data, zt::Use
     m_useRegionAction->setCheckable(true);
     connect(m_regionMenu, &QMenu::aboutToShow, this, &PriceListDetailsDialog::prepareRegionMenu);
     connect(m_taxRegionGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListSchema::TaxRegions));
+        zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListTable::TaxRegions));
         m_regionMenu->popup(m_taxRegionGrid->viewport()->mapToGlobal(at));
     });
 
@@ -199,14 +200,14 @@ PriceListDetailsDialog::PriceListDetailsDialog(zt::PriceListStore& data, zt::Use
     setTabOrder(m_okButton, m_cancelButton);
 
     // On opening: the row's method and option (a row without a method selects none).
-    const qint64 method = reg.integer(u"CALCMETH");
-    if (!reg.isNull(u"CALCMETH") && method >= 1 && method <= 3)
+    const qint64 method = reg.integer(zt::field::CalcMethod);
+    if (!reg.isNull(zt::field::CalcMethod) && method >= 1 && method <= 3)
         m_calcMethodGroup->button(static_cast<int>(method) - 1)->setChecked(true);
-    const bool regional = !reg.isNull(u"TAXOPTION") && reg.integer(u"TAXOPTION") == 1;
+    const bool regional = !reg.isNull(zt::field::TaxOption) && reg.integer(zt::field::TaxOption) == 1;
     m_taxOptionGroup->button(regional ? 1 : 0)->setChecked(true);
     updateTaxRegionBox();
 
-    m_regionModel->setTable(m_data.table(zt::ListSchema::TaxRegions));
+    m_regionModel->setTable(m_data.table(zt::ListTable::TaxRegions));
     if (m_regionModel->rowCount() > 0)
         m_taxRegionGrid->selectRow(0);
     connect(m_taxRegionGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -231,12 +232,12 @@ void PriceListDetailsDialog::setStartEmptyEnabled(bool enabled)
 
 zt::Table& PriceListDetailsDialog::regions() const
 {
-    return *m_data.table(zt::ListSchema::TaxRegions);
+    return *m_data.table(zt::ListTable::TaxRegions);
 }
 
 bool PriceListDetailsDialog::hasRegions() const
 {
-    zt::Table* t = m_data.table(zt::ListSchema::TaxRegions);
+    zt::Table* t = m_data.table(zt::ListTable::TaxRegions);
     return t && !t->isEmpty();
 }
 
@@ -281,8 +282,8 @@ void PriceListDetailsDialog::saveDetails()
         return;
     }
     zt::Table& reg = *m_data.registry();
-    if (!reg.setValue(u"PLNAME", m_nameEdit->text()) || !reg.setValue(u"CALCMETH", method + 1) ||
-        !reg.setValue(u"TAXOPTION", option)) {
+    if (!reg.setValue(zt::field::ListName, m_nameEdit->text()) || !reg.setValue(zt::field::CalcMethod, method + 1) ||
+        !reg.setValue(zt::field::TaxOption, option)) {
         m_messages.error(reg.errorString());
         return;
     }
@@ -312,7 +313,7 @@ void PriceListDetailsDialog::runRegionEditor(bool useEnabled)
 
 void PriceListDetailsDialog::addTaxRegion()
 {
-    zt::Table* t = m_data.table(zt::ListSchema::TaxRegions);
+    zt::Table* t = m_data.table(zt::ListTable::TaxRegions);
     if (!t)
         return;
     if (!t->append()) {
@@ -324,7 +325,7 @@ void PriceListDetailsDialog::addTaxRegion()
 
 void PriceListDetailsDialog::editTaxRegion()
 {
-    zt::Table* t = m_data.table(zt::ListSchema::TaxRegions);
+    zt::Table* t = m_data.table(zt::ListTable::TaxRegions);
     if (!t)
         return;
     if (t->isEmpty()) {
@@ -332,7 +333,7 @@ void PriceListDetailsDialog::editTaxRegion()
         addTaxRegion();
         return;
     }
-    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListSchema::TaxRegions));
+    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListTable::TaxRegions));
     const bool isDefault = isDefaultRegion();
     if (!t->edit()) {
         m_messages.error(t->errorString());
@@ -347,7 +348,7 @@ void PriceListDetailsDialog::deleteTaxRegion()
         m_messages.error(QStringLiteral("No Tax Region to Delete!"));
         return;
     }
-    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListSchema::TaxRegions));
+    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListTable::TaxRegions));
     if (isDefaultRegion()) {
         m_messages.error(QStringLiteral("Can't Delete the Default Tax Region!"));
         return;
@@ -366,7 +367,7 @@ void PriceListDetailsDialog::toggleRegionUse()
         m_useRegionAction->setChecked(false);
         return;
     }
-    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListSchema::TaxRegions));
+    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListTable::TaxRegions));
     zt::Table& t = regions();
     if (isDefaultRegion()) {
         m_useRegionAction->setChecked(t.logical(u"Use"));
@@ -384,7 +385,7 @@ void PriceListDetailsDialog::toggleRegionUse()
 
 void PriceListDetailsDialog::prepareRegionMenu()
 {
-    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListSchema::TaxRegions));
+    zt::followGrid(m_taxRegionGrid, m_data.table(zt::ListTable::TaxRegions));
     const bool rows = hasRegions();
     const bool isDefault = isDefaultRegion();
     m_newRegionAction->setEnabled(true);

@@ -38,9 +38,9 @@ CheckoutPage::CheckoutPage(ShopPageContext& ctx) : m_sides(new QTabWidget(this))
         sub->setObjectName(QStringLiteral("checkoutPage%1").arg(letter));
         m_sidePages[size_t(sideIndex(side))] = sub;
 
-        auto gridPage = [&](const QString& table, const QList<Column>& columns, int column, ShopForm& form) {
+        auto gridPage = [&](const QString& table, const QList<Column>& columns, ListTable listTable, ShopForm& form) {
             auto* grid = new CheckoutTableGrid(table, columns, ctx.messages, form.page);
-            grid->setTable(ctx.data.table(column));
+            grid->setTable(ctx.data.table(listTable));
             m_grids.insert(table, grid);
             form.grid->addWidget(grid, form.row++, 1, 1, 3);
             form.grid->setRowStretch(form.row - 1, 1);
@@ -51,20 +51,18 @@ CheckoutPage::CheckoutPage(ShopPageContext& ctx) : m_sides(new QTabWidget(this))
         dependent(details.text(QStringLiteral("E-Mail Title:"), setting::DetailsEmailTitle));
         details.colour(QStringLiteral("Title Colors:"), setting::DetailsLabelColour,
                        side == ShopSide::Retail ? 36 : 37);
-        gridPage(QString(letter) + QStringLiteral("PDet"), detailColumns,
-                 side == ShopSide::Retail ? ListSchema::NPDet : ListSchema::RPDet, details);
+        gridPage(QString(letter) + QStringLiteral("PDet"), detailColumns, ListSchema::personalDetails(side), details);
         sub->addTab(details.page, QStringLiteral("Personal Details"));
 
         ShopForm payment(ctx, QStringLiteral("COut"), QStringLiteral("COut"), side);
         dependent(payment.text(QStringLiteral("Title:"), setting::PaymentMethodsTitle));
-        gridPage(QString(letter) + QStringLiteral("PMeth"), paymentColumns,
-                 side == ShopSide::Retail ? ListSchema::NPMeth : ListSchema::RPMeth, payment);
+        gridPage(QString(letter) + QStringLiteral("PMeth"), paymentColumns, ListSchema::paymentMethods(side), payment);
         sub->addTab(payment.page, QStringLiteral("Payment Methods"));
 
         ShopForm delivery(ctx, QStringLiteral("COut"), QStringLiteral("COut"), side);
         dependent(delivery.text(QStringLiteral("Title:"), setting::DeliveryMethodsTitle));
-        gridPage(QString(letter) + QStringLiteral("DMeth"), deliveryColumns,
-                 side == ShopSide::Retail ? ListSchema::NDMeth : ListSchema::RDMeth, delivery);
+        gridPage(QString(letter) + QStringLiteral("DMeth"), deliveryColumns, ListSchema::deliveryMethods(side),
+                 delivery);
         sub->addTab(delivery.page, QStringLiteral("Delivery Methods"));
 
         ShopForm more(ctx, QStringLiteral("COut"), QStringLiteral("COut"), side);

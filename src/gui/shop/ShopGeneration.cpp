@@ -137,7 +137,7 @@ bool generateShop(PriceListStore& data, ShopSettings& settings, UserMessages& me
         return false;
     }
     const LocaleValues locale = LocaleValues::fromLocale(QLocale::system());
-    Table* categories = data.table(ListSchema::CatPics);
+    Table* categories = data.table(ListTable::Categories);
     const int categoryCount = categories ? int(categories->rowCount()) : 0;
     const ShopPaths paths(settings, data);
     const QStringList files = paths.pageFiles(categoryCount);

@@ -1,6 +1,7 @@
 #include "gui/shop/ShopGenerationWindow.h"
 
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/SettingNames.h"
@@ -110,8 +111,8 @@ void ShopGenerationWindow::applyFieldRules()
 {
     zt::Table* registry = m_data.registry();
     std::optional<int> taxOption;
-    if (registry && registry->row() >= 0 && !registry->isNull(u"TAXOPTION"))
-        taxOption = registry->integer(u"TAXOPTION");
+    if (registry && registry->row() >= 0 && !registry->isNull(zt::field::TaxOption))
+        taxOption = registry->integer(zt::field::TaxOption);
     m_otherDetailsPage->applyTaxOption(taxOption);
     m_scriptPage->applyOrderScript();
     m_alternativePage->showCategorySample();

@@ -45,14 +45,14 @@ const QString kFooter =
 
 TEST_F(CategoryPageTest, RetailPagesInTableOrderWithInsertsAboutAndProducts)
 {
-    add(ListSchema::CatPics, {{"CATEGORY", "Knit & Purl"},
-                              {"CATID", 5},
-                              {"PICFILE", " knit.gif "},
-                              {"NHTML1", "top.htm"},
-                              {"NHTML2", "gone.htm"},
-                              {"RHTML1", "rtop.htm"},
-                              {"NABOUT", " Warm 'n' cosy \r\nAll <sizes>\r\n"}});
-    add(ListSchema::CatPics, {{"CATEGORY", "Hats"}, {"CATID", 2}});
+    add(ListTable::Categories, {{"CATEGORY", "Knit & Purl"},
+                                {"CATID", 5},
+                                {"PICFILE", " knit.gif "},
+                                {"NHTML1", "top.htm"},
+                                {"NHTML2", "gone.htm"},
+                                {"RHTML1", "rtop.htm"},
+                                {"NABOUT", " Warm 'n' cosy \r\nAll <sizes>\r\n"}});
+    add(ListTable::Categories, {{"CATEGORY", "Hats"}, {"CATID", 2}});
     addProduct({{"CODE", "K2"}, {"CATID", 5}});
     addProduct({{"CODE", "H1"}, {"CATID", 2}});
     addProduct({{"CODE", "K1"}, {"CATID", 5}, {"BUYPRICE", 20.0}});
@@ -105,8 +105,8 @@ TEST_F(CategoryPageTest, RetailPagesInTableOrderWithInsertsAboutAndProducts)
 TEST_F(CategoryPageTest, ItemNumbersCountFromZeroOnEachPage)
 {
     settings.setDisplayOrder({"Qty", "", "", "", ""});
-    add(ListSchema::CatPics, {{"CATEGORY", "One"}, {"CATID", 1}});
-    add(ListSchema::CatPics, {{"CATEGORY", "Two"}, {"CATID", 2}});
+    add(ListTable::Categories, {{"CATEGORY", "One"}, {"CATID", 1}});
+    add(ListTable::Categories, {{"CATEGORY", "Two"}, {"CATID", 2}});
     addProduct({{"CATID", 1}});
     addProduct({{"CATID", 2}});
     addProduct({{"CATID", 2}});
@@ -120,7 +120,7 @@ TEST_F(CategoryPageTest, AFailedReadEndsThePagesOnThePageWhereItHappened)
     // The tables are read into a plan and the pages written from it (a run does both at once on two threads): a
     // read that failed on the second page leaves the first page whole, the second up to the failure and no third.
     for (int id = 1; id <= 3; ++id)
-        add(ListSchema::CatPics, {{"CATEGORY", QStringLiteral("Cat %1").arg(id)}, {"CATID", id}});
+        add(ListTable::Categories, {{"CATEGORY", QStringLiteral("Cat %1").arg(id)}, {"CATID", id}});
     addProduct({{"CODE", "A1"}, {"CATID", 1}});
     addProduct({{"CODE", "B1"}, {"CATID", 2}, {"BUYPRICE", 20.0}});
     addProduct({{"CODE", "B2"}, {"CATID", 2}});
@@ -163,7 +163,7 @@ TEST_F(CategoryPageTest, AFailedReadEndsThePagesOnThePageWhereItHappened)
 
 TEST_F(CategoryPageTest, ResellerPageInItsFolderWithPrefixAndEmptyParts)
 {
-    add(ListSchema::CatPics,
+    add(ListTable::Categories,
         {{"CATEGORY", "Gloves"}, {"CATID", 1}, {"PICFILE", "g.gif"}, {"NHTML1", "top.htm"}, {"NABOUT", "Retail only"}});
     writeInsert("top.htm", "<P>Retail insert</P>\r\n");
     settings.setIndex(u"COther/ShowBothCatPics", 2);
@@ -238,8 +238,8 @@ TEST_F(CategoryPageTest, NoCategoriesNoPages)
 
 TEST_F(CategoryPageTest, GenerationRunWritesEveryPriceAndCheckoutPage)
 {
-    add(ListSchema::CatPics, {{"CATEGORY", "One"}, {"CATID", 1}});
-    add(ListSchema::CatPics, {{"CATEGORY", "Two"}, {"CATID", 2}});
+    add(ListTable::Categories, {{"CATEGORY", "One"}, {"CATID", 1}});
+    add(ListTable::Categories, {{"CATEGORY", "Two"}, {"CATID", 2}});
     addProduct({{"CATID", 2}, {"NSPEC", true}});
     settings.setText(u"COther/FileExt", QStringLiteral("htm"));
     GenerationRun run(*data, settings, locale, messages);

@@ -55,15 +55,15 @@ protected:
 
 TEST_F(CheckoutPageTest, RetailPageWithProductBasedTax)
 {
-    add(ListSchema::NPDet, {{"Use", false}, {"Name", "Title"}, {"Max", 10}, {"Size", 5}});
-    add(ListSchema::NPDet, {{"Use", true}, {"Name", " Full Name "}, {"Max", 60}, {"Size", 30}});
-    add(ListSchema::NPMeth, {{"Use", true}, {"Name", "Card"}});
-    add(ListSchema::NPMeth, {{"Use", false}, {"Name", "Cheque"}});
-    add(ListSchema::NPMeth, {{"Use", true}, {"Name", "Cash <on delivery> & more"}});
-    add(ListSchema::NDMeth, {{"Use", true}, {"Name", "Post"}, {"Charge", 0.0}});
-    add(ListSchema::NDMeth, {{"Use", true}, {"Name", "Courier"}, {"Charge", 1234.5}});
-    add(ListSchema::NDMeth, {{"Use", true}, {"Name", "Pick-up"}, {"Charge", -2.0}});
-    add(ListSchema::NDMeth, {{"Use", false}, {"Name", "Drone"}, {"Charge", 9.0}});
+    add(ListTable::RetailPersonalDetails, {{"Use", false}, {"Name", "Title"}, {"Max", 10}, {"Size", 5}});
+    add(ListTable::RetailPersonalDetails, {{"Use", true}, {"Name", " Full Name "}, {"Max", 60}, {"Size", 30}});
+    add(ListTable::RetailPaymentMethods, {{"Use", true}, {"Name", "Card"}});
+    add(ListTable::RetailPaymentMethods, {{"Use", false}, {"Name", "Cheque"}});
+    add(ListTable::RetailPaymentMethods, {{"Use", true}, {"Name", "Cash <on delivery> & more"}});
+    add(ListTable::RetailDeliveryMethods, {{"Use", true}, {"Name", "Post"}, {"Charge", 0.0}});
+    add(ListTable::RetailDeliveryMethods, {{"Use", true}, {"Name", "Courier"}, {"Charge", 1234.5}});
+    add(ListTable::RetailDeliveryMethods, {{"Use", true}, {"Name", "Pick-up"}, {"Charge", -2.0}});
+    add(ListTable::RetailDeliveryMethods, {{"Use", false}, {"Name", "Drone"}, {"Charge", 9.0}});
     settings.setText(u"COut/NBGImage", QStringLiteral("paper.gif"));
     settings.setColour(u"COut/NOIHeadTxt", 0x00FF00);
     settings.setColour(u"COut NAbout/NOInfoTxt", 0x800000);
@@ -136,11 +136,11 @@ TEST_F(CheckoutPageTest, RetailPageWithProductBasedTax)
 TEST_F(CheckoutPageTest, TaxListsByTaxModeAndShowEx)
 {
     // Regions: the ones that cannot be deleted first, then by name; unused ones left out.
-    clear(ListSchema::TaxRegions);
-    add(ListSchema::TaxRegions, {{"Region", "Zone B"}, {"Rate", 5.0}, {"Use", true}, {"CantDelete", false}});
-    add(ListSchema::TaxRegions, {{"Region", "Zone A's"}, {"Rate", 5.0}, {"Use", true}, {"CantDelete", false}});
-    add(ListSchema::TaxRegions, {{"Region", "Home"}, {"Rate", 5.0}, {"Use", true}, {"CantDelete", true}});
-    add(ListSchema::TaxRegions, {{"Region", "Aaa"}, {"Rate", 5.0}, {"Use", false}, {"CantDelete", false}});
+    clear(ListTable::TaxRegions);
+    add(ListTable::TaxRegions, {{"Region", "Zone B"}, {"Rate", 5.0}, {"Use", true}, {"CantDelete", false}});
+    add(ListTable::TaxRegions, {{"Region", "Zone A's"}, {"Rate", 5.0}, {"Use", true}, {"CantDelete", false}});
+    add(ListTable::TaxRegions, {{"Region", "Home"}, {"Rate", 5.0}, {"Use", true}, {"CantDelete", true}});
+    add(ListTable::TaxRegions, {{"Region", "Aaa"}, {"Rate", 5.0}, {"Use", false}, {"CantDelete", false}});
     const QString title = label("Prices &lt;incl.&gt; tax?") + "<TD>";
     const QStringList incRows{title, "<SELECT NAME=\"taxinc\">", "<OPTION SELECTED>Yes", "<OPTION>No &amp; thanks",
                               "</SELECT></TD></TR>"};
@@ -172,9 +172,9 @@ TEST_F(CheckoutPageTest, TaxListsByTaxModeAndShowEx)
 
 TEST_F(CheckoutPageTest, ResellerPageWithEmptyTablesAndNoOrderInformation)
 {
-    add(ListSchema::NPDet, {{"Use", true}, {"Name", "Retail only"}, {"Max", 10}, {"Size", 5}});
-    add(ListSchema::RPDet, {{"Use", true}, {"Name", "Company"}, {"Max", 40}, {"Size", 20}});
-    clear(ListSchema::TaxRegions);
+    add(ListTable::RetailPersonalDetails, {{"Use", true}, {"Name", "Retail only"}, {"Max", 10}, {"Size", 5}});
+    add(ListTable::ResellerPersonalDetails, {{"Use", true}, {"Name", "Company"}, {"Max", 40}, {"Size", 20}});
+    clear(ListTable::TaxRegions);
     setTaxOption(1);
     ASSERT_TRUE(writeCheckoutPage(*ctx, ShopSide::Reseller)) << ctx->errorString().toStdString();
     EXPECT_FALSE(QFileInfo::exists(ctx->uploadDir() + "rcout.html"));
@@ -204,8 +204,8 @@ TEST_F(CheckoutPageTest, ResellerPageWithEmptyTablesAndNoOrderInformation)
 
 TEST_F(CheckoutPageTest, DeliveryChargeInTheRegionalFormatWithTwoDecimals)
 {
-    add(ListSchema::NDMeth, {{"Use", true}, {"Name", "Courier"}, {"Charge", 1234.5}});
-    add(ListSchema::NDMeth, {{"Use", true}, {"Name", "Small"}, {"Charge", 0.05}});
+    add(ListTable::RetailDeliveryMethods, {{"Use", true}, {"Name", "Courier"}, {"Charge", 1234.5}});
+    add(ListTable::RetailDeliveryMethods, {{"Use", true}, {"Name", "Small"}, {"Charge", 0.05}});
     locale.currencySymbol = QStringLiteral("€");
     locale.symbolAfterAmount = true;
     locale.symbolSeparated = true;

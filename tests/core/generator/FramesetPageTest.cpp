@@ -13,9 +13,9 @@ protected:
     void SetUp() override
     {
         PageFixture::SetUp();
-        clear(ListSchema::NShip);
-        clear(ListSchema::RShip);
-        clear(ListSchema::TaxRegions);
+        clear(ListTable::RetailShipping);
+        clear(ListTable::ResellerShipping);
+        clear(ListTable::TaxRegions);
         for (ShopSide side : {ShopSide::Retail, ShopSide::Reseller}) {
             settings.setIndex(u"Frame/{S}MaxCart", 0, side);
             settings.setText(u"COut/{S}PDEMail", QStringLiteral("E-Mail"), side);
@@ -61,15 +61,15 @@ protected:
 
 TEST_F(FramesetPageTest, RetailPageStartWithDetailsChargesAndShippingTax)
 {
-    add(ListSchema::NPDet, {{"Use", true}, {"Name", " Name "}, {"Max", 60}, {"Size", 30}});
-    add(ListSchema::NPDet, {{"Use", false}, {"Name", "Company"}, {"Max", 40}, {"Size", 20}});
-    add(ListSchema::NPDet, {{"Use", true}, {"Name", "Mother's town"}, {"Max", 40}, {"Size", 20}});
-    add(ListSchema::NDMeth, {{"Use", true}, {"Name", "Post"}, {"Charge", 5.0}});
-    add(ListSchema::NDMeth, {{"Use", false}, {"Name", "Drone"}, {"Charge", 9.0}});
-    add(ListSchema::NDMeth, {{"Use", true}, {"Name", "Courier"}, {"Charge", 12.5}});
-    add(ListSchema::TaxRegions, {{"Region", "Old"}, {"Rate", 5.0}, {"Use", false}, {"CantDelete", false}});
-    add(ListSchema::TaxRegions, {{"Region", "Abroad"}, {"Rate", 0.0}, {"Use", true}, {"CantDelete", false}});
-    add(ListSchema::TaxRegions, {{"Region", "Home"}, {"Rate", 10.0}, {"Use", true}, {"CantDelete", true}});
+    add(ListTable::RetailPersonalDetails, {{"Use", true}, {"Name", " Name "}, {"Max", 60}, {"Size", 30}});
+    add(ListTable::RetailPersonalDetails, {{"Use", false}, {"Name", "Company"}, {"Max", 40}, {"Size", 20}});
+    add(ListTable::RetailPersonalDetails, {{"Use", true}, {"Name", "Mother's town"}, {"Max", 40}, {"Size", 20}});
+    add(ListTable::RetailDeliveryMethods, {{"Use", true}, {"Name", "Post"}, {"Charge", 5.0}});
+    add(ListTable::RetailDeliveryMethods, {{"Use", false}, {"Name", "Drone"}, {"Charge", 9.0}});
+    add(ListTable::RetailDeliveryMethods, {{"Use", true}, {"Name", "Courier"}, {"Charge", 12.5}});
+    add(ListTable::TaxRegions, {{"Region", "Old"}, {"Rate", 5.0}, {"Use", false}, {"CantDelete", false}});
+    add(ListTable::TaxRegions, {{"Region", "Abroad"}, {"Rate", 0.0}, {"Use", true}, {"CantDelete", false}});
+    add(ListTable::TaxRegions, {{"Region", "Home"}, {"Rate", 10.0}, {"Use", true}, {"CantDelete", true}});
     settings.setFlag(u"COther/TaxSH", true);
     settings.setText(u"COther/SHRate", QStringLiteral("10.00"));
 
@@ -173,16 +173,16 @@ TEST_F(FramesetPageTest, ShippingRangesAndDec2)
         {{}, {}, {}},
     };
     for (const Case& c : cases) {
-        clear(ListSchema::NShip);
+        clear(ListTable::RetailShipping);
         for (const auto& [to, charge] : c.rows)
-            add(ListSchema::NShip, {{"RangeTo", to},
-                                    {"OField", to == -1 ? 1 : 0},
-                                    {"A", charge},
-                                    {"B", 0.0},
-                                    {"C", 0.0},
-                                    {"D", 0.0},
-                                    {"E", 0.0},
-                                    {"F", 0.0}});
+            add(ListTable::RetailShipping, {{"RangeTo", to},
+                                            {"OField", to == -1 ? 1 : 0},
+                                            {"A", charge},
+                                            {"B", 0.0},
+                                            {"C", 0.0},
+                                            {"D", 0.0},
+                                            {"E", 0.0},
+                                            {"F", 0.0}});
         const QStringList lines = page();
         EXPECT_EQ(withPrefix(lines, "var shR"), c.arrays);
         QStringList tests = withPrefix(lines, "if (q>") + withPrefix(lines, "else if (q>");

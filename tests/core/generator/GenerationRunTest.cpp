@@ -161,8 +161,8 @@ TEST_F(GenerationRunTest, TheRunLeavesTheCursorsOfTheListWhereTheyStand)
 {
     withOpenList([&] {
         addCategories({QStringLiteral("Hats"), QStringLiteral("Scarves"), QStringLiteral("Socks")});
-        Table& categories = *data->table(ListSchema::CatPics);
-        Table& products = *data->table(ListSchema::PriceLst);
+        Table& categories = *data->table(ListTable::Categories);
+        Table& products = *data->table(ListTable::Products);
         ASSERT_TRUE(categories.moveTo(1));
         data->followCurrentCategory();
         ASSERT_TRUE(products.append() && products.setValue(u"CATID", 101) && products.post())
@@ -196,7 +196,7 @@ TEST_F(GenerationRunTest, BothSidesReportMissingInsertsInTheOrderOfTheRun)
 {
     // The two sides' price pages are written side by side; their messages still come retail first, then reseller.
     withOpenList([&] {
-        Table& cats = *data->table(ListSchema::CatPics);
+        Table& cats = *data->table(ListTable::Categories);
         for (int i = 1; i <= 3; ++i) {
             ASSERT_TRUE(cats.append() && cats.setValue(u"CATEGORY", QStringLiteral("C%1").arg(i)) &&
                         cats.setValue(u"CATID", 100 + i) &&

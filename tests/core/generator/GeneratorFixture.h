@@ -54,7 +54,7 @@ protected:
     // Appends categories to the open list's category table.
     void addCategories(const QStringList& names)
     {
-        Table& cats = *data->table(ListSchema::CatPics);
+        Table& cats = *data->table(ListTable::Categories);
         qint64 id = 100;
         for (const QString& name : names) {
             ASSERT_TRUE(cats.append() && cats.setValue(u"CATEGORY", name) && cats.setValue(u"CATID", id++) &&

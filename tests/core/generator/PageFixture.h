@@ -35,10 +35,11 @@ protected:
             << dir.error().toStdString();
         ASSERT_TRUE(dir.openListTables()) << dir.error().toStdString();
         // The empty templates come with checkout rows; each test puts in its own.
-        for (int column : {ListSchema::NPDet, ListSchema::NPMeth, ListSchema::NDMeth, ListSchema::RPDet,
-                           ListSchema::RPMeth, ListSchema::RDMeth})
+        for (ListTable column : {ListTable::RetailPersonalDetails, ListTable::RetailPaymentMethods,
+                                 ListTable::RetailDeliveryMethods, ListTable::ResellerPersonalDetails,
+                                 ListTable::ResellerPaymentMethods, ListTable::ResellerDeliveryMethods})
             clear(column);
-        table(ListSchema::PriceLst).clearRange();
+        table(ListTable::Products).clearRange();
         ctx = std::make_unique<GenerationContext>(*data, settings, locale, messages);
     }
 
@@ -49,14 +50,14 @@ protected:
             data->closeListTables();
     }
 
-    Table& table(int column)
+    Table& table(ListTable column)
     {
         Table* t = data->table(column);
         EXPECT_NE(t, nullptr);
         return *t;
     }
 
-    void clear(int column)
+    void clear(ListTable column)
     {
         Table& t = table(column);
         while (t.first())
@@ -64,7 +65,7 @@ protected:
     }
 
     // Appends one row with these values.
-    void add(int column, const QVariantMap& values)
+    void add(ListTable column, const QVariantMap& values)
     {
         Table& t = table(column);
         ASSERT_TRUE(t.append()) << t.errorString().toStdString();
@@ -83,7 +84,7 @@ protected:
                         {"OPTID2", -1},     {"OPTID3", -1},       {"OPTID4", -1},      {"DISPTYPE", 3}};
         for (auto it = values.begin(); it != values.end(); ++it)
             row[it.key()] = it.value();
-        add(ListSchema::PriceLst, row);
+        add(ListTable::Products, row);
     }
 
     QString sideFile(ShopSide side, const QString& name) const { return ctx->sideDir(side) + name; }

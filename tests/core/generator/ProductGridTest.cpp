@@ -34,7 +34,7 @@ protected:
     // The row of the product just added.
     QStringList row(ShopSide side, int n)
     {
-        return grid(side, [&](ProductGrid& g) { return g.writeRow(table(ListSchema::PriceLst), n); });
+        return grid(side, [&](ProductGrid& g) { return g.writeRow(table(ListTable::Products), n); });
     }
     QStringList header(ShopSide side = ShopSide::Retail)
     {
@@ -102,8 +102,8 @@ TEST_F(ProductGridTest, StandardRetailRowWithDigitInput)
 
 TEST_F(ProductGridTest, OptionsInSlotsOneAndThreeWithDescriptionLines)
 {
-    add(ListSchema::SelOpts, {{"OPTID", 7}, {"DISPTITLE", "Colour"}, {"OPTIONS", "Red\r\n Navy blue \r\n"}});
-    add(ListSchema::SelOpts, {{"OPTID", 9}, {"DISPTITLE", "Size & Fit"}, {"OPTIONS", "S\r\nM & L\r\n6' long"}});
+    add(ListTable::OptionSets, {{"OPTID", 7}, {"DISPTITLE", "Colour"}, {"OPTIONS", "Red\r\n Navy blue \r\n"}});
+    add(ListTable::OptionSets, {{"OPTID", 9}, {"DISPTITLE", "Size & Fit"}, {"OPTIONS", "S\r\nM & L\r\n6' long"}});
     addProduct({{"OPTID1", 7}, {"OPTID3", 9}, {"NL3", true}, {"PDESC", "Soft wool \r\n<b>Hand</b> made"}});
     settings.setDisplayOrder({"Description", "Qty", "", "", ""});
     const QString sel1 = "self.document.RetailForm.item4sel1";
@@ -133,10 +133,10 @@ TEST_F(ProductGridTest, OptionsInSlotsOneAndThreeWithDescriptionLines)
 
 TEST_F(ProductGridTest, LineBreakBeforeASecondListOnlyWhenAsked)
 {
-    add(ListSchema::SelOpts, {{"OPTID", 1}, {"DISPTITLE", "A"}, {"OPTIONS", "x"}});
-    add(ListSchema::SelOpts, {{"OPTID", 2}, {"DISPTITLE", "B"}, {"OPTIONS", "y"}});
+    add(ListTable::OptionSets, {{"OPTID", 1}, {"DISPTITLE", "A"}, {"OPTIONS", "x"}});
+    add(ListTable::OptionSets, {{"OPTID", 2}, {"DISPTITLE", "B"}, {"OPTIONS", "y"}});
     for (bool nl2 : {false, true}) {
-        clear(ListSchema::PriceLst);
+        clear(ListTable::Products);
         addProduct({{"OPTID1", 1}, {"OPTID2", 2}, {"NL2", nl2}});
         settings.setDisplayOrder({"Description", "", "", "", ""});
         const QStringList lines = row(ShopSide::Retail, 0);
@@ -172,7 +172,7 @@ TEST_F(ProductGridTest, ResellerCheckBoxRowInEitherLayout)
               (QStringList{firstNoEx, "<td COLSPAN=2 ALIGN=CENTER BGCOLOR=\"#00FF00\">" + button, inc + "</TR>"}));
 
     // The retail cell names the alignment first.
-    clear(ListSchema::PriceLst);
+    clear(ListTable::Products);
     addProduct({});
     EXPECT_TRUE(
         row(ShopSide::Retail, 0)[1].startsWith("<td ALIGN=CENTER COLSPAN=2 BGCOLOR=\"#00FF00\"><INPUT NAME=item0 "
@@ -206,11 +206,11 @@ TEST_F(ProductGridTest, CodeCellWithThumbnailsCodesAndLinks)
         {ShopSide::Reseller, true, {}, "C1"},
     };
     for (const auto& c : cases) {
-        clear(ListSchema::PriceLst);
+        clear(ListTable::Products);
         addProduct(c.fields);
         settings.setFlag(u"COther/UseSameThumb", c.sameThumb);
         ProductGrid g(*ctx, c.side);
-        EXPECT_EQ(g.codeCell(table(ListSchema::PriceLst)), c.cell);
+        EXPECT_EQ(g.codeCell(table(ListTable::Products)), c.cell);
     }
 }
 
@@ -265,7 +265,7 @@ TEST_F(ProductGridTest, CommaDecimalsAndSymbolAfterTheAmount)
 
 TEST_F(ProductGridTest, MissingOptionSetGivesNoListAndAnEmptyOptionText)
 {
-    add(ListSchema::SelOpts, {{"OPTID", 1}, {"DISPTITLE", "Colour"}, {"OPTIONS", "Red"}});
+    add(ListTable::OptionSets, {{"OPTID", 1}, {"DISPTITLE", "Colour"}, {"OPTIONS", "Red"}});
     addProduct({{"OPTID1", 42}, {"NL1", true}, {"OPTID2", 1}});
     settings.setDisplayOrder({"Description", "Qty", "", "", ""});
     const QStringList lines = row(ShopSide::Retail, 0);
@@ -293,7 +293,7 @@ TEST_F(ProductGridTest, NamesAndMemoLinesAreTrimmed)
 
 TEST_F(ProductGridTest, EmptyOptionListAndMemoLines)
 {
-    add(ListSchema::SelOpts, {{"OPTID", 3}, {"DISPTITLE", "Engraving"}});
+    add(ListTable::OptionSets, {{"OPTID", 3}, {"DISPTITLE", "Engraving"}});
     addProduct({{"OPTID4", 3}});
     settings.setDisplayOrder({"Description", "", "", "", ""});
     EXPECT_EQ(row(ShopSide::Retail, 0),

@@ -107,8 +107,8 @@ TEST_F(KilledRunTest, EveryFileIsOldOrNewAndTheNextRunRemovesTheLeftovers)
 {
     newList();
     withOpenList([&] {
-        Table& categories = *data->table(ListSchema::CatPics);
-        Table& products = *data->table(ListSchema::PriceLst);
+        Table& categories = *data->table(ListTable::Categories);
+        Table& products = *data->table(ListTable::Products);
         for (int id = 1; id <= 150; ++id) {
             ASSERT_TRUE(categories.append() && categories.setValue(u"CATEGORY", QStringLiteral("Knits %1").arg(id)) &&
                         categories.setValue(u"CATID", id) && categories.post());

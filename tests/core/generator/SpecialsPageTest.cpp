@@ -21,8 +21,8 @@ protected:
         settings.setText(u"Spec/{S}DAdd", QStringLiteral("Buy"), ShopSide::Reseller);
         settings.setText(u"Spec/NTitle", QStringLiteral("Specials & Offers"));
         settings.setText(u"Spec/RTitle", QStringLiteral("Trade Specials"));
-        add(ListSchema::CatPics, {{"CATEGORY", "One"}, {"CATID", 1}});
-        add(ListSchema::CatPics, {{"CATEGORY", "Two"}, {"CATID", 2}});
+        add(ListTable::Categories, {{"CATEGORY", "One"}, {"CATID", 1}});
+        add(ListTable::Categories, {{"CATEGORY", "Two"}, {"CATID", 2}});
         addProduct({{"CODE", "A"}, {"CATID", 2}, {"NSPEC", true}});
         addProduct({{"CODE", "B"}, {"CATID", 1}, {"RSPEC", true}});
         addProduct({{"CODE", "C"}, {"CATID", 1}, {"NSPEC", true}, {"RSPEC", true}, {"DISPTYPE", 0}});
@@ -113,7 +113,7 @@ TEST_F(SpecialsPageTest, ResellerPageListsResellerSpecialsWithItsPrefix)
 
 TEST_F(SpecialsPageTest, NoSpecialsStillWritesThePage)
 {
-    clear(ListSchema::PriceLst);
+    clear(ListTable::Products);
     addProduct({{"CODE", "R"}, {"RSPEC", true}});
     settings.setIndex(u"COther/ShowBothCatPics", 4); // no picture: the title shows
     ASSERT_TRUE(ctx->reopenSpecials());

@@ -26,8 +26,8 @@ protected:
         list = dir.file(QStringLiteral("List"));
         ASSERT_TRUE(QDir().mkpath(list));
         QString error;
-        ASSERT_TRUE(Table::create(path(kProducts), fields(PriceLst), &error)) << error.toStdString();
-        ASSERT_TRUE(Table::create(path(kRanges), fields(NShip), &error)) << error.toStdString();
+        ASSERT_TRUE(Table::create(path(kProducts), fields(ListTable::Products), &error)) << error.toStdString();
+        ASSERT_TRUE(Table::create(path(kRanges), fields(ListTable::RetailShipping), &error)) << error.toStdString();
         write(path(kProducts), path(kRanges), {"OLD-1", "OLD-2"}, 5);
         zt::test::writeFile(path(QStringLiteral("PriceLst.Mdx")), "stale index");
         zt::test::writeFile(path(QStringLiteral("SHTable.Dat")), "old shipping");

@@ -63,7 +63,7 @@ protected:
 
     QString native(const QString& relative) const { return folder.native(relative); }
 
-    qint64 rows(int column)
+    qint64 rows(ListTable column)
     {
         Table* t = data->table(column);
         return t ? t->rowCount() : -1;
@@ -103,7 +103,7 @@ TEST_F(ListsTest, NewFillsTheFolderFromEitherTemplateSet)
     for (const QString& list : {sample, empty}) {
         for (const char* sub : {"cgi-bin", "html inserts", "image files", "Upload Files\\tradeacc"})
             EXPECT_TRUE(QFileInfo(native(list + QString::fromLatin1(sub))).isDir()) << sub;
-        for (int column = 0; column < ListSchema::kTableCount; ++column)
+        for (ListTable column : ListSchema::tableCopyOrder())
             EXPECT_TRUE(QFileInfo::exists(native(list + ListSchema::fileName(ListSchema::ListNameSet, column))))
                 << ListSchema::fileName(ListSchema::ListNameSet, column).toStdString();
         const QStringList left =
@@ -113,21 +113,21 @@ TEST_F(ListsTest, NewFillsTheFolderFromEitherTemplateSet)
     }
     data->selectList(sample, nullptr);
     EXPECT_EQ(open([&] {
-                  data->table(ListSchema::PriceLst)->clearRange();
-                  EXPECT_GT(rows(ListSchema::PriceLst), 0);
-                  EXPECT_GT(rows(ListSchema::CatPics), 0);
+                  data->table(ListTable::Products)->clearRange();
+                  EXPECT_GT(rows(ListTable::Products), 0);
+                  EXPECT_GT(rows(ListTable::Categories), 0);
               }),
               ListOperations::Result::Done);
     data->selectList(QStringLiteral("Empty"), nullptr);
     EXPECT_EQ(data->calcMethod(), 3);
     EXPECT_EQ(open([&] {
-                  data->table(ListSchema::PriceLst)->clearRange();
-                  EXPECT_EQ(rows(ListSchema::PriceLst), 0);
-                  EXPECT_EQ(rows(ListSchema::CatPics), 0);
-                  EXPECT_GT(rows(ListSchema::NPDet), 0);
+                  data->table(ListTable::Products)->clearRange();
+                  EXPECT_EQ(rows(ListTable::Products), 0);
+                  EXPECT_EQ(rows(ListTable::Categories), 0);
+                  EXPECT_GT(rows(ListTable::RetailPersonalDetails), 0);
               }),
               ListOperations::Result::Done);
-    EXPECT_EQ(data->table(ListSchema::PriceLst), nullptr); // closed after the window
+    EXPECT_EQ(data->table(ListTable::Products), nullptr); // closed after the window
 }
 
 TEST_F(ListsTest, OpeningMakesMissingTablesAndTheInfoFileOnceAndPacks)
@@ -145,7 +145,7 @@ TEST_F(ListsTest, OpeningMakesMissingTablesAndTheInfoFileOnceAndPacks)
     // A product deleted in the window is gone from the file after the close.
     qint64 before = 0;
     ASSERT_EQ(open([&] {
-                  Table& prod = *data->table(ListSchema::PriceLst);
+                  Table& prod = *data->table(ListTable::Products);
                   prod.clearRange();
                   before = prod.rowCount();
                   prod.first();
@@ -224,7 +224,7 @@ TEST_F(ListsTest, ACorruptTableStopsTheOpeningWithItsName)
     EXPECT_FALSE(shown);
     EXPECT_TRUE(error.contains(QStringLiteral("PriceLst.Dbf"))) << error.toStdString();
     EXPECT_EQ(zt::test::readFile(products), before);
-    EXPECT_EQ(data->table(ListSchema::CatPics), nullptr); // what was opened is closed again
+    EXPECT_EQ(data->table(ListTable::Categories), nullptr); // what was opened is closed again
 }
 
 TEST_F(ListsTest, BackupTwiceKeepsOneCopyOfTheLatest)
@@ -342,7 +342,7 @@ TEST_F(ListsTest, AnOpenListsWritesWaitForTheListLockAndNameItsHolder)
     const QString list = newList(QStringLiteral("Shop"));
     qputenv("ZANTROVE_LOCK_WAIT_MS", "100");
     ASSERT_EQ(open([&] {
-                  Table& cats = *data->table(ListSchema::CatPics);
+                  Table& cats = *data->table(ListTable::Categories);
                   const pid_t holder = zt::test::holdListInChild(native(list), ListLock::Mode::Exclusive,
                                                                  QStringLiteral("import-products"));
                   ASSERT_GT(holder, 0);
@@ -466,27 +466,27 @@ TEST_F(UpgradeTest, MethodOneSharesSetsByTitleAndCategoriesGetKeys)
     QString error;
     ASSERT_EQ(open(
                   [&] {
-                      Table& cat = *data->table(ListSchema::CatPics);
+                      Table& cat = *data->table(ListTable::Categories);
                       QStringList cats;
                       for (cat.first(); !cat.atEnd(); cat.next())
                           cats.append(cat.text(u"CATEGORY") + QLatin1Char('=') + cat.text(u"CATID"));
                       // The product's category missing from the old table is added, then all get keys.
                       EXPECT_EQ(cats, (QStringList{"Tools=0", "Paint=1", "Garden=2"}));
-                      Table& prod = *data->table(ListSchema::PriceLst);
+                      Table& prod = *data->table(ListTable::Products);
                       prod.clearRange();
                       prod.setOrder({});
                       EXPECT_EQ(productOptions(prod), (QStringList{"H1:0/-1", "G1:0/1"}));
                       prod.first();
                       EXPECT_EQ(prod.number(u"WEIGHT"), 500);
                       EXPECT_NEAR(prod.number(u"NPriceInc"), 14, 1e-9);
-                      EXPECT_EQ(data->table(ListSchema::SelOpts)->rowCount(), 2);
-                      Table& ship = *data->table(ListSchema::NShip);
+                      EXPECT_EQ(data->table(ListTable::OptionSets)->rowCount(), 2);
+                      Table& ship = *data->table(ListTable::RetailShipping);
                       QStringList ranges;
                       for (ship.first(); !ship.atEnd(); ship.next())
                           ranges.append(ship.text(u"RangeTo") + QLatin1Char(':') + ship.text(u"A"));
                       // OField order: the bound of 0 in the middle became the open-ended row, last.
                       EXPECT_EQ(ranges, (QStringList{"5:1.5", "10:0", "-1:0"}));
-                      EXPECT_EQ(data->table(ListSchema::RShip)->rowCount(), 0);
+                      EXPECT_EQ(data->table(ListTable::ResellerShipping)->rowCount(), 0);
                   },
                   1, &error),
               ListOperations::Result::Done)
@@ -509,7 +509,7 @@ TEST_F(UpgradeTest, MethodTwoMakesASetPerProductAndShortShippingFile)
     QString error;
     ASSERT_EQ(open(
                   [&] {
-                      Table& prod = *data->table(ListSchema::PriceLst);
+                      Table& prod = *data->table(ListTable::Products);
                       prod.clearRange();
                       prod.setOrder({});
                       EXPECT_EQ(productOptions(prod), (QStringList{"H1:0/-1", "G1:1/2"}));
@@ -524,7 +524,7 @@ TEST_F(UpgradeTest, WithoutShippingFileTheTemplateRangesStay)
 {
     makeOldList(std::nullopt);
     QString error;
-    ASSERT_EQ(open([&] { EXPECT_GT(data->table(ListSchema::NShip)->rowCount(), 0); }, 1, &error),
+    ASSERT_EQ(open([&] { EXPECT_GT(data->table(ListTable::RetailShipping)->rowCount(), 0); }, 1, &error),
               ListOperations::Result::Done)
         << error.toStdString();
     EXPECT_EQ(data->registry()->text(u"RNSHIPOPT"), "F00F00");
@@ -542,7 +542,7 @@ TEST_F(UpgradeTest, AnUpgradeInPlaceBeforeTheRegistryWasMarkedIsTakenAsDone)
     const QByteArray upgraded = zt::test::readFile(products);
 
     // No option-set method is asked for, nothing is converted twice.
-    ASSERT_EQ(open([&] { EXPECT_EQ(data->table(ListSchema::CatPics)->rowCount(), 3); }, 0, &error),
+    ASSERT_EQ(open([&] { EXPECT_EQ(data->table(ListTable::Categories)->rowCount(), 3); }, 0, &error),
               ListOperations::Result::Done)
         << error.toStdString();
     EXPECT_EQ(reg.text(u"UGVERSION"), "2");

@@ -75,8 +75,9 @@ TEST(OldListBuilder, WritesTheOldTablesTheCheckoutTablesAndTheShippingFile)
     EXPECT_EQ(products->text(u"POpt1"), "Small\r\nLarge");
     EXPECT_EQ(products->text(u"PName2"), "");
 
-    for (int column : {zt::ListSchema::NDMeth, zt::ListSchema::NPDet, zt::ListSchema::NPMeth, zt::ListSchema::RDMeth,
-                       zt::ListSchema::RPDet, zt::ListSchema::RPMeth}) {
+    for (zt::ListTable column : {zt::ListTable::RetailDeliveryMethods, zt::ListTable::RetailPersonalDetails,
+                                 zt::ListTable::RetailPaymentMethods, zt::ListTable::ResellerDeliveryMethods,
+                                 zt::ListTable::ResellerPersonalDetails, zt::ListTable::ResellerPaymentMethods}) {
         const QString name = zt::ListSchema::fileName(zt::ListSchema::ListNameSet, column);
         auto t = openTable(folder + "/" + name);
         ASSERT_TRUE(t) << name.toStdString();

@@ -40,7 +40,7 @@ QString dbfSpec(const FieldList& fields)
     return specs.join(QStringLiteral("; "));
 }
 
-void writeDbf(const QString& path, int column, const QJsonArray& rows)
+void writeDbf(const QString& path, ListTable column, const QJsonArray& rows)
 {
     const QJsonObject spec{{"fields", dbfSpec(ListSchema::fields(column))}, {"rows", rows}};
     const auto r = zt::test::runPythonPeer(
@@ -50,7 +50,7 @@ void writeDbf(const QString& path, int column, const QJsonArray& rows)
 }
 
 // pxpeer's input: a tab-separated field line, then the rows.
-void writeDb(const QString& folder, const QString& path, int column, const QStringList& rows)
+void writeDb(const QString& folder, const QString& path, ListTable column, const QStringList& rows)
 {
     QStringList header;
     for (const FieldDef& f : ListSchema::fields(column))
@@ -76,7 +76,7 @@ TEST(PeerList, TablesWrittenByOtherToolsOpenAsAList)
     ASSERT_TRUE(QDir().mkpath(list));
 
     using namespace ListSchema;
-    writeDbf(list + QStringLiteral("PriceLst.Dbf"), PriceLst,
+    writeDbf(list + QStringLiteral("PriceLst.Dbf"), ListTable::Products,
              {QJsonObject{{"CODE", "W1"},
                           {"PRODUCT", "Woolly hat"},
                           {"CATID", 3},
@@ -91,20 +91,20 @@ TEST(PeerList, TablesWrittenByOtherToolsOpenAsAList)
                           {"OPTID4", -1},
                           {"PDESC", "Warm.\r\nHand made."},
                           {"DISPTYPE", 2}}});
-    writeDbf(list + QStringLiteral("CatPics.Dbf"), CatPics,
+    writeDbf(list + QStringLiteral("CatPics.Dbf"), ListTable::Categories,
              {QJsonObject{{"CATEGORY", "Hats"}, {"CATID", 3}, {"NABOUT", "Hats for cold days"}}});
-    writeDbf(list + QStringLiteral("SelOpts.Dbf"), SelOpts,
+    writeDbf(list + QStringLiteral("SelOpts.Dbf"), ListTable::OptionSets,
              {QJsonObject{{"OPTID", 0}, {"DISPTITLE", "Size"}, {"OPTIONS", "Small\r\nLarge"}}});
-    writeDb(list, list + QStringLiteral("TaxRegions.db"), TaxRegions, {QStringLiteral("Home\t20\tT\tT")});
-    writeDb(list, list + QStringLiteral("TmpPriceDetails.db"), TmpPriceDetails,
+    writeDb(list, list + QStringLiteral("TaxRegions.db"), ListTable::TaxRegions, {QStringLiteral("Home\t20\tT\tT")});
+    writeDb(list, list + QStringLiteral("TmpPriceDetails.db"), ListTable::PriceSheet,
             {QStringLiteral("0\t0\t0\t1\t0\t0\t0\t0\tF")});
-    for (int column : {NDMeth, RDMeth})
+    for (ListTable column : {ListTable::RetailDeliveryMethods, ListTable::ResellerDeliveryMethods})
         writeDb(list, list + fileName(ListNameSet, column), column, {QStringLiteral("T\tPost\t2.5")});
-    for (int column : {NPDet, RPDet})
+    for (ListTable column : {ListTable::RetailPersonalDetails, ListTable::ResellerPersonalDetails})
         writeDb(list, list + fileName(ListNameSet, column), column, {QStringLiteral("T\tName\t40\t20")});
-    for (int column : {NPMeth, RPMeth})
+    for (ListTable column : {ListTable::RetailPaymentMethods, ListTable::ResellerPaymentMethods})
         writeDb(list, list + fileName(ListNameSet, column), column, {QStringLiteral("T\tCheque")});
-    for (int column : {NShip, RShip})
+    for (ListTable column : {ListTable::RetailShipping, ListTable::ResellerShipping})
         writeDb(list, list + fileName(ListNameSet, column), column,
                 {QStringLiteral("5\t0\t1\t2\t3\t4\t5\t6"), QStringLiteral("-1\t1\t2\t3\t4\t5\t6\t7")});
 
@@ -119,21 +119,22 @@ TEST(PeerList, TablesWrittenByOtherToolsOpenAsAList)
     NoMessages messages;
     ListOperations ops(data, messages);
     bool shown = false;
-    const auto result = ops.openPriceList([] { return 0; }, nullptr,
-                                          [&] {
-                                              shown = true;
-                                              Table& prod = *data.table(PriceLst);
-                                              EXPECT_EQ(prod.rowCount(), 1); // under the current category
-                                              EXPECT_EQ(prod.text(u"PDESC"), "Warm.\r\nHand made.");
-                                              EXPECT_NEAR(prod.number(u"NPriceInc"), 13.6, 1e-9);
-                                              EXPECT_EQ(data.table(NShip)->text(u"CalcRange"), "1 to 5");
-                                              auto specials = data.openSpecials(&error);
-                                              ASSERT_TRUE(specials);
-                                              EXPECT_TRUE(PriceListStore::firstSpecial(*specials));
-                                              EXPECT_EQ(specials->text(u"CODE"), "W1");
-                                              EXPECT_FALSE(PriceListStore::nextSpecial(*specials));
-                                          },
-                                          &error);
+    const auto result =
+        ops.openPriceList([] { return 0; }, nullptr,
+                          [&] {
+                              shown = true;
+                              Table& prod = *data.table(ListTable::Products);
+                              EXPECT_EQ(prod.rowCount(), 1); // under the current category
+                              EXPECT_EQ(prod.text(u"PDESC"), "Warm.\r\nHand made.");
+                              EXPECT_NEAR(prod.number(u"NPriceInc"), 13.6, 1e-9);
+                              EXPECT_EQ(data.table(ListTable::RetailShipping)->text(u"CalcRange"), "1 to 5");
+                              auto specials = data.openSpecials(&error);
+                              ASSERT_TRUE(specials);
+                              EXPECT_TRUE(PriceListStore::firstSpecial(*specials));
+                              EXPECT_EQ(specials->text(u"CODE"), "W1");
+                              EXPECT_FALSE(PriceListStore::nextSpecial(*specials));
+                          },
+                          &error);
     EXPECT_EQ(result, ListOperations::Result::Done) << error.toStdString();
     EXPECT_TRUE(shown);
 }

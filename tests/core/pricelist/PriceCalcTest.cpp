@@ -23,32 +23,33 @@ TEST(PriceCalc, WorkedExampleUnderEachMethodBothWays)
 {
     for (const auto& e : kExamples) {
         SCOPED_TRACE(e.method);
-        const pc::SheetPrices s = pc::sheet({100, 10, 20, 10, 0, 0, false}, e.method);
-        EXPECT_NEAR(s.calcNMUpAmount, e.n, 1e-9);
-        EXPECT_NEAR(s.calcRMUpAmount, e.r, 1e-9);
-        EXPECT_NEAR(s.calcNTaxAmount, e.nTax, 1e-9);
-        EXPECT_NEAR(s.calcRTaxAmount, e.rTax, 1e-9);
-        EXPECT_NEAR(s.calcNExTax, e.nEx, 1e-9);
-        EXPECT_NEAR(s.calcRExTax, e.rEx, 1e-9);
-        EXPECT_NEAR(s.calcNTaxInc, e.nInc, 1e-9);
-        EXPECT_NEAR(s.calcRTaxInc, e.rInc, 1e-9);
+        const pc::SheetPrices s = pc::sheet({100, 10, {20, 10}, {0, 0}, false}, e.method);
+        EXPECT_NEAR(s.markUpAmount.retail, e.n, 1e-9);
+        EXPECT_NEAR(s.markUpAmount.reseller, e.r, 1e-9);
+        EXPECT_NEAR(s.taxAmount.retail, e.nTax, 1e-9);
+        EXPECT_NEAR(s.taxAmount.reseller, e.rTax, 1e-9);
+        EXPECT_NEAR(s.exTax.retail, e.nEx, 1e-9);
+        EXPECT_NEAR(s.exTax.reseller, e.rEx, 1e-9);
+        EXPECT_NEAR(s.taxInc.retail, e.nInc, 1e-9);
+        EXPECT_NEAR(s.taxInc.reseller, e.rInc, 1e-9);
 
         // Stored as the editor stores it, the product shows the same figures.
-        const pc::ProductPrices p = pc::product(100, 10.0 / 100 + 1, s.calcNMUpAmount, s.calcRMUpAmount, e.method);
+        const pc::ProductPrices p =
+            pc::product(100, 10.0 / 100 + 1, s.markUpAmount.retail, s.markUpAmount.reseller, e.method);
         EXPECT_NEAR(p.realTaxRate, 10, 1e-9);
-        EXPECT_NEAR(*p.nTaxAmount, e.nTax, 1e-9);
-        EXPECT_NEAR(*p.rTaxAmount, e.rTax, 1e-9);
-        EXPECT_NEAR(p.nPriceEx, e.nEx, 1e-9);
-        EXPECT_NEAR(p.rPriceEx, e.rEx, 1e-9);
-        EXPECT_NEAR(*p.nPriceInc, e.nInc, 1e-9);
-        EXPECT_NEAR(*p.rPriceInc, e.rInc, 1e-9);
-        EXPECT_NEAR(*p.actualNMarkUpRate, 20, 1e-9);
-        EXPECT_NEAR(*p.actualRMarkUpRate, 10, 1e-9);
+        EXPECT_NEAR(*p.taxAmount.retail, e.nTax, 1e-9);
+        EXPECT_NEAR(*p.taxAmount.reseller, e.rTax, 1e-9);
+        EXPECT_NEAR(p.priceEx.retail, e.nEx, 1e-9);
+        EXPECT_NEAR(p.priceEx.reseller, e.rEx, 1e-9);
+        EXPECT_NEAR(*p.priceInc.retail, e.nInc, 1e-9);
+        EXPECT_NEAR(*p.priceInc.reseller, e.rInc, 1e-9);
+        EXPECT_NEAR(*p.actualMarkUpRate.retail, 20, 1e-9);
+        EXPECT_NEAR(*p.actualMarkUpRate.reseller, 10, 1e-9);
 
         // Entered as amounts, the sheet gives back the rates.
-        const pc::SheetPrices a = pc::sheet({100, 10, 0, 0, e.n, e.r, true}, e.method);
-        EXPECT_NEAR(a.calcNMUpRate, 20, 1e-9);
-        EXPECT_NEAR(a.calcNTaxInc, e.nInc, 1e-9);
+        const pc::SheetPrices a = pc::sheet({100, 10, {0, 0}, {e.n, e.r}, true}, e.method);
+        EXPECT_NEAR(a.markUpRate.retail, 20, 1e-9);
+        EXPECT_NEAR(a.taxInc.retail, e.nInc, 1e-9);
     }
 }
 
@@ -56,19 +57,19 @@ TEST(PriceCalc, ZeroBuyPriceAndUnknownMethod)
 {
     for (int method : {1, 2, 3}) {
         const pc::ProductPrices p = pc::product(0, 1.1, 5, 3, method);
-        EXPECT_EQ(*p.actualNMarkUpRate, 0);
-        EXPECT_EQ(*p.actualRMarkUpRate, 0);
-        EXPECT_NEAR(*p.nPriceInc, method == 3 ? 5.5 : 5, 1e-12);
-        const pc::SheetPrices s = pc::sheet({0, 10, 0, 0, 5, 3, true}, method);
-        EXPECT_EQ(s.calcNMUpRate, 0);
-        EXPECT_EQ(s.calcRMUpRate, 0);
+        EXPECT_EQ(*p.actualMarkUpRate.retail, 0);
+        EXPECT_EQ(*p.actualMarkUpRate.reseller, 0);
+        EXPECT_NEAR(*p.priceInc.retail, method == 3 ? 5.5 : 5, 1e-12);
+        const pc::SheetPrices s = pc::sheet({0, 10, {0, 0}, {5, 3}, true}, method);
+        EXPECT_EQ(s.markUpRate.retail, 0);
+        EXPECT_EQ(s.markUpRate.reseller, 0);
     }
     const pc::ProductPrices p = pc::product(100, 1.1, 20, 10, 7);
-    EXPECT_FALSE(p.nTaxAmount.has_value());
-    EXPECT_FALSE(p.nPriceInc.has_value());
-    EXPECT_FALSE(p.actualNMarkUpRate.has_value());
+    EXPECT_FALSE(p.taxAmount.retail.has_value());
+    EXPECT_FALSE(p.priceInc.retail.has_value());
+    EXPECT_FALSE(p.actualMarkUpRate.retail.has_value());
     EXPECT_NEAR(p.realTaxRate, 10, 1e-9);
-    EXPECT_EQ(p.nPriceEx, 120);
+    EXPECT_EQ(p.priceEx.retail, 120);
 }
 
 TEST(PriceCalc, RegistryTexts)

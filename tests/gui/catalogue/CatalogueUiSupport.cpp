@@ -35,7 +35,7 @@ void OpenList::setRegistry(const char* field, const QVariant& value)
 
 int OpenList::productCount()
 {
-    auto all = Table::open(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst)), nullptr,
+    auto all = Table::open(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListTable::Products)), nullptr,
                            Table::Access::ReadOnly);
     return all ? static_cast<int>(all->rowCount()) : -1;
 }

@@ -36,9 +36,9 @@ protected:
     // Changes a field of the list's registry row (CALCMETH, TAXOPTION, DEFTAX, ...).
     void setRegistry(const char* field, const QVariant& value);
 
-    Table& products() { return *data->table(ListSchema::PriceLst); }
-    Table& categories() { return *data->table(ListSchema::CatPics); }
-    Table& optionSets() { return *data->table(ListSchema::SelOpts); }
+    Table& products() { return *data->table(ListTable::Products); }
+    Table& categories() { return *data->table(ListTable::Categories); }
+    Table& optionSets() { return *data->table(ListTable::OptionSets); }
     qint64 registryInteger(const char* field) { return data->registry()->integer(QString::fromLatin1(field)); }
     // Counts the products of the whole list (every category).
     int productCount();

@@ -79,7 +79,7 @@ protected:
     // The saved product with this code, read from disk.
     std::unique_ptr<Table> saved(const QString& code)
     {
-        auto t = Table::open(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst)),
+        auto t = Table::open(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListTable::Products)),
                              nullptr, Table::Access::ReadOnly);
         for (bool ok = t->first(); ok && !t->atEnd(); ok = t->next()) {
             if (t->text(u"CODE") == code)
@@ -290,14 +290,13 @@ TEST_F(ProductEditorTest, CancelAsksAndDiscardsEverything)
 {
     selectProduct(1, 0); // AC-201
     const QByteArray before =
-        readFile(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst)));
+        readFile(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListTable::Products)));
     runEditor(false, [&](ProductEditor* e) {
         type(e->nameBox(), QStringLiteral("Changed"));
         type(e->buyPriceBox(), QStringLiteral("99"));
         e->retailSpecialBox()->click();
         // Nothing reaches the file while the editor is open.
-        EXPECT_EQ(readFile(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst))),
-                  before);
+        EXPECT_EQ(readFile(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListTable::Products))), before);
         messages.answers = {false};
         e->cancelButton()->click();
         EXPECT_TRUE(e->isVisible());
@@ -306,7 +305,7 @@ TEST_F(ProductEditorTest, CancelAsksAndDiscardsEverything)
         EXPECT_FALSE(e->isVisible());
         EXPECT_EQ(messages.last(), QStringLiteral("question: Really Cancel Changes?"));
     });
-    EXPECT_EQ(readFile(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::PriceLst))), before);
+    EXPECT_EQ(readFile(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListTable::Products))), before);
 
     const int count = productCount();
     messages.answers = {true};

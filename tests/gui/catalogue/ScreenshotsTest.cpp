@@ -73,7 +73,7 @@ TEST(Screenshots, PageAndWindowsOnTheSampleList)
     ShippingTableDialog reseller(list.data(), messages, ShopSide::Reseller);
     save(reseller, QStringLiteral("shipping-table-reseller"));
 
-    Table& ranges = list.table(ListSchema::NShip);
+    Table& ranges = list.table(ListTable::RetailShipping);
     ASSERT_TRUE(ranges.first());
     ShippingRangeEditor range(ranges, messages);
     save(range, QStringLiteral("shipping-range-editor"));

@@ -30,7 +30,7 @@ protected:
 
     Table& ranges(ShopSide side)
     {
-        return list.table(side == ShopSide::Retail ? ListSchema::NShip : ListSchema::RShip);
+        return list.table(side == ShopSide::Retail ? ListTable::RetailShipping : ListTable::ResellerShipping);
     }
 
     // The grid's range texts, top to bottom.

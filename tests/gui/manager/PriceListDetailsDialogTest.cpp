@@ -37,7 +37,7 @@ protected:
     }
 
     Table& reg() { return *folder.data().registry(); }
-    Table& regions() { return *folder.data().table(ListSchema::TaxRegions); }
+    Table& regions() { return *folder.data().table(ListTable::TaxRegions); }
 
     // The regions as "Region rate use cantDelete" lines, in table order.
     QStringList regionRows()

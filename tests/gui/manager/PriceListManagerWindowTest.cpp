@@ -233,13 +233,13 @@ TEST_F(PriceListManagerWindowTest, OpeningAListShowsItsWindowWithTheTablesOpen)
     bool tablesOpen = false;
     window->setListWindow([&](PriceListManagerWindow::ListWindowKind kind) {
         shown.append(kind);
-        tablesOpen = folder.data().table(ListSchema::PriceLst) && folder.data().table(ListSchema::CatPics);
+        tablesOpen = folder.data().table(ListTable::Products) && folder.data().table(ListTable::Categories);
     });
     window->button(QStringLiteral("productDetailsButton"))->click();
     window->button(QStringLiteral("shopGenerationButton"))->click();
     EXPECT_EQ(shown, (QList<int>{PriceListManagerWindow::ProductDetails, PriceListManagerWindow::ShopGeneration}));
     EXPECT_TRUE(tablesOpen);
-    EXPECT_EQ(folder.data().table(ListSchema::PriceLst), nullptr); // closed again
+    EXPECT_EQ(folder.data().table(ListTable::Products), nullptr); // closed again
     EXPECT_TRUE(messages.log.isEmpty()) << messages.log.join(u'\n').toStdString();
     EXPECT_FALSE(window->hasEnded());
 }

@@ -74,7 +74,7 @@ TEST_F(ShopWindowTest, TheProgressWindowCountsEveryFileOfTheRun)
 
     // The window's list is the run's: the pages the paths name, and the order script where it lies with them.
     const ShopSettings s = window->settings();
-    const int categories = int(data->table(ListSchema::CatPics)->rowCount());
+    const int categories = int(data->table(ListTable::Categories)->rowCount());
     const ShopPaths paths(s);
     QStringList expected = expectedShopFiles(s, categories);
     EXPECT_EQ(expected, paths.pageFiles(categories));
@@ -103,7 +103,7 @@ TEST_F(ShopWindowTest, CheckoutGridsEditTheirTablesDirectly)
     auto window = newWindow();
     CheckoutTableGrid* grid = window->checkoutGrid(QStringLiteral("RDMeth"));
     ASSERT_NE(grid, nullptr);
-    Table& table = *data->table(ListSchema::RDMeth);
+    Table& table = *data->table(ListTable::ResellerDeliveryMethods);
     const qint64 rowsBefore = table.rowCount();
     ASSERT_EQ(grid->model()->rowCount(), int(rowsBefore));
 

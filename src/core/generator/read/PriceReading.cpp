@@ -3,6 +3,7 @@
 #include "core/generator/GenerationContext.h"
 #include "core/generator/read/ProductRows.h"
 #include "core/generator/render/PageWriters.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
@@ -13,8 +14,8 @@ PriceReading::PriceReading(PriceListStore& data, GenerationContext& ctx)
 {
     ProductRows* rows = ctx.productRows();
     Table* specials = ctx.specials();
-    Table* products = data.table(ListSchema::PriceLst);
-    if (!rows || !specials || !products || !data.table(ListSchema::CatPics)) {
+    Table* products = data.table(ListTable::Products);
+    if (!rows || !specials || !products || !data.table(ListTable::Categories)) {
         m_plan.setPages(0, {QStringLiteral("The category and product tables of the list are not open")});
         m_plan.endSpecials({QStringLiteral("The product rows of the run are not kept")});
         return;
@@ -25,7 +26,7 @@ PriceReading::PriceReading(PriceListStore& data, GenerationContext& ctx)
     // its first pages meanwhile.
     m_scanThread = std::thread([this, specials] {
         scanSpecials(*specials, m_specials);
-        m_firstOrdered = specials->setOrder({QStringLiteral("CATID")});
+        m_firstOrdered = specials->setOrder({field::CategoryId.toString()});
     });
     ReadFailure end;
     m_list = collectCategories(data, &end);
@@ -38,7 +39,7 @@ PriceReading::PriceReading(PriceListStore& data, GenerationContext& ctx)
     if (m_second) {
         m_secondReader.prepareFor(*m_second);
         m_secondThread = std::thread([this, rows] {
-            if (m_second->setOrder({QStringLiteral("CATID")}))
+            if (m_second->setOrder({field::CategoryId.toString()}))
                 readPages(*m_second, m_secondReader, *rows, m_list, m_next, m_plan);
         });
     }

@@ -2,6 +2,7 @@
 // the run's rows, and the list's option sets. Nothing here writes output: the rows may be read on one thread while
 // another writes pages.
 #include "core/generator/render/ProductGrid.h"
+#include "core/pricelist/ListFields.h"
 
 #include "core/base/CodePage.h"
 #include "core/generator/GenerationContext.h"
@@ -24,21 +25,21 @@ const ProductGrid::Fields& ProductGrid::fieldsOf(const Table& product) const
         return m_fields;
     Fields f;
     f.table = &product;
-    f.code = product.fieldIndex(u"CODE");
-    f.product = product.fieldIndex(u"PRODUCT");
-    f.pdesc = product.fieldIndex(u"PDESC");
-    f.thumbnail = product.fieldIndex(u"THUMBNAIL");
-    f.useBoth = product.fieldIndex(u"USEBOTH");
-    f.url = product.fieldIndex(u"URLADDRESS");
-    f.dispType = product.fieldIndex(u"DISPTYPE");
-    f.weight = product.fieldIndex(u"WEIGHT");
-    f.qtyWeight = product.fieldIndex(u"QTYWEIGHT");
-    f.buyPrice = product.fieldIndex(u"BUYPRICE");
-    f.taxRate = product.fieldIndex(u"TAXRATE");
-    f.retailMarkUp = product.fieldIndex(u"NORMALMU");
-    f.resellerMarkUp = product.fieldIndex(u"RESELLERMU");
-    f.ship[0] = product.fieldIndex(u"NSHIP");
-    f.ship[1] = product.fieldIndex(u"RSHIP");
+    f.code = product.fieldIndex(field::ProductCode);
+    f.product = product.fieldIndex(field::ProductName);
+    f.pdesc = product.fieldIndex(field::Description);
+    f.thumbnail = product.fieldIndex(field::Thumbnail);
+    f.useBoth = product.fieldIndex(field::DisplayBoth);
+    f.url = product.fieldIndex(field::UrlAddress);
+    f.dispType = product.fieldIndex(field::QuantityType);
+    f.weight = product.fieldIndex(field::Weight);
+    f.qtyWeight = product.fieldIndex(field::QuantityWeight);
+    f.buyPrice = product.fieldIndex(field::BuyPrice);
+    f.taxRate = product.fieldIndex(field::TaxRate);
+    f.retailMarkUp = product.fieldIndex(field::RetailMarkup);
+    f.resellerMarkUp = product.fieldIndex(field::ResellerMarkup);
+    f.ship[0] = product.fieldIndex(field::RetailShipping);
+    f.ship[1] = product.fieldIndex(field::ResellerShipping);
     for (int k = 0; k < 4; ++k) {
         f.optId[k] = product.fieldIndex(QString(QStringLiteral("OPTID") + QString::number(k + 1)));
         f.newLine[k] = product.fieldIndex(QString(QStringLiteral("NL") + QString::number(k + 1)));
@@ -127,10 +128,10 @@ bool ProductGrid::readRow(const Table& product, ProductRow* row, QString* bad) c
     const PriceCalc::ProductPrices prices =
         PriceCalc::product(product.number(f.buyPrice), product.number(f.taxRate), product.number(f.retailMarkUp),
                            product.number(f.resellerMarkUp), f.method);
-    row->priceInc[0] = prices.nPriceInc.value_or(0.0);
-    row->priceInc[1] = prices.rPriceInc.value_or(0.0);
-    row->priceEx[0] = prices.nPriceEx;
-    row->priceEx[1] = prices.rPriceEx;
+    row->priceInc[0] = prices.priceInc.retail.value_or(0.0);
+    row->priceInc[1] = prices.priceInc.reseller.value_or(0.0);
+    row->priceEx[0] = prices.priceEx.retail;
+    row->priceEx[1] = prices.priceEx.reseller;
     row->ship[0] = product.number(f.ship[0]);
     row->ship[1] = product.number(f.ship[1]);
     return true;
@@ -181,13 +182,13 @@ bool ProductGrid::loadOptionSets()
 {
     using pagebytes::Escape;
     m_optionSetsLoaded = true;
-    if (!m_ctx.data().table(ListSchema::SelOpts)) {
+    if (!m_ctx.data().table(ListTable::OptionSets)) {
         m_optionSetsFailed = true;
         m_optionSetsError = QStringLiteral("The option set table of the list is not open");
         return false;
     }
     // A table of its own: the cursor of the list's option set table stays where the windows have it.
-    const std::unique_ptr<Table> own = m_ctx.openReadOnly(ListSchema::SelOpts, &m_optionSetsError);
+    const std::unique_ptr<Table> own = m_ctx.openReadOnly(ListTable::OptionSets, &m_optionSetsError);
     Table* sets = own.get();
     if (!sets) {
         m_optionSetsFailed = true;
@@ -196,13 +197,13 @@ bool ProductGrid::loadOptionSets()
     const QByteArray eol = m_ctx.out().lineEndBytes();
     // The first set of an identifier is the one found when the table is read from its first row.
     for (bool row = sets->first(); row; row = sets->next()) {
-        const qint64 id = sets->integer(u"OPTID");
+        const qint64 id = sets->integer(field::OptionSetId);
         if (m_optionSets.contains(id))
             continue;
         OptionSet set;
-        set.title = sets->text(u"DISPTITLE");
-        if (!sets->isNull(u"OPTIONS"))
-            set.options = textLines(sets->text(u"OPTIONS"));
+        set.title = sets->text(field::OptionSetTitle);
+        if (!sets->isNull(field::OptionLines))
+            set.options = textLines(sets->text(field::OptionLines));
         // The selection list and the add button's title as page bytes, made once for every row that uses the set.
         const auto encode = [&set](QByteArray& into, QStringView text, Escape escape) {
             if (!pagebytes::append(into, text, escape, nullptr) && set.unencodable.isEmpty())

@@ -1,5 +1,6 @@
 // The tax rate array, the shipping script and the price script of a shop side's frameset page.
 #include "core/generator/render/CartScriptWriter.h"
+#include "core/pricelist/ListFields.h"
 
 #include "core/generator/GenerationContext.h"
 #include "core/generator/render/EmitHelpers.h"
@@ -133,7 +134,7 @@ private:
 int listTaxOption(GenerationContext& ctx)
 {
     Table* registry = ctx.data().registry();
-    return registry && !registry->isNull(u"TAXOPTION") ? static_cast<int>(registry->integer(u"TAXOPTION")) : 0;
+    return registry && !registry->isNull(field::TaxOption) ? static_cast<int>(registry->integer(field::TaxOption)) : 0;
 }
 
 namespace {
@@ -141,7 +142,7 @@ namespace {
 QString shipOption(GenerationContext& ctx, int position)
 {
     Table* registry = ctx.data().registry();
-    const QString options = registry ? registry->text(u"RNSHIPOPT") : QString();
+    const QString options = registry ? registry->text(field::ShippingOptions) : QString();
     return options.size() >= position ? QString(options[position - 1]) : QStringLiteral("0");
 }
 } // namespace
@@ -180,7 +181,7 @@ bool writeTaxRateArray(GenerationContext& ctx)
     // The regions in use, those that cannot be deleted first, then by name: the order of the checkout page's list.
     QString error;
     const auto regions =
-        Table::open(ctx.data().listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::TaxRegions)), &error,
+        Table::open(ctx.data().listPath(ListSchema::fileName(ListSchema::ListNameSet, ListTable::TaxRegions)), &error,
                     Table::Access::ReadOnly);
     if (!regions)
         return ctx.fail(error);
@@ -213,7 +214,7 @@ bool writeTaxRateArray(GenerationContext& ctx)
 
 bool writeShippingScript(GenerationContext& ctx, ShopSide side)
 {
-    Table* ranges = ctx.listTable(side == ShopSide::Retail ? ListSchema::NShip : ListSchema::RShip);
+    Table* ranges = ctx.listTable(ListSchema::shipping(side));
     if (!ranges)
         return ctx.fail(QStringLiteral("The shipping tables of the list are not open"));
     if (!ctx.line(u"var sht = new Array(0,0,0,0,0,0);"))

@@ -4,6 +4,7 @@
 #include "core/generator/read/PricePagePlan.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/generator/render/ProductGrid.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 
@@ -12,17 +13,17 @@ namespace zt {
 std::vector<PlannedCategory> collectCategories(PriceListStore& data, ReadFailure* end)
 {
     std::vector<PlannedCategory> list;
-    Table* categories = data.table(ListSchema::CatPics);
+    Table* categories = data.table(ListTable::Categories);
     if (!categories) {
         *end = {QStringLiteral("The category and product tables of the list are not open")};
         return list;
     }
-    const int id = categories->fieldIndex(u"CATID");
-    const int picture = categories->fieldIndex(u"PICFILE");
-    const int title = categories->fieldIndex(u"CATEGORY");
-    const int insert1[2] = {categories->fieldIndex(u"NHTML1"), categories->fieldIndex(u"RHTML1")};
-    const int insert2[2] = {categories->fieldIndex(u"NHTML2"), categories->fieldIndex(u"RHTML2")};
-    const int about[2] = {categories->fieldIndex(u"NABOUT"), categories->fieldIndex(u"RABOUT")};
+    const int id = categories->fieldIndex(field::CategoryId);
+    const int picture = categories->fieldIndex(field::CategoryPicture);
+    const int title = categories->fieldIndex(field::CategoryName);
+    const int insert1[2] = {categories->fieldIndex(field::RetailHtml1), categories->fieldIndex(field::ResellerHtml1)};
+    const int insert2[2] = {categories->fieldIndex(field::RetailHtml2), categories->fieldIndex(field::ResellerHtml2)};
+    const int about[2] = {categories->fieldIndex(field::RetailAbout), categories->fieldIndex(field::ResellerAbout)};
     // The cursor of the category table is put back where it stood.
     const qint64 startRow = categories->row();
     for (bool row = categories->first(); row; row = categories->next()) {
@@ -54,7 +55,7 @@ void readPages(Table& products, ProductGrid& reader, ProductRows& rows, const st
         PlannedPage page;
         page.parts[0] = category.parts[0];
         page.parts[1] = category.parts[1];
-        if (products.setRange(u"CATID", category.id)) {
+        if (products.setRange(field::CategoryId, category.id)) {
             for (bool product = products.first(); product; product = products.next()) {
                 QString bad;
                 if (!reader.readInto(products, rows, &bad)) {
@@ -76,14 +77,14 @@ void readPages(Table& products, ProductGrid& reader, ProductRows& rows, const st
 
 void readCategoryPages(PriceListStore& data, ProductGrid& reader, ProductRows& rows, PricePagePlan& plan)
 {
-    if (!data.table(ListSchema::PriceLst) || !data.table(ListSchema::CatPics))
+    if (!data.table(ListTable::Products) || !data.table(ListTable::Categories))
         return plan.setPages(0, {QStringLiteral("The category and product tables of the list are not open")});
     // A product table of its own: the list's stays as the windows show it.
     QString error;
     const std::unique_ptr<Table> products = data.openSpecials(&error);
     if (!products)
         return plan.setPages(0, {error});
-    if (!products->setOrder({QStringLiteral("CATID")}))
+    if (!products->setOrder({field::CategoryId.toString()}))
         return plan.setPages(0, {products->errorString()});
     rows.reserve(products->slotCount());
     ReadFailure end;

@@ -4,6 +4,7 @@
 #include "core/generator/render/EmitHelpers.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/generator/render/ProductGrid.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
@@ -108,9 +109,9 @@ private:
         return QStringLiteral("<TR><TD ALIGN=RIGHT><B><FONT COLOR=\"") + labelCol + QStringLiteral("\">") + caption +
                QStringLiteral("</FONT></B></TD>");
     }
-    Table* sideTable(int retailColumn, int resellerColumn)
+    Table* sideTable(ListTable table)
     {
-        Table* t = ctx.listTable(side == ShopSide::Retail ? retailColumn : resellerColumn);
+        Table* t = ctx.listTable(table);
         if (!t)
             ctx.fail(QStringLiteral("The checkout tables of the list are not open"));
         return t;
@@ -119,7 +120,7 @@ private:
 
     bool writeDetails()
     {
-        Table* details = sideTable(ListSchema::NPDet, ListSchema::RPDet);
+        Table* details = sideTable(ListSchema::personalDetails(side));
         if (!details)
             return false;
         // Fields are numbered by the row's place among all rows, used or not; the cart script reads the same numbers.
@@ -141,7 +142,7 @@ private:
     // names are written as HTML text that the browser gives back unchanged.
     bool writePaymentMethods()
     {
-        Table* methods = sideTable(ListSchema::NPMeth, ListSchema::RPMeth);
+        Table* methods = sideTable(ListSchema::paymentMethods(side));
         if (!methods ||
             !ctx.line(label(text(setting::PaymentMethodsTitle)) + QStringLiteral("<TD><SELECT NAME=\"paymethods\">")))
             return false;
@@ -154,7 +155,7 @@ private:
 
     bool writeDeliveryMethods()
     {
-        Table* methods = sideTable(ListSchema::NDMeth, ListSchema::RDMeth);
+        Table* methods = sideTable(ListSchema::deliveryMethods(side));
         if (!methods || !ctx.line(label(text(setting::DeliveryMethodsTitle)) +
                                   QStringLiteral("<TD><SELECT NAME=\"delivmethods\">")))
             return false;
@@ -174,7 +175,7 @@ private:
     bool writeTaxLists()
     {
         Table* registry = ctx.data().registry();
-        const bool regional = registry && registry->integer(u"TAXOPTION") == 1;
+        const bool regional = registry && registry->integer(field::TaxOption) == 1;
         const QString title = label(shopperText(text(setting::TaxQuestion))) + QStringLiteral("<TD>");
         if (s.flag(setting::ShowExTaxPrices)) {
             if ((regional && !ctx.line(u"<!--")) || !ctx.line(title) || !ctx.line(u"<SELECT NAME=\"taxinc\">") ||
@@ -192,7 +193,7 @@ private:
     {
         QString error;
         const auto regions =
-            Table::open(ctx.data().listPath(ListSchema::fileName(ListSchema::ListNameSet, ListSchema::TaxRegions)),
+            Table::open(ctx.data().listPath(ListSchema::fileName(ListSchema::ListNameSet, ListTable::TaxRegions)),
                         &error, Table::Access::ReadOnly);
         if (!regions)
             return ctx.fail(error);

@@ -89,9 +89,9 @@ private:
     {
         return QLatin1Char('\'') + scriptLiteral(padLeft(caption, 30), QLatin1Char('\'')) + QStringLiteral(": '");
     }
-    Table* sideTable(int retailColumn, int resellerColumn)
+    Table* sideTable(ListTable table)
     {
-        Table* t = ctx.listTable(retail ? retailColumn : resellerColumn);
+        Table* t = ctx.listTable(table);
         if (!t)
             ctx.fail(QStringLiteral("The checkout tables of the list are not open"));
         return t;
@@ -100,7 +100,7 @@ private:
     // The detail rows: the names of those in use, and the position (from 1, among all rows) of each of them.
     bool readDetails()
     {
-        Table* details = sideTable(ListSchema::NPDet, ListSchema::RPDet);
+        Table* details = sideTable(ListSchema::personalDetails(side));
         if (!details)
             return false;
         int m = 0;
@@ -135,7 +135,7 @@ private:
 
     bool writeDeliveryCharges()
     {
-        Table* methods = sideTable(ListSchema::NDMeth, ListSchema::RDMeth);
+        Table* methods = sideTable(ListSchema::deliveryMethods(side));
         if (!methods)
             return false;
         QString text = QStringLiteral("var dmadd = new Array(");

@@ -3,6 +3,7 @@
 #include "core/generator/GenerationContext.h"
 #include "core/generator/render/EmitHelpers.h"
 #include "core/generator/render/PageWriters.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
@@ -42,15 +43,15 @@ struct NavBlocks {
         if (!ctx.line(u"<SELECT NAME=\"sel1\">") ||
             !ctx.line(QStringLiteral("<OPTION SELECTED>") + s.text(setting::GridTitle, side)))
             return false;
-        if (!ctx.data().table(ListSchema::CatPics))
+        if (!ctx.data().table(ListTable::Categories))
             return ctx.fail(QStringLiteral("The category table of the list is not open"));
         // A category table of its own: the list's cursor stays where the windows have it.
         QString error;
-        const std::unique_ptr<Table> categories = ctx.openReadOnly(ListSchema::CatPics, &error);
+        const std::unique_ptr<Table> categories = ctx.openReadOnly(ListTable::Categories, &error);
         if (!categories)
             return ctx.fail(error);
         for (bool row = categories->first(); row; row = categories->next()) {
-            if (!ctx.line(QStringLiteral("<OPTION>") + categories->text(u"CATEGORY")))
+            if (!ctx.line(QStringLiteral("<OPTION>") + categories->text(field::CategoryName)))
                 return false;
         }
         if (!categories->errorString().isEmpty())

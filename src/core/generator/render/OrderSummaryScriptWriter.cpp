@@ -304,7 +304,7 @@ private:
             !lines({QStringLiteral("  '") + text(setting::OrderDetailsHeading) + QStringLiteral("'+cr+"),
                     QStringLiteral("  '") + kRule + QStringLiteral("'+cr+")}))
             return false;
-        Table* details = ctx.listTable(retail ? ListSchema::NPDet : ListSchema::RPDet);
+        Table* details = ctx.listTable(ListSchema::personalDetails(side));
         if (!details)
             return ctx.fail(QStringLiteral("The checkout tables of the list are not open"));
         int used = 0;

@@ -4,6 +4,7 @@
 #include "core/generator/read/PricePagePlan.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/generator/render/ProductGrid.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
@@ -13,8 +14,8 @@ namespace zt {
 
 void scanSpecials(Table& specials, SpecialsScan& scan)
 {
-    const int retail = specials.fieldIndex(u"NSPEC");
-    const int reseller = specials.fieldIndex(u"RSPEC");
+    const int retail = specials.fieldIndex(field::RetailSpecial);
+    const int reseller = specials.fieldIndex(field::ResellerSpecial);
     for (bool row = PriceListStore::firstSpecial(specials); row; row = PriceListStore::nextSpecial(specials)) {
         scan.found.push_back({specials.slot(), specials.logical(retail), specials.logical(reseller)});
         scan.tableRows.push_back(specials.row());
