@@ -541,7 +541,7 @@ bool DbfFile::beforeWrite()
     return true;
 }
 
-bool DbfFile::write(qint64 n, QByteArray& raw, const QHash<int, QVariant>& memos, qint64* written)
+bool DbfFile::write(qint64 n, QByteArray& raw, const QMap<int, QVariant>& memos, qint64* written)
 {
     if (raw.size() != m_recordLength)
         return fault(QStringLiteral("a record must be %1 bytes, not %2").arg(m_recordLength).arg(raw.size()));

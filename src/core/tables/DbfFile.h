@@ -69,7 +69,7 @@ public:
     QByteArray blankRecord() const override;
     bool encode(QByteArray& raw, int field, const QVariant& value) override;
     bool checkMemo(int field, const QVariant& value) override;
-    bool write(qint64 n, QByteArray& raw, const QHash<int, QVariant>& memos, qint64* written = nullptr) override;
+    bool write(qint64 n, QByteArray& raw, const QMap<int, QVariant>& memos, qint64* written = nullptr) override;
     bool remove(qint64 n) override;
     bool removeRenumbers() const override { return false; }
     bool pack() override;

@@ -614,7 +614,7 @@ bool ParadoxFile::checkWritable()
     return true;
 }
 
-bool ParadoxFile::write(qint64 n, QByteArray& raw, const QHash<int, QVariant>& memos, qint64* written)
+bool ParadoxFile::write(qint64 n, QByteArray& raw, const QMap<int, QVariant>& memos, qint64* written)
 {
     if (!checkWritable())
         return false;

@@ -185,7 +185,7 @@ private:
     State m_state = State::Browse;
     QByteArray m_buffer;
     QByteArray m_original;
-    QHash<int, QVariant> m_memos;
+    QMap<int, QVariant> m_memos;
 };
 
 } // namespace zt

@@ -4,7 +4,7 @@
 #include "core/tables/FieldDef.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -64,7 +64,7 @@ public:
     // stored first and their references put into raw, then the record is written.
     // dBASE writes the record in place; Paradox rewrites the file through a
     // temporary file. On success *written (if given) is the slot written.
-    virtual bool write(qint64 n, QByteArray& raw, const QHash<int, QVariant>& memos, qint64* written = nullptr) = 0;
+    virtual bool write(qint64 n, QByteArray& raw, const QMap<int, QVariant>& memos, qint64* written = nullptr) = 0;
     // dBASE: sets the deletion mark (the record stays until pack).
     // Paradox: removes the record; later slots move down by one.
     virtual bool remove(qint64 n) = 0;

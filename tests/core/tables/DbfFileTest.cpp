@@ -49,7 +49,7 @@ int fieldOffset(const DbfFile& t, int field)
 }
 
 // Puts a row's values into raw (memo values into memos); fails the test on a refusal.
-void encodeRow(DbfFile& t, QByteArray& raw, QHash<int, QVariant>& memos, const QVariantMap& row)
+void encodeRow(DbfFile& t, QByteArray& raw, QMap<int, QVariant>& memos, const QVariantMap& row)
 {
     for (auto it = row.cbegin(); it != row.cend(); ++it) {
         const int f = fieldIndex(t, it.key());
@@ -63,7 +63,7 @@ void encodeRow(DbfFile& t, QByteArray& raw, QHash<int, QVariant>& memos, const Q
 void appendRow(DbfFile& t, const QVariantMap& row)
 {
     QByteArray raw = t.blankRecord();
-    QHash<int, QVariant> memos;
+    QMap<int, QVariant> memos;
     encodeRow(t, raw, memos, row);
     qint64 written = -1;
     ASSERT_TRUE(t.write(t.slotCount(), raw, memos, &written)) << t.errorString().toStdString();
@@ -75,7 +75,7 @@ void editRow(DbfFile& t, qint64 n, const QVariantMap& changes)
     const char* slot = t.slot(n);
     ASSERT_NE(slot, nullptr) << t.errorString().toStdString();
     QByteArray raw(slot, t.recordLength());
-    QHash<int, QVariant> memos;
+    QMap<int, QVariant> memos;
     encodeRow(t, raw, memos, changes);
     ASSERT_TRUE(t.write(n, raw, memos)) << t.errorString().toStdString();
 }

@@ -72,7 +72,7 @@ bool put(DbfFile& t, qint64 n, const QVariantMap& values, QByteArray raw = {})
 {
     if (raw.isEmpty())
         raw = n < t.slotCount() ? QByteArray(t.slot(n), t.recordLength()) : t.blankRecord();
-    QHash<int, QVariant> memos;
+    QMap<int, QVariant> memos;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const int f = field(t, it.key().toLatin1().constData());
         if (t.fields()[f].kind == zt::FieldKind::Memo)
