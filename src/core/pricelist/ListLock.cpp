@@ -1,5 +1,7 @@
 #include "core/pricelist/ListLock.h"
 
+#include "core/tables/FileMapping.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -151,6 +153,7 @@ void ListLock::release()
             ::close(it->fd);
         }
         heldLists().erase(it);
+        FileMapping::releaseFolder(m_key);
     }
     m_key.clear();
 }
@@ -210,6 +213,9 @@ std::optional<ListLock> ListLock::acquire(const QString& folder, Mode mode, cons
             writeHolder(fd, mode, purpose);
     }
     heldLists().insert(key, Held{fd, mode, 1, purpose});
+    // While the list is held, no program that keeps to the lock cuts its files short (and this one never does in
+    // place): the tables mapped meanwhile need not check their files' length at every read.
+    FileMapping::holdFolder(key);
     ListLock lock;
     lock.m_key = key;
     return lock;

@@ -209,7 +209,7 @@ bool DbfFile::load(bool writable)
     }
     // Records are read where they lie when the system can map the file; a table of a few records is not worth it.
     if (size >= kWindowBytes)
-        m_map.map(int(m_file.handle()), size);
+        m_map.map(int(m_file.handle()), size, m_path);
     return true;
 }
 

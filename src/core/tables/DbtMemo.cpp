@@ -76,7 +76,7 @@ std::unique_ptr<DbtMemo> DbtMemo::open(const QString& path, Layout layout, bool 
         memo->m_blockSize = size;
     }
     if (memo->m_fileSize >= kReadChunk)
-        memo->m_map.map(int(memo->m_file.handle()), memo->m_fileSize);
+        memo->m_map.map(int(memo->m_file.handle()), memo->m_fileSize, memo->m_path);
     return memo;
 }
 

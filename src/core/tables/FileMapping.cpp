@@ -5,9 +5,43 @@
 #include <sys/stat.h>
 #endif
 
-namespace zt {
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 
-bool FileMapping::map(int fd, qint64 size)
+namespace zt {
+namespace {
+
+QMutex& heldMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QHash<QString, int>& heldFolders()
+{
+    static QHash<QString, int> h;
+    return h;
+}
+
+} // namespace
+
+void FileMapping::holdFolder(const QString& folder)
+{
+    QMutexLocker locker(&heldMutex());
+    ++heldFolders()[folder];
+}
+
+void FileMapping::releaseFolder(const QString& folder)
+{
+    QMutexLocker locker(&heldMutex());
+    auto it = heldFolders().find(folder);
+    if (it != heldFolders().end() && --*it <= 0)
+        heldFolders().erase(it);
+}
+
+bool FileMapping::map(int fd, qint64 size, const QString& path)
 {
     unmap();
 #ifdef Q_OS_UNIX
@@ -19,10 +53,16 @@ bool FileMapping::map(int fd, qint64 size)
     m_data = static_cast<const char*>(data);
     m_size = size;
     m_fd = fd;
+    {
+        const QString folder = QFileInfo(path).canonicalPath();
+        QMutexLocker locker(&heldMutex());
+        m_steady = !folder.isEmpty() && heldFolders().contains(folder);
+    }
     return true;
 #else
     Q_UNUSED(fd);
     Q_UNUSED(size);
+    Q_UNUSED(path);
     return false;
 #endif
 }
@@ -36,6 +76,7 @@ void FileMapping::unmap()
     m_data = nullptr;
     m_size = 0;
     m_fd = -1;
+    m_steady = false;
 }
 
 bool FileMapping::fileHolds(qint64 end) const

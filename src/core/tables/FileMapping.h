@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 namespace zt {
@@ -17,14 +18,21 @@ public:
     FileMapping(const FileMapping&) = delete;
     FileMapping& operator=(const FileMapping&) = delete;
 
-    // Maps the first size bytes of the open file descriptor fd; false (nothing mapped) when that cannot be done.
-    bool map(int fd, qint64 size);
+    // Maps the first size bytes of the open file descriptor fd of the file at path; false (nothing mapped) when that
+    // cannot be done.
+    bool map(int fd, qint64 size, const QString& path);
+
+    // A folder whose files no one cuts short while this process holds it (the owner of a lock between programs says
+    // so): a file mapped there while it is held is not asked for its size at each read. Counted: each hold needs its
+    // release. folder is a canonical path.
+    static void holdFolder(const QString& folder);
+    static void releaseFolder(const QString& folder);
     void unmap();
 
     // The bytes [offset, offset + size) when they lie inside the mapping and the file still holds them, else nullptr.
     const char* at(qint64 offset, qint64 size) const
     {
-        return m_data && offset >= 0 && size >= 0 && offset + size <= m_size && fileHolds(offset + size)
+        return m_data && offset >= 0 && size >= 0 && offset + size <= m_size && (m_steady || fileHolds(offset + size))
                    ? m_data + offset
                    : nullptr;
     }
@@ -36,6 +44,7 @@ private:
     const char* m_data = nullptr;
     qint64 m_size = 0;
     int m_fd = -1;
+    bool m_steady = false; // mapped in a held folder: the file keeps its length
 };
 
 } // namespace zt

@@ -137,7 +137,7 @@ bool Table::allNumbers(int field, std::vector<double>* out) const
         return fail(QStringLiteral("%1: no field number %2").arg(path()).arg(field));
     const qint64 count = m_file->slotCount();
     for (qint64 s = 0; s < count; ++s) {
-        const char* raw = m_file->slot(s);
+        const char* raw = fileSlot(s);
         if (!raw)
             return failFromFile();
         if (!m_file->isDeleted(raw))
@@ -228,7 +228,7 @@ bool Table::collectRows(bool useRange, std::vector<qint64>& view, std::vector<do
     std::vector<std::vector<double>> numKeys(m_keys.size());
     std::vector<std::vector<QString>> textKeys(m_keys.size());
     for (qint64 s = 0; s < count; ++s) {
-        const char* raw = m_file->slot(s);
+        const char* raw = fileSlot(s);
         if (!raw)
             return failFromFile();
         if (m_file->isDeleted(raw) || (useRange && !inRange(raw)))
@@ -331,7 +331,7 @@ void Table::clearCurrent()
 
 bool Table::liveAt(qint64 slot, bool* live)
 {
-    const char* raw = m_file->slot(slot);
+    const char* raw = fileSlot(slot);
     if (!raw)
         return failFromFile();
     *live = !m_file->isDeleted(raw);
@@ -518,13 +518,23 @@ qint64 Table::row()
 
 // ---------------------------------------------------------------- values
 
+const char* Table::fileSlot(qint64 slot) const
+{
+    // The reads of one row's fields ask for the same record again and again: the file is asked once.
+    if (slot != m_cachedSlot) {
+        m_cachedRaw = m_file->slot(slot);
+        m_cachedSlot = m_cachedRaw ? slot : -1;
+    }
+    return m_cachedRaw;
+}
+
 const char* Table::currentRaw() const
 {
     if (m_state != State::Browse)
         return m_buffer.constData();
     if (m_slot < 0)
         return nullptr;
-    const char* raw = m_file->slot(m_slot);
+    const char* raw = fileSlot(m_slot);
     if (!raw)
         failFromFile();
     return raw;
@@ -653,7 +663,7 @@ bool Table::edit()
         return fail(QStringLiteral("%1: a row is being edited already").arg(path()));
     if (m_slot < 0)
         return fail(QStringLiteral("%1: there is no current row to edit").arg(path()));
-    const char* raw = m_file->slot(m_slot);
+    const char* raw = fileSlot(m_slot);
     if (!raw)
         return failFromFile();
     m_buffer = QByteArray(raw, m_file->blankRecord().size());
@@ -712,6 +722,7 @@ bool Table::post()
     const bool inserting = m_state == State::Insert;
     const qint64 target = inserting ? m_file->slotCount() : m_slot;
     qint64 written = -1;
+    forgetSlot();
     if (!m_file->write(target, m_buffer, m_memos, &written))
         return failFromFile();
     m_indexValid = false;
@@ -754,6 +765,7 @@ bool Table::deleteRow()
     const qint64 rowAt = m_row;
     if (rowAt < 0)
         return fail(QStringLiteral("%1: the current row is not in view").arg(path()));
+    forgetSlot();
     if (!m_file->remove(removed))
         return failFromFile();
     m_indexValid = false;
@@ -788,6 +800,7 @@ bool Table::pack()
         return fail(QStringLiteral("%1: the table must be open exclusively to be packed").arg(path()));
     if (m_state != State::Browse)
         return fail(QStringLiteral("%1: cannot pack while a row is being edited").arg(path()));
+    forgetSlot();
     if (!m_file->pack())
         return failFromFile();
     m_viewValid = false;
@@ -817,6 +830,7 @@ bool Table::reopen()
         same = after[i].name == before[i].name && after[i].kind == before[i].kind;
     if (!same)
         return fail(QStringLiteral("%1: the table's fields changed").arg(path));
+    forgetSlot();
     m_file = std::move(file);
     m_lock = std::move(*lock);
     m_viewValid = false;

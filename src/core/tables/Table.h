@@ -151,6 +151,8 @@ private:
     bool locateSlot(qint64 slot);
     bool keysChanged(const QByteArray& before) const;
     bool guardWrite(std::shared_ptr<void>* token);
+    const char* fileSlot(qint64 slot) const;
+    void forgetSlot() const { m_cachedSlot = -1; }
 
     struct Calculated {
         QString name;
@@ -186,6 +188,9 @@ private:
     QByteArray m_buffer;
     QByteArray m_original;
     QMap<int, QVariant> m_memos;
+    // The record last read from the file and its slot (-1: none); forgotten on every write.
+    mutable qint64 m_cachedSlot = -1;
+    mutable const char* m_cachedRaw = nullptr;
 };
 
 } // namespace zt
