@@ -76,7 +76,7 @@ inline constexpr QStringView CartAddedMessage2 = u"Frame/{S}Added2";
 inline constexpr QStringView CartAddedMessage3 = u"Frame/{S}Added3";
 inline constexpr QStringView CartEmptyMessage = u"Frame/{S}IsEmpty";
 
-// The category and specials pages (section Spec); all but the specials picture per side.
+// The category and specials pages (ShopSettingKeys::kCategorySection); all but the specials picture per side.
 inline constexpr QStringView SpecialsPicture = u"Spec/Pic";
 inline constexpr QStringView GridTitle = u"Spec/{S}Title";
 inline constexpr QStringView GridTitleColour = u"Spec/{S}TitleTxt";

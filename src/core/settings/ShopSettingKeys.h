@@ -64,6 +64,8 @@ public:
 
     // The default passed when reading a line key of a Lines section: reading it back means the key is missing.
     static constexpr const char* kMissingLineMarker = "!@#$$#@!";
+    // The section of the category and specials pages' settings.
+    static constexpr QStringView kCategorySection = u"Spec";
     // Lines are stored as kLineKeyPrefix + 0, 1, 2, ...
     static constexpr const char* kLineKeyPrefix = "L";
 

@@ -1,6 +1,7 @@
 #include "gui/shop/CategoryPage.h"
 
 #include "core/settings/SettingNames.h"
+#include "core/settings/ShopSettingKeys.h"
 #include "gui/shop/ShopColours.h"
 #include "gui/shop/ShopCopyModes.h"
 #include "gui/shop/ShopForm.h"
@@ -16,11 +17,12 @@ namespace zt {
 
 CategoryPage::CategoryPage(ShopPageContext& ctx) : m_sides(new QTabWidget(this))
 {
+    const QString section = ShopSettingKeys::kCategorySection.toString();
     m_sides->setObjectName(QStringLiteral("categoryPage"));
     for (ShopSide side : {ShopSide::Retail, ShopSide::Reseller}) {
         const int set = side == ShopSide::Retail ? ShopColours::CatRetail : ShopColours::CatReseller;
         auto* sidePage = new QWidget;
-        ShopForm grid(ctx, QStringLiteral("Spec"), QStringLiteral("Spec"), side);
+        ShopForm grid(ctx, section, section, side);
         grid.heading(QStringLiteral("Products Grid"));
         grid.text(QStringLiteral("Grid Title:"), setting::GridTitle);
         grid.text(QStringLiteral("Code Heading:"), setting::GridCodeHeading);
@@ -33,10 +35,10 @@ CategoryPage::CategoryPage(ShopPageContext& ctx) : m_sides(new QTabWidget(this))
         grid.display(QStringLiteral("Ex-Tax Details:"), QStringLiteral("{S}DEx"), QStringLiteral("Ex Prices"));
         grid.display(QStringLiteral("Inc-Tax Details:"), QStringLiteral("{S}DInc"), QStringLiteral("Inc Prices"));
         grid.text(QStringLiteral("Add Button:"), setting::AddButton);
-        grid.grid->addWidget(ctx.copyModes.gridCopyButtons(0, side, QStringLiteral("Spec")), grid.row++, 1, 1, 2);
+        grid.grid->addWidget(ctx.copyModes.gridCopyButtons(0, side, section), grid.row++, 1, 1, 2);
         grid.finish();
 
-        ShopForm more(ctx, QStringLiteral("Spec"), QStringLiteral("Spec"), side);
+        ShopForm more(ctx, section, section, side);
         more.text(QStringLiteral("Html Insert 1:"), setting::CategoryInsert1);
         more.text(QStringLiteral("Html Insert 2:"), setting::CategoryInsert2);
         ctx.colours.addDependent(set, more.memo(QStringLiteral("About Specials:"), setting::SpecialsAbout,
@@ -52,7 +54,7 @@ CategoryPage::CategoryPage(ShopPageContext& ctx) : m_sides(new QTabWidget(this))
         m_sides->addTab(scrolled(sidePage), sideCaption(side));
     }
     // Below both sides: the specials picture and where category pictures go.
-    ShopForm shared(ctx, QStringLiteral("Spec"), QStringLiteral("Spec"));
+    ShopForm shared(ctx, section, section);
     shared.text(QStringLiteral("Specials Picture:"), setting::SpecialsPicture);
     shared.radio(QStringLiteral("Display Image:"), setting::CategoryPictureDisplay,
                  QStringLiteral("radOtherShowBothCatPics"), 5);

@@ -1,5 +1,6 @@
 #include "gui/shop/ShopCopyModes.h"
 
+#include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettingKeys.h"
 #include "gui/shop/SettingControls.h"
 #include "gui/shop/ThreeWayQuestion.h"
@@ -103,7 +104,7 @@ const std::vector<ShopCopyModes::Item>& checkoutItems()
 // The section copy buttons: the page's section, the button's caption, the question asked on the retail side (the
 // reseller side asks it with "Retail" for "ReSeller") and the settings copied.
 struct SectionCopyDef {
-    const char* section;
+    QStringView section;
     const char* caption;
     const char* name; // of the button, after "spd" + prefix + side letter
     const char* question;
@@ -124,13 +125,15 @@ const std::vector<SectionCopyDef>& sectionCopies()
             gridTexts + keys({"{S}DCode", "{S}DQty", "{S}DProd", "{S}DEx", "{S}DTax", "{S}DTotal", "{S}DetSub",
                               "{S}DetTax", "{S}DetSH", "{S}DetTotal"});
         std::vector<SectionCopyDef> c;
-        c.push_back({"Spec", "Text", "Text", "Apply the Text Values to the ReSeller Page?", catTexts});
-        c.push_back(
-            {"Spec", "Colors", "Colors", "Apply the Text Colors to the ReSeller Page?", withSuffix(catBoxes, "Txt")});
-        c.push_back({"Spec", "Bg Colors", "BgColors", "Apply the Background Colors to the ReSeller Page?",
+        c.push_back({ShopSettingKeys::kCategorySection, "Text", "Text", "Apply the Text Values to the ReSeller Page?",
+                     catTexts});
+        c.push_back({ShopSettingKeys::kCategorySection, "Colors", "Colors",
+                     "Apply the Text Colors to the ReSeller Page?", withSuffix(catBoxes, "Txt")});
+        c.push_back({ShopSettingKeys::kCategorySection, "Bg Colors", "BgColors",
+                     "Apply the Background Colors to the ReSeller Page?",
                      withSuffix(catBoxes, "BG") << QStringLiteral("{S}DAddBG")});
-        for (const char* section : {"COrd", "CRtn"}) {
-            const bool confirmation = QLatin1String(section) == QLatin1String("CRtn");
+        for (QStringView section : {QStringView(u"COrd"), QStringView(u"CRtn")}) {
+            const bool confirmation = section == u"CRtn";
             c.push_back({section, "Text", "Text", "Apply Grid Text Values to ReSeller Page?", gridTexts});
             c.push_back({section, "Colors", "Colors", "Apply Grid Text Colors to ReSeller Page?",
                          withSuffix(gridBoxes, "Txt")});
@@ -269,7 +272,7 @@ void ShopCopyModes::runSectionCopy(int copy, ShopSide from)
         return;
     QStringList names;
     for (const QString& key : def.keys)
-        names << fullName(QString::fromLatin1(def.section), key);
+        names << fullName(def.section.toString(), key);
     copyEntries(names, from);
 }
 

@@ -174,6 +174,29 @@ QString checkoutFormName(ShopSide side)
     return side == ShopSide::Retail ? QStringLiteral("RetailForm") : QStringLiteral("ReSellerForm");
 }
 
+QStringList cartTotalLoop(const QStringList& rowLines)
+{
+    return QStringList{QStringLiteral("for (cc=0;cc<maxitems;cc++) {"), QStringLiteral("  q1 = Math.round(sc[cc]);"),
+                       QStringLiteral("  if (q1 >= 1) {")} +
+           rowLines +
+           QStringList{QStringLiteral("    totex += w;"),
+                       QStringLiteral("    tottax += w1;"),
+                       QStringLiteral("    if (baseqty==1) {"),
+                       QStringLiteral("      calcship(((q1/qwgt[cc])*wgt[cc]),sh[cc]);"),
+                       QStringLiteral("      totship += w2;"),
+                       QStringLiteral("    } else {"),
+                       QStringLiteral("      sht[sh[cc]] += ((q1/qwgt[cc])*wgt[cc]);"),
+                       QStringLiteral("    }"),
+                       QStringLiteral("  }"),
+                       QStringLiteral("}"),
+                       QStringLiteral("if (baseqty==0) {"),
+                       QStringLiteral("  for (cc=0;cc<=5;cc++) {"),
+                       QStringLiteral("    calcship(sht[cc],cc);"),
+                       QStringLiteral("    totship += w2;"),
+                       QStringLiteral("  }"),
+                       QStringLiteral("}")};
+}
+
 // ---------------------------------------------------------------- tax rate array
 
 bool writeTaxRateArray(GenerationContext& ctx)

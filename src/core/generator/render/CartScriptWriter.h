@@ -3,6 +3,7 @@
 #include "core/base/ShopSide.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // The writers of the script that the frameset page of a shop side carries besides the cart itself: the tax rate
@@ -35,5 +36,9 @@ QString baseQtyLine(GenerationContext& ctx, ShopSide side);
 QString scriptLiteral(QStringView text, QChar quote);
 // "RetailForm" or "ReSellerForm": the checkout page's form.
 QString checkoutFormName(ShopSide side);
+// The loop over the cart that adds up its lines: for each item in the cart, rowLines (which price the line and
+// leave its amounts in w and w1), then the totals and the weight to ship; after the loop, the shipping by class
+// when it is charged on the whole weight.
+QStringList cartTotalLoop(const QStringList& rowLines);
 
 } // namespace zt

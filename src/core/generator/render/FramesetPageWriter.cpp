@@ -74,7 +74,8 @@ public:
     }
 
 private:
-    bool lines(std::initializer_list<QString> texts)
+    bool lines(std::initializer_list<QString> texts) { return lines(QStringList(texts)); }
+    bool lines(const QStringList& texts)
     {
         for (const QString& t : texts) {
             if (!ctx.line(t))
@@ -293,30 +294,10 @@ private:
             if (!ctx.line(QStringLiteral("sht[") + QString::number(k) + QStringLiteral("] = 0;")))
                 return false;
         }
-        if (!lines({QStringLiteral("cr = \"\\n\";"),
-                    QStringLiteral("ss = \"\";"),
-                    QStringLiteral("for (cc=0;cc<maxitems;cc++) {"),
-                    QStringLiteral("  q1 = Math.round(sc[cc]);"),
-                    QStringLiteral("  if (q1 >= 1) {"),
-                    QStringLiteral("    rv = calcpricehtml2(q1,cc);"),
-                    QStringLiteral("    ss += rv;"),
-                    QStringLiteral("    totex += w;"),
-                    QStringLiteral("    tottax += w1;"),
-                    QStringLiteral("    if (baseqty==1) {"),
-                    QStringLiteral("      calcship(((q1/qwgt[cc])*wgt[cc]),sh[cc]);"),
-                    QStringLiteral("      totship += w2;"),
-                    QStringLiteral("    } else {"),
-                    QStringLiteral("      sht[sh[cc]] += ((q1/qwgt[cc])*wgt[cc]);"),
-                    QStringLiteral("    }"),
-                    QStringLiteral("  }"),
-                    QStringLiteral("}"),
-                    QStringLiteral("if (baseqty==0) {"),
-                    QStringLiteral("  for (cc=0;cc<=5;cc++) {"),
-                    QStringLiteral("    calcship(sht[cc],cc);"),
-                    QStringLiteral("    totship += w2;"),
-                    QStringLiteral("  }"),
-                    QStringLiteral("}"),
-                    QStringLiteral("tot = totex+tottax+totship;")}))
+        if (!lines({QStringLiteral("cr = \"\\n\";"), QStringLiteral("ss = \"\";")}) ||
+            !lines(
+                cartTotalLoop({QStringLiteral("    rv = calcpricehtml2(q1,cc);"), QStringLiteral("    ss += rv;")})) ||
+            !lines({QStringLiteral("tot = totex+tottax+totship;")}))
             return false;
         auto c = [&](const char* key) {
             return QLatin1Char('"') + s.htmlColour(QString(QStringLiteral("COrd/{S}") + QLatin1String(key)), side) +

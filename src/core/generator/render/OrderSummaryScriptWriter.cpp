@@ -73,34 +73,12 @@ private:
             if (!ctx.line(QStringLiteral("sht[") + QString::number(k) + QStringLiteral("] = 0;")))
                 return false;
         }
-        if (!lines({QStringLiteral("cr = \"\\n\";"),
-                    QStringLiteral("ss = \"\";"),
-                    QStringLiteral("oo = \"\";"),
-                    QStringLiteral("addpdets();"),
-                    QStringLiteral("for (cc=0;cc<maxitems;cc++) {"),
-                    QStringLiteral("  q1 = Math.round(sc[cc]);"),
-                    QStringLiteral("  if (q1 >= 1) {"),
-                    QStringLiteral("    rv = calcprice(q1,cc);"),
-                    QStringLiteral("    oo += rv + \"\\n\";"),
-                    QStringLiteral("    rv = calcpricehtml(q1,cc);"),
-                    QStringLiteral("    ss += rv;"),
-                    QStringLiteral("    totex += w;"),
-                    QStringLiteral("    tottax += w1;"),
-                    QStringLiteral("    if (baseqty==1) {"),
-                    QStringLiteral("      calcship(((q1/qwgt[cc])*wgt[cc]),sh[cc]);"),
-                    QStringLiteral("      totship += w2;"),
-                    QStringLiteral("    } else {"),
-                    QStringLiteral("      sht[sh[cc]] += ((q1/qwgt[cc])*wgt[cc]);"),
-                    QStringLiteral("    }"),
-                    QStringLiteral("  }"),
-                    QStringLiteral("}"),
-                    QStringLiteral("if (baseqty==0) {"),
-                    QStringLiteral("  for (cc=0;cc<=5;cc++) {"),
-                    QStringLiteral("    calcship(sht[cc],cc);"),
-                    QStringLiteral("    totship += w2;"),
-                    QStringLiteral("  }"),
-                    QStringLiteral("}"),
-                    QStringLiteral("totship += dmadd[") + form + QStringLiteral(".delivmethods.selectedIndex];")}))
+        if (!lines({QStringLiteral("cr = \"\\n\";"), QStringLiteral("ss = \"\";"), QStringLiteral("oo = \"\";"),
+                    QStringLiteral("addpdets();")}) ||
+            !lines(
+                cartTotalLoop({QStringLiteral("    rv = calcprice(q1,cc);"), QStringLiteral("    oo += rv + \"\\n\";"),
+                               QStringLiteral("    rv = calcpricehtml(q1,cc);"), QStringLiteral("    ss += rv;")})) ||
+            !lines({QStringLiteral("totship += dmadd[") + form + QStringLiteral(".delivmethods.selectedIndex];")}))
             return false;
         if (taxSH) {
             // With product-based tax the checkout page has no region list to read: the rate of the settings,
