@@ -9,6 +9,8 @@ jobs=$(nproc)
 
 # Formatting first: it takes seconds and says exactly which file differs.
 scripts/check-format.sh
+# Folders include each other one way only (the build enforces it between libraries; this also within one).
+scripts/check-layers.py
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"

@@ -5,7 +5,7 @@
 #include "cli/ListCommands.h"
 #include "core/base/UserMessages.h"
 #include "core/generator/GenerationRun.h"
-#include "core/generator/LocaleValues.h"
+#include "core/generator/render/LocaleValues.h"
 #include "core/pricelist/ListOperations.h"
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"

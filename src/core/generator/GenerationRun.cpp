@@ -4,10 +4,10 @@
 
 #include "core/base/CodePage.h"
 #include "core/base/UserMessages.h"
-#include "core/generator/GenerationContext.h"
+#include "core/generator/PriceReading.h"
 #include "core/generator/publish/ReplacingFile.h"
 #include "core/generator/read/PricePagePlan.h"
-#include "core/generator/read/PriceReading.h"
+#include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/generator/render/ProductGrid.h"
 #include "core/pricelist/PriceListStore.h"

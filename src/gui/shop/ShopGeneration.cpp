@@ -2,8 +2,8 @@
 
 #include "core/base/UserMessages.h"
 #include "core/generator/GenerationRun.h"
-#include "core/generator/LocaleValues.h"
-#include "core/generator/ShopPaths.h"
+#include "core/generator/publish/ShopPaths.h"
+#include "core/generator/render/LocaleValues.h"
 #include "core/pricelist/ListLock.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceListStore.h"

@@ -1,8 +1,8 @@
 // A generation run in a fresh program folder: file names, folders, the reseller folder, inserts and failures.
 #include "GeneratorFixture.h"
-#include "core/generator/ShopPaths.h"
 #include "core/generator/publish/FileWriteQueue.h"
 #include "core/generator/publish/OutputFile.h"
+#include "core/generator/publish/ShopPaths.h"
 #include "core/generator/render/EmitHelpers.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/pricelist/ListSchema.h"

@@ -4,9 +4,9 @@
 // tests.
 #include "core/base/CodePage.h"
 #include "core/base/UserMessages.h"
-#include "core/generator/GenerationContext.h"
 #include "core/generator/GenerationRun.h"
-#include "core/generator/LocaleValues.h"
+#include "core/generator/render/GenerationContext.h"
+#include "core/generator/render/LocaleValues.h"
 #include "core/pricelist/ListOperations.h"
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"

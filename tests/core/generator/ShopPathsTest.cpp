@@ -1,5 +1,5 @@
 // The names of the files a generation run writes.
-#include "core/generator/ShopPaths.h"
+#include "core/generator/publish/ShopPaths.h"
 #include "core/settings/ShopSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Generate from the shop generation window, the checkout list grids, and the window's size and looks.
 #include "ShopWindowFixture.h"
 
-#include "core/generator/ShopPaths.h"
+#include "core/generator/publish/ShopPaths.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 #include "gui/shop/CheckoutTableGrid.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/generator/read/ProductRows.h"
-#include "core/generator/render/ProductGrid.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <climits>
 #include <condition_variable>
@@ -12,6 +12,15 @@
 #include <vector>
 
 namespace zt {
+
+// What distinguishes one price page from another: its picture, title, insert files and about text.
+struct PricePageParts {
+    QString picture; // file name, trimmed; empty for none
+    QString title;   // as stored (trimmed and escaped when written)
+    QString insert1;
+    QString insert2;
+    QStringList about; // lines as stored (each trimmed and escaped when written)
+};
 
 // Why reading the price pages stopped: a table error (its message), or a text that Windows-1252 cannot write (the
 // text itself, which the page then shows up to, as a page does with every such text).

@@ -2,8 +2,8 @@
 #include "core/generator/render/CartScriptWriter.h"
 #include "core/pricelist/ListFields.h"
 
-#include "core/generator/GenerationContext.h"
 #include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/GenerationContext.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"

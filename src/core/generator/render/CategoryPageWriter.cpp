@@ -1,7 +1,7 @@
 // The category price pages: one page per row of the category table, with the category's picture, title, insert
 // files and about text around the products display grid of its products.
-#include "core/generator/GenerationContext.h"
 #include "core/generator/read/PricePagePlan.h"
+#include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/generator/render/ProductGrid.h"
 #include "core/pricelist/ListFields.h"

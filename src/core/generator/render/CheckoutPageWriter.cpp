@@ -1,7 +1,7 @@
 // The checkout page of a shop side: the customer's e-mail address and personal details, the payment and delivery
 // methods, the tax question or the tax region, and the buttons that call the cart script's order summary.
-#include "core/generator/GenerationContext.h"
 #include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/generator/render/ProductGrid.h"
 #include "core/pricelist/ListFields.h"

@@ -1,8 +1,8 @@
 // The frameset page of a shop side: the navigation header and content frames, and the whole cart script (the cart
 // arrays, the checkout details, the cart functions, and the shipping, price and order summary functions).
-#include "core/generator/GenerationContext.h"
 #include "core/generator/render/CartScriptWriter.h"
 #include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/SettingNames.h"

@@ -1,7 +1,7 @@
 // The front page: the site's entry page with the heading, the about text, the shop buttons, the mail link, the
 // postal address and six insert files.
-#include "core/generator/GenerationContext.h"
 #include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"

@@ -1,7 +1,7 @@
 // The navigation header of a shop: the page in the frameset's "Header" frame with the category list and the
 // checkout, empty-cart, leave and view buttons, in one of six layouts.
-#include "core/generator/GenerationContext.h"
 #include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"

@@ -9,7 +9,7 @@
 //   used: the order is then mailed from the configured address;
 // - the order-file script holds an exclusive lock (flock) on the orders page around its read and rewrite, so orders
 //   posted at the same moment are all stored.
-#include "core/generator/GenerationContext.h"
+#include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"

@@ -2,8 +2,8 @@
 // writes the summary into the content frame and the form that posts the order to the server.
 #include "core/generator/render/CartScriptWriter.h"
 
-#include "core/generator/GenerationContext.h"
 #include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/GenerationContext.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"

@@ -2,8 +2,8 @@
 // lines, the about text's and the form's openings, the title cell) and its last lines.
 #include "core/generator/render/ProductGrid.h"
 
-#include "core/generator/GenerationContext.h"
 #include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/PageBytes.h"
 #include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"

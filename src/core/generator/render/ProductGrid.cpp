@@ -2,8 +2,8 @@
 #include "core/generator/render/ProductGrid.h"
 
 #include "core/base/CodePage.h"
-#include "core/generator/GenerationContext.h"
 #include "core/generator/render/EmitHelpers.h"
+#include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/PageBytes.h"
 #include "core/pricelist/PriceCalc.h"
 #include "core/pricelist/PriceListStore.h"

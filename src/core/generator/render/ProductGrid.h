@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/ShopSide.h"
+#include "core/generator/read/PricePagePlan.h"
 #include "core/generator/read/ProductRows.h"
 #include "core/generator/render/PageBytes.h"
 
@@ -152,15 +153,6 @@ QString scriptText(QStringView text);
 QStringList textLines(const QString& text);
 // A number rounded to the nearest whole number (halves to the even neighbour) in plain digits: 2.5 gives "2".
 QString wholeNumber(double value);
-
-// What distinguishes one price page from another: its picture, title, insert files and about text.
-struct PricePageParts {
-    QString picture; // file name, trimmed; empty for none
-    QString title;   // as stored (trimmed and escaped when written)
-    QString insert1;
-    QString insert2;
-    QStringList about; // lines as stored (each trimmed and escaped when written)
-};
 
 // Opens nothing: writes the page from its first line up to and including the grid's header row.
 bool writePricePageTop(GenerationContext& ctx, ShopSide side, const PricePageParts& parts, ProductGrid& grid);

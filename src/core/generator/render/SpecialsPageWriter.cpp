@@ -1,7 +1,7 @@
 // The specials page of a shop side: the products marked as specials for that side, from every category, in the
 // frame of a category page with the title, picture, insert files and about text of the "Spec" settings.
-#include "core/generator/GenerationContext.h"
 #include "core/generator/read/PricePagePlan.h"
+#include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/generator/render/ProductGrid.h"
 #include "core/pricelist/ListFields.h"

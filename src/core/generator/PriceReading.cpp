@@ -1,7 +1,7 @@
-#include "core/generator/read/PriceReading.h"
+#include "core/generator/PriceReading.h"
 
-#include "core/generator/GenerationContext.h"
 #include "core/generator/read/ProductRows.h"
+#include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"

@@ -1,4 +1,4 @@
-#include "core/generator/ShopPaths.h"
+#include "core/generator/publish/ShopPaths.h"
 
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"

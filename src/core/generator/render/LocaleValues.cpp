@@ -1,4 +1,4 @@
-#include "core/generator/LocaleValues.h"
+#include "core/generator/render/LocaleValues.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/base/ShopSide.h"
-#include "core/generator/LocaleValues.h"
-#include "core/generator/ShopPaths.h"
 #include "core/generator/publish/OutputFile.h"
+#include "core/generator/publish/ShopPaths.h"
 #include "core/generator/read/ProductRows.h"
+#include "core/generator/render/LocaleValues.h"
 #include "core/generator/render/PageBytes.h"
 #include "core/pricelist/ListSchema.h"
 

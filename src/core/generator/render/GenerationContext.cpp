@@ -1,4 +1,4 @@
-#include "core/generator/GenerationContext.h"
+#include "core/generator/render/GenerationContext.h"
 
 #include "core/base/UserMessages.h"
 #include "core/generator/publish/FileWriteQueue.h"

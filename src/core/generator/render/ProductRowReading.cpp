@@ -5,7 +5,7 @@
 #include "core/pricelist/ListFields.h"
 
 #include "core/base/CodePage.h"
-#include "core/generator/GenerationContext.h"
+#include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/PageBytes.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/PriceCalc.h"
