@@ -20,13 +20,19 @@
 namespace zt::cli {
 namespace {
 
-// The run's messages: the finished message on stdout, every other one as a line on stderr.
+// The run's messages: the finished message on stdout, every other one as a line on stderr (the list of pictures not
+// copied as a line per picture).
 class GenerateMessages : public UserMessages {
 public:
     void error(const QString& text) override { print(stderr, text); }
     void information(const QString& text) override { message(text); }
     void message(const QString& text) override
     {
+        if (text.startsWith(GenerationRun::PicturesText)) {
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                print(stderr, line);
+            return;
+        }
         print(text.startsWith(GenerationRun::FinishedText) ? stdout : stderr, text);
     }
     bool question(const QString&) override { return true; }
@@ -112,7 +118,13 @@ int runGenerateCommand(const QString& programDir, const QStringList& args)
             return fail(ShopSettings::noSettingsText(path));
         // What the run settles is not stored: the information file stays as it is.
         GenerationRun run(data, settings, locale, messages);
-        return run.run().complete ? 0 : 1;
+        const GenerationResult result = run.run();
+        if (!result.complete)
+            return 1;
+        // After the finished line, what became of the files: a second run of an unchanged list writes none.
+        std::printf("%s\n", GenerationRun::countsText(result).toUtf8().constData());
+        std::fflush(stdout);
+        return 0;
     });
 }
 

@@ -5,6 +5,8 @@
 #include "core/base/CodePage.h"
 #include "core/base/UserMessages.h"
 #include "core/generator/PriceReading.h"
+#include "core/generator/publish/FileWriteQueue.h"
+#include "core/generator/publish/GenerationManifest.h"
 #include "core/generator/publish/ReplacingFile.h"
 #include "core/generator/read/PricePagePlan.h"
 #include "core/generator/render/GenerationContext.h"
@@ -115,8 +117,8 @@ bool writePricePages(PriceListStore& data, GenerationContext& ctx, bool reseller
 }
 
 // Renames the upload folder's reseller folder to ctx.rDir(), or resets the name to "tradeacc" (the run's result
-// too) with the message when that is not possible.
-void prepareResellerFolder(GenerationContext& ctx)
+// too) with the message when that is not possible. The folder's name before, when it was renamed.
+QString prepareResellerFolder(GenerationContext& ctx)
 {
     QDir upload(ctx.uploadDir());
     const QFileInfoList entries =
@@ -129,7 +131,7 @@ void prepareResellerFolder(GenerationContext& ctx)
         if (!entry.isDir() || entry.fileName().startsWith(QLatin1Char('.')))
             continue;
         if (safe && entry.fileName() == wanted)
-            return; // nothing to change
+            return QString(); // nothing to change
         if (found.isEmpty())
             found = entry.fileName();
     }
@@ -139,13 +141,40 @@ void prepareResellerFolder(GenerationContext& ctx)
         });
     };
     if (!found.isEmpty() && safe && !nameTaken(wanted) && upload.rename(found, wanted))
-        return;
+        return found;
 
     const QString& DefaultResellerDir = GenerationRun::DefaultResellerDir;
     ctx.resetResellerFolder(DefaultResellerDir);
-    if (!found.isEmpty() && found != DefaultResellerDir && !nameTaken(DefaultResellerDir))
-        upload.rename(found, DefaultResellerDir); // the outcome shows when the reseller pages are written
+    QString renamed;
+    if (!found.isEmpty() && found != DefaultResellerDir && !nameTaken(DefaultResellerDir) &&
+        upload.rename(found, DefaultResellerDir)) // the outcome shows when the reseller pages are written
+        renamed = found;
     ctx.messages().message(GenerationRun::ResetText + DefaultResellerDir);
+    return renamed;
+}
+
+// The end of a run's writing: the pictures the pages named are handed over, the files are written, the files of
+// earlier runs that this one no longer writes go (after a complete run only), and the manifest names what was
+// written. The counts and the pictures' warnings go into the result; false when the writing failed.
+bool finishFiles(GenerationContext& ctx, GenerationManifest& manifest, bool complete, GenerationResult& result)
+{
+    if (complete)
+        result.pictureWarnings = ctx.copyPictures();
+    else
+        ctx.out().close(); // the file being written stays as far as it got
+    complete = ctx.finishWrites() && complete;
+    const FileWriteQueue::Tally tally = ctx.writeTally();
+    result.filesWritten = tally.written;
+    result.filesLeftAlone = tally.unchanged;
+    QStringList files = tally.files;
+    if (complete)
+        result.filesRemoved = manifest.removeAllBut(files, ctx.spareDir());
+    else
+        files += manifest.files(); // a run ended midway removes nothing and forgets nothing
+    const QString error = manifest.store(files);
+    if (!error.isEmpty())
+        ctx.messages().message(error);
+    return complete;
 }
 
 } // namespace
@@ -164,14 +193,18 @@ GenerationResult GenerationRun::run()
     bool ok = ctx.reopenSpecials(); // the specials pages see the product table as it stands now
     if (ok) {
         ctx.fixRunValues();
-        prepareResellerFolder(ctx);
+        GenerationManifest manifest(ctx.paths().listDir());
+        const QString oldUpload = ctx.uploadDir();
+        const QString renamed = prepareResellerFolder(ctx);
         ctx.forgetFolders(); // the reseller folder may have been renamed
+        if (!renamed.isEmpty())
+            manifest.moveFolder(oldUpload + renamed + QLatin1Char('/'), ctx.resellerDir());
         // What a run ended midway left of its temporary files goes before the folders are written.
         for (const QString& folder : {ctx.uploadDir(), ctx.resellerDir(), ctx.cgiDir()})
             ReplacingFile::removeLeftovers(folder);
         ctx.keepProductRows();
         ctx.writeInBackground();
-        ok = writeFiles(m_data, ctx, m_messages, m_fileStarted) && ctx.finishWrites();
+        ok = finishFiles(ctx, manifest, writeFiles(m_data, ctx, m_messages, m_fileStarted), result);
     }
     ctx.closeSpecials();
     result.uploadDir = ctx.uploadDir();
@@ -186,9 +219,25 @@ GenerationResult GenerationRun::run()
         m_messages.error(result.error);
         return result;
     }
+    if (!result.pictureWarnings.isEmpty()) {
+        // One message for them all, and not one per picture: a missing picture of many products is told once.
+        const int shown = std::min<int>(int(result.pictureWarnings.size()), kPictureWarningsShown);
+        QString text = PicturesText + QLatin1Char('\n') + result.pictureWarnings.mid(0, shown).join(QLatin1Char('\n'));
+        if (result.pictureWarnings.size() > shown)
+            text += QStringLiteral("\n... and %1 more").arg(result.pictureWarnings.size() - shown);
+        m_messages.message(text);
+    }
     m_messages.message(FinishedText + QDir::toNativeSeparators(result.uploadDir));
     result.complete = true;
     return result;
+}
+
+QString GenerationRun::countsText(const GenerationResult& result)
+{
+    return QStringLiteral("Files written: %1, left alone: %2, removed: %3")
+        .arg(result.filesWritten)
+        .arg(result.filesLeftAlone)
+        .arg(result.filesRemoved);
 }
 
 bool GenerationRun::isSafeFolderName(const QString& name)

@@ -41,6 +41,39 @@ TEST(ReplacingFile, ReplacesWholeKeepingThePermissionsOrLeavesTheOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("page.html")});
 }
 
+TEST(ReplacingFile, HoldsOnlyARegularFileWithTheSameBytes)
+{
+    TempFolder dir;
+    const QString page = dir.file(QStringLiteral("page.html"));
+    const QByteArray big(200 * 1024, 'a'); // more than one block read
+    QByteArray bigLastByte = big;
+    bigLastByte[bigLastByte.size() - 1] = 'b';
+    const struct {
+        QByteArray there;
+        QByteArray bytes;
+        bool same;
+    } cases[] = {
+        {"<HTML>\r\n", "<HTML>\r\n", true},
+        {"", "", true},
+        {"<HTML>\r\n", "<html>\r\n", false}, // the same size
+        {"<HTML>", "<HTML>\r\n", false},
+        {"<HTML>\r\n", "<HTML>", false},
+        {big, big, true},
+        {big, bigLastByte, false},
+    };
+    for (const auto& c : cases) {
+        writeFile(page, c.there);
+        EXPECT_EQ(ReplacingFile::holds(page, c.bytes), c.same)
+            << c.there.left(20).constData() << " / " << c.bytes.left(20).constData();
+    }
+    // No file, and a link to a file with the same bytes: the link is to be replaced, not kept.
+    EXPECT_FALSE(ReplacingFile::holds(dir.file(QStringLiteral("none.html")), ""));
+    writeFile(page, "same");
+    const QString link = dir.file(QStringLiteral("link.html"));
+    ASSERT_TRUE(QFile::link(page, link));
+    EXPECT_FALSE(ReplacingFile::holds(link, "same"));
+}
+
 TEST(ReplacingFile, BySpareTheOldContentBecomesTheSpareForTheNextWrite)
 {
     TempFolder dir;

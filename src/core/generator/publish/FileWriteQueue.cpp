@@ -72,6 +72,12 @@ QString FileWriteQueue::error() const
     return m_error;
 }
 
+FileWriteQueue::Tally FileWriteQueue::tally() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_tally;
+}
+
 void FileWriteQueue::work()
 {
     std::unique_lock lock(m_mutex);
@@ -93,12 +99,24 @@ void FileWriteQueue::work()
         lock.unlock();
         qsizetype bytes = 0;
         std::vector<QByteArray> spare;
+        Tally done;
         for (Job& job : batch) {
             bytes += job.bytes.size();
-            if (error.isEmpty()) // what comes after a failed file is dropped
-                error = !spareRoot.isEmpty() && job.path.startsWith(root)
+            if (error.isEmpty()) { // what comes after a failed file is dropped
+                if (ReplacingFile::holds(job.path, job.bytes)) {
+                    ++done.unchanged;
+                    done.files.append(job.path);
+                } else {
+                    error =
+                        !spareRoot.isEmpty() && job.path.startsWith(root)
                             ? ReplacingFile::writeBySpare(job.path, job.bytes, spareRoot + job.path.mid(root.size()))
                             : ReplacingFile::writeWhole(job.path, job.bytes);
+                    if (error.isEmpty()) {
+                        ++done.written;
+                        done.files.append(job.path);
+                    }
+                }
+            }
             if (spare.size() < kSpareBuffers) {
                 job.bytes.resize(0); // keeps its memory
                 spare.push_back(std::move(job.bytes));
@@ -108,6 +126,9 @@ void FileWriteQueue::work()
         lock.lock();
         m_busy = false;
         m_queuedBytes -= bytes;
+        m_tally.written += done.written;
+        m_tally.unchanged += done.unchanged;
+        m_tally.files += done.files;
         for (QByteArray& buffer : spare) {
             if (m_spare.size() < kSpareBuffers)
                 m_spare.push_back(std::move(buffer));

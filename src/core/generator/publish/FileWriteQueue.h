@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <condition_variable>
 #include <deque>
@@ -14,7 +15,9 @@ namespace zt {
 // Writes whole files on a thread of its own, in the order they are handed over, so that the thread assembling
 // pages need not wait for the file system.
 //
-// Each file replaces an existing one of that name whole, through a ReplacingFile (a link in its place is replaced,
+// A file that already holds the bytes handed over is left alone (its time stays, as an upload tool that sends the
+// files changed by time or size needs): the sizes are compared first, the bytes only when they are the same. Each
+// other file replaces an existing one of that name whole, through a ReplacingFile (a link in its place is replaced,
 // not written through). The first failure ends the writing: that file keeps its old content, the files handed over
 // after it are dropped, and error() names the file and the platform's reason, in the words a synchronous write would
 // use. At most a fixed number of bytes wait at any time; add() waits for room.
@@ -36,6 +39,15 @@ public:
     QString finish();
     // The first error so far, without waiting.
     QString error() const;
+
+    // What became of the files handed over: written, or left alone since the file there held the same bytes; their
+    // paths in the order handed over (a dropped or failed file is in neither). Complete after finish().
+    struct Tally {
+        int written = 0;
+        int unchanged = 0;
+        QStringList files;
+    };
+    Tally tally() const;
 
 private:
     struct Job {
@@ -62,6 +74,7 @@ private:
     bool m_finishing = false; // a caller waits for everything to be written
     bool m_stop = false;
     QString m_error;
+    Tally m_tally;
     QString m_root, m_spareRoot;
     std::thread m_thread;
 };

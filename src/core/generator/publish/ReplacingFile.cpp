@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,6 +158,39 @@ QString ReplacingFile::writeBySpare(const QString& path, const QByteArray& bytes
     if (::rename(copy.constData(), target.constData()) == 0)
         return QString();
     return errno == EXDEV ? writeWhole(path, bytes) : message("Cannot create the file", errno);
+}
+
+bool ReplacingFile::holds(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != off_t(bytes.size()))
+        return false;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    // Read and compared a block at a time: a difference early in the file ends the reading there.
+    char block[64 * 1024];
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    bool same = true;
+    while (same) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || n > left) {
+            same = false;
+        } else if (n == 0) {
+            same = left == 0; // the file was cut short meanwhile
+            break;
+        } else {
+            same = std::memcmp(block, at, size_t(n)) == 0;
+            at += n;
+            left -= n;
+        }
+    }
+    ::close(fd);
+    return same;
 }
 
 } // namespace zt

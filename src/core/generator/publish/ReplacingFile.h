@@ -47,6 +47,9 @@ public:
     // discards a replaced file's blocks at once, this is several times faster than a rename over the file. Where
     // the spare cannot be made or exchanged, the file is written as writeWhole() does. The error, or empty.
     static QString writeBySpare(const QString& path, const QByteArray& bytes, const QString& spare);
+    // True when path is a regular file (not a link) that holds exactly bytes: its size is asked first, and only a
+    // file of the same size is read. A file that cannot be read counts as different.
+    static bool holds(const QString& path, const QByteArray& bytes);
 
 private:
     bool fail(const char* what);

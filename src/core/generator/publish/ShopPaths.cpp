@@ -78,6 +78,19 @@ QString ShopPaths::insertDir() const
     return listFolder(RelPath::InsertDir);
 }
 
+QString ShopPaths::imageDir() const
+{
+    return listFolder(RelPath::ImageDir);
+}
+
+QString ShopPaths::listDir() const
+{
+    QString folder = listFolder(QString());
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
 QString ShopPaths::insertFile(const QString& name) const
 {
     return listFolder(RelPath::InsertDir + name);

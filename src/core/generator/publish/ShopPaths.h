@@ -42,6 +42,8 @@ public:
     QString resellerDir() const; // uploadDir() + rDir()
     QString cgiDir() const;      // the list's "cgi-bin"
     QString insertDir() const;   // the list's "html inserts"
+    QString imageDir() const;    // the list's "image files", where the pictures the pages name are taken from
+    QString listDir() const;     // the list folder itself
     // An insert file of the "html inserts" folder, by a name that stays inside it.
     QString insertFile(const QString& name) const;
     // The folder of a side's pages: uploadDir() for retail, resellerDir() for reseller.

@@ -15,8 +15,9 @@ namespace zt {
 
 // What distinguishes one price page from another: its picture, title, insert files and about text.
 struct PricePageParts {
-    QString picture; // file name, trimmed; empty for none
-    QString title;   // as stored (trimmed and escaped when written)
+    QString picture;        // file name, trimmed; empty for none
+    QString pictureSetting; // the setting that names the picture (the specials page's); empty for a category's own
+    QString title;          // as stored (trimmed and escaped when written)
     QString insert1;
     QString insert2;
     QStringList about; // lines as stored (each trimmed and escaped when written)

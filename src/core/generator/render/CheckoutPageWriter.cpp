@@ -49,6 +49,7 @@ public:
         labelCol = colour(setting::DetailsLabelColour);
         if (!ctx.openPage(side, ctx.paths().checkoutPage(side)))
             return false;
+        ctx.usePictureSetting(setting::CheckoutBackgroundImage, side);
         if (!ctx.line(u"<HTML><HEAD>") ||
             !ctx.line(QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">")) ||
             !ctx.line(u"</HEAD>") || !ctx.line(body) || !ctx.copyInsertFile(text(setting::CheckoutInsert1)) ||

@@ -308,6 +308,7 @@ private:
         };
         const bool sixColumns = s.flag(setting::ShowTaxSeparately) && taxOption != 1;
         const QString span = sixColumns ? QStringLiteral("6") : QStringLiteral("4");
+        ctx.usePictureSetting(setting::OrderBackgroundImage, side);
         const QString body =
             bodyTag(s.text(setting::OrderBackgroundImage, side), s.colour(setting::OrderBackgroundColour, side),
                     s.colour(setting::OrderTextColour, side), s.colour(setting::OrderLinkColour, side),

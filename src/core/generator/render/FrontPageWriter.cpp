@@ -37,6 +37,9 @@ bool writeFrontPage(GenerationContext& ctx)
     const bool reseller = s.flag(setting::CreateResellerShop);
     if (!ctx.openPage(ShopSide::Retail, ctx.paths().frontPage()))
         return false;
+    ctx.usePictureSetting(setting::ShopBackgroundImage);
+    if (s.index(setting::LogoPosition) >= 0 && s.index(setting::LogoPosition) <= 3) // the heading shows the logo
+        ctx.usePictureSetting(setting::CompanyLogo);
 
     QString keywords;
     for (const QString& line : s.lines(setting::MetaKeywords))

@@ -2,6 +2,7 @@
 
 #include "core/base/UserMessages.h"
 #include "core/generator/publish/FileWriteQueue.h"
+#include "core/generator/publish/ShopPictures.h"
 #include "core/generator/render/EmitHelpers.h"
 #include "core/generator/render/PageBytes.h"
 #include "core/pricelist/ListSchema.h"
@@ -56,7 +57,8 @@ QList<QByteArray> textLines(const QByteArray& bytes)
 
 GenerationContext::GenerationContext(PriceListStore& data, const ShopSettings& settings, const LocaleValues& locale,
                                      UserMessages& messages)
-    : m_data(data), m_settings(settings), m_locale(locale), m_messages(messages), m_paths(settings, data)
+    : m_data(data), m_settings(settings), m_locale(locale), m_messages(messages), m_paths(settings, data),
+      m_pictures(std::make_shared<ShopPictures>())
 {
 }
 
@@ -136,10 +138,7 @@ void GenerationContext::writeInBackground()
         m_queue = std::make_shared<FileWriteQueue>();
         // The files of the list's folders replace the old ones by way of spare copies in the list's ".zt-tmp"
         // folder, outside the folders that are uploaded.
-        QString list = m_data.paths().native(m_data.currentListDir());
-        if (!list.endsWith(QLatin1Char('/')))
-            list += QLatin1Char('/');
-        m_queue->setSpareFolder(list, list + QStringLiteral(".zt-tmp/"));
+        m_queue->setSpareFolder(m_paths.listDir(), spareDir());
         m_out.setQueue(m_queue.get());
     }
 }
@@ -147,7 +146,46 @@ void GenerationContext::writeInBackground()
 void GenerationContext::writeInBackgroundWith(const GenerationContext& other)
 {
     m_queue = other.m_queue;
+    m_pictures = other.m_pictures;
     m_out.setQueue(m_queue.get());
+}
+
+FileWriteQueue::Tally GenerationContext::writeTally() const
+{
+    return m_queue ? m_queue->tally() : FileWriteQueue::Tally{};
+}
+
+QString GenerationContext::spareDir() const
+{
+    return m_paths.listDir() + QStringLiteral(".zt-tmp/");
+}
+
+void GenerationContext::usePicture(const QString& name, const QString& what, bool folderAbove)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    const QString page = m_out.path();
+    const QString upload = uploadDir();
+    const QString folder = folderAbove ? upload : page.left(page.lastIndexOf(QLatin1Char('/')) + 1);
+    m_pictures->refer(folder, trimmed, page.startsWith(upload) ? page.mid(upload.size()) : page, what);
+}
+
+void GenerationContext::usePictureSetting(QStringView key, ShopSide side, bool folderAbove)
+{
+    const QString name = m_settings.text(key, side);
+    if (name.isEmpty())
+        return;
+    QString resolved = key.toString();
+    resolved.replace(QStringLiteral("{S}"), side == ShopSide::Retail ? QStringLiteral("N") : QStringLiteral("R"));
+    usePicture(name, resolved, folderAbove);
+}
+
+QStringList GenerationContext::copyPictures()
+{
+    if (!m_queue)
+        return {};
+    return m_pictures->copy(m_paths.imageDir(), *m_queue);
 }
 
 bool GenerationContext::finishWrites()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/ShopSide.h"
+#include "core/generator/publish/FileWriteQueue.h"
 #include "core/generator/publish/OutputFile.h"
 #include "core/generator/publish/ShopPaths.h"
 #include "core/generator/read/ProductRows.h"
@@ -22,6 +23,7 @@ namespace zt {
 
 class PriceListStore;
 class FileWriteQueue;
+class ShopPictures;
 class ShopSettings;
 class Table;
 class UserMessages;
@@ -92,10 +94,24 @@ public:
     // From now on files are written by a thread of their own as each is closed (GenerationRun does this);
     // finishWrites() waits for them: false (error kept) when one of them could not be written.
     void writeInBackground();
-    // Hands files to the same writing thread as other (which writes in the background): contexts that write pages
-    // side by side.
+    // Hands files to the same writing thread as other (which writes in the background), and its pictures to the same
+    // set: contexts that write pages side by side.
     void writeInBackgroundWith(const GenerationContext& other);
     bool finishWrites();
+    // The files written and left alone so far (see FileWriteQueue::Tally); complete after finishWrites().
+    FileWriteQueue::Tally writeTally() const;
+    // The folder of the spare copies the queue writes by (native, ending with '/').
+    QString spareDir() const;
+
+    // ---- pictures
+    // The current page refers to the picture `name` (blank for none), which `what` names for a warning (a setting
+    // key, "product A1"): it is copied from the list's "image files" beside the page, or into the upload folder
+    // when the page names it one folder up ("../", a reseller page using the retail pictures).
+    void usePicture(const QString& name, const QString& what, bool folderAbove = false);
+    // The same for a setting of the side, named by its key ("Frame/{S}BGImage" becomes "Frame/RBGImage").
+    void usePictureSetting(QStringView key, ShopSide side = ShopSide::Retail, bool folderAbove = false);
+    // Hands every picture the pages referred to to the writing queue; the warnings of what could not be copied.
+    QStringList copyPictures();
     bool write(QStringView text) { return m_out.write(text) || fail(m_out.errorString()); }
     bool line(QStringView text = {}) { return m_out.line(text) || fail(m_out.errorString()); }
 
@@ -155,7 +171,8 @@ private:
     ShopPaths m_paths;
     std::optional<QString> m_resellerFolderReset;
     std::optional<QString> m_clickText;
-    std::shared_ptr<FileWriteQueue> m_queue; // before m_out: a file still open is handed over as m_out goes
+    std::shared_ptr<FileWriteQueue> m_queue;  // before m_out: a file still open is handed over as m_out goes
+    std::shared_ptr<ShopPictures> m_pictures; // shared with the contexts that write beside this one
     OutputFile m_out;
     std::function<void(const QString&)> m_fileStarted;
     std::unique_ptr<Table> m_specials;

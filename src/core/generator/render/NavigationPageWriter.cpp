@@ -80,6 +80,7 @@ bool writeNavigationPage(GenerationContext& ctx, ShopSide side)
     const QString letter = ShopPaths::sideLetter(side);
     if (!ctx.openPage(side, ctx.paths().navigationPage(side)))
         return false;
+    ctx.usePictureSetting(setting::NavBackgroundImage, side);
     const bool ok =
         ctx.line(u"<HTML><HEAD>") &&
         ctx.line(QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">")) &&

@@ -154,6 +154,7 @@ private:
 
     bool writeSummaryPage()
     {
+        ctx.usePictureSetting(setting::OrderBackgroundImage, side);
         const QString body =
             bodyTag(s.text(setting::OrderBackgroundImage, side), s.colour(setting::OrderBackgroundColour, side),
                     s.colour(setting::OrderTextColour, side), s.colour(setting::OrderLinkColour, side),
@@ -209,6 +210,7 @@ private:
     // htmltext once more, so that the value the browser posts is the page with those texts as HTML text.
     bool writeHtmlDetails()
     {
+        ctx.usePictureSetting(setting::ConfirmationBackgroundImage, side);
         const QString body = bodyTagBare(
             s.text(setting::ConfirmationBackgroundImage, side), s.colour(setting::ConfirmationBackgroundColour, side),
             s.colour(setting::ConfirmationTextColour, side), s.colour(setting::ConfirmationLinkColour, side),

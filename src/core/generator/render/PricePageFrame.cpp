@@ -123,9 +123,15 @@ const ProductGrid::PageFrame& ProductGrid::pageFrame()
     return *m_frame;
 }
 
-bool writePricePageTop(GenerationContext& ctx, ShopSide /*side*/, const PricePageParts& parts, ProductGrid& grid)
+bool writePricePageTop(GenerationContext& ctx, ShopSide side, const PricePageParts& parts, ProductGrid& grid)
 {
     const ProductGrid::PageFrame& frame = grid.pageFrame();
+    ctx.usePictureSetting(setting::CategoryBackgroundImage, side);
+    if (!parts.picture.trimmed().isEmpty())
+        ctx.usePicture(parts.picture,
+                       parts.pictureSetting.isEmpty() ? QStringLiteral("category \"%1\"").arg(parts.title.trimmed())
+                                                      : parts.pictureSetting,
+                       !frame.title.picturePrefix.isEmpty());
     if (!ctx.line(frame.top) || !ctx.copyInsertFile(parts.insert1.trimmed()) || !ctx.line(frame.aboutOpen))
         return false;
     for (const QString& line : parts.about) {

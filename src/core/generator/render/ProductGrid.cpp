@@ -205,7 +205,10 @@ bool ProductGrid::writeRow(const ProductRow& productRow, int n)
     const RowResult result = assembleRow(m_row, productRow, n, &unencodable);
     m_row.release(file.pending(), result == RowResult::Failed ? start : m_row.size());
     switch (result) {
-    case RowResult::Done: return file.writeRaw(nullptr, 0) || m_ctx.fail(file.errorString());
+    case RowResult::Done:
+        if (productRow.hasThumbnail)
+            usePicture(productRow);
+        return file.writeRaw(nullptr, 0) || m_ctx.fail(file.errorString());
     case RowResult::Unencodable: return failOn(unencodable);
     case RowResult::Failed: break;
     }
@@ -351,6 +354,21 @@ QString ProductGrid::optionSetTitle(qint64 optionSetId)
         return QString();
     const OptionSet* set = optionSet(optionSetId);
     return set ? set->title : QString();
+}
+
+void ProductGrid::usePicture(const ProductRow& row)
+{
+    // The code cell's tail begins with the thumbnail's name, as written, up to the end of its IMG tag.
+    const QByteArrayView tail = row.piece(ProductRow::CellTail);
+    const qsizetype end = tail.indexOf(QByteArrayView("\" BORDER=0>"));
+    const QByteArrayView name = end < 0 ? tail : tail.first(end);
+    if (name.isEmpty() || m_thumbnails.contains(name.toByteArray()))
+        return;
+    m_thumbnails.insert(name.toByteArray());
+    const CodePage& codePage = CodePage::windows1252();
+    const QByteArrayView code = row.piece(ProductRow::CodeScript);
+    m_ctx.usePicture(codePage.decode(name.data(), name.size()),
+                     QStringLiteral("product ") + codePage.decode(code.data(), code.size()), !m_thumbPrefix.isEmpty());
 }
 
 void ProductGrid::appendCodeCell(pagebytes::Bytes& out, const ProductRow& row) const

@@ -6,6 +6,7 @@
 #include "core/generator/render/PageBytes.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -49,6 +50,9 @@ public:
     void prepare();
     // Makes ready what reading rows from product needs (and no more), so that another thread can then read them.
     void prepareFor(const Table& product);
+
+    // Tells the run of the picture a written row shows, the first time the grid writes it.
+    void usePicture(const ProductRow& row);
 
     // The option set's title as stored; empty for -1 or a set the list does not hold.
     QString optionSetTitle(qint64 optionSetId);
@@ -126,6 +130,7 @@ private:
     bool m_showEx;
     QString m_form;
     QByteArray m_thumbPrefix; // before a thumbnail's file name: "../" when reseller pages share the retail pictures
+    QSet<QByteArray> m_thumbnails; // the thumbnails the run was told of, as page bytes
     bool m_optionSetsLoaded = false;
     bool m_optionSetsFailed = false;
     QString m_optionSetsError;

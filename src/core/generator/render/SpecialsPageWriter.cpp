@@ -59,6 +59,7 @@ bool writePlannedSpecialsPage(GenerationContext& ctx, ShopSide side, const Produ
     const bool retail = side == ShopSide::Retail;
     PricePageParts parts;
     parts.picture = s.text(setting::SpecialsPicture);
+    parts.pictureSetting = setting::SpecialsPicture.toString();
     parts.title = s.text(setting::GridTitle, side);
     parts.insert1 = s.text(setting::CategoryInsert1, side);
     parts.insert2 = s.text(setting::CategoryInsert2, side);
