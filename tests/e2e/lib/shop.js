@@ -4,7 +4,7 @@
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawnSync } = require('node:child_process');
 
 const REPO = path.resolve(__dirname, '..', '..', '..');
 const CLI = process.env.ZT_CLI || path.join(REPO, 'build', 'zantrove-cli');
@@ -87,6 +87,17 @@ class ShopList {
     const info = path.join(this.programDir, 'shop.If2');
     fs.writeFileSync(info, Buffer.from(setIni(base, sections), 'latin1'));
     return run(CLI, ['--program-dir', this.programDir, 'generate', this.name, '--info', info, '--locale', locale]);
+  }
+
+  // The same, with the CLI's output and its messages: { stdout, stderr }.
+  generateWithOutput(sections = {}, locale = 'en_US') {
+    const base = fs.readFileSync(entry(entry(this.programDir, 'Db-d'), 'Default.If')).toString('latin1');
+    const info = path.join(this.programDir, 'shop.If2');
+    fs.writeFileSync(info, Buffer.from(setIni(base, sections), 'latin1'));
+    const out = spawnSync(CLI, ['--program-dir', this.programDir, 'generate', this.name, '--info', info, '--locale',
+      locale], { encoding: 'latin1' });
+    if (out.status !== 0) throw new Error(`generate failed: ${out.stderr}`);
+    return { stdout: out.stdout, stderr: out.stderr };
   }
 
   remove() { fs.rmSync(this.programDir, { recursive: true, force: true }); }
