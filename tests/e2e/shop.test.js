@@ -288,12 +288,13 @@ test('product-based tax: front page, cart, checkout, summary and the mailed orde
     const confirmation = await f.evaluate(() => document.body.textContent);
     assert.ok(confirmation.includes(SHOPPER), confirmation);
     assert.ok(confirmation.includes('Blue & "Navy" <dark>'), confirmation);
-    const mail = fs.readFileSync(`${list.sendmailRecord}.msg`, 'latin1');
-    assert.match(mail, /^To: orders@example\.com$/m);
-    assert.match(mail, /^From: ann@example\.com$/m);
-    assert.ok(mail.includes('Ann &quot;Annie&quot; O&#39;Neil &amp; &lt;Sons&gt;'), mail);
-    assert.ok(mail.includes('Colour: Blue &amp; &quot;Navy&quot; &lt;dark&gt;'), mail);
-    assert.ok(mail.includes(money(e.tot)), mail);
+    const mail = list.mail();
+    assert.equal(mail.headers.to[0], 'orders@example.com');
+    assert.equal(mail.headers['reply-to'][0], 'ann@example.com');
+    const html = mail.parts[1].text;
+    assert.ok(html.includes('Ann &quot;Annie&quot; O&#39;Neil &amp; &lt;Sons&gt;'), html);
+    assert.ok(html.includes('Colour: Blue &amp; &quot;Navy&quot; &lt;dark&gt;'), html);
+    assert.ok(html.includes(money(e.tot)), html);
     await shop.page.close();
   });
 
@@ -318,7 +319,7 @@ test('product-based tax: front page, cart, checkout, summary and the mailed orde
     await f.waitForURL(/ztvmail\.pl$/);
     const confirmation = await f.evaluate(() => document.querySelector('table').rows[2].cells[2].textContent);
     assert.equal(confirmation, `Pen${text}`);
-    assert.ok(fs.readFileSync(`${list.sendmailRecord}.msg`, 'latin1').includes(escaped));
+    assert.ok(list.mail().parts[1].text.includes(escaped));
     await shop.page.close();
   });
 

@@ -1,6 +1,7 @@
 #!/usr/bin/perl
 # Stands in for sendmail in the order-script tests. Records what it was given: its arguments, one a line, in
 # "$ZT_SENDMAIL_RECORD.args", and the message read from standard input, byte for byte, in "$ZT_SENDMAIL_RECORD.msg".
+# Like sendmail, it takes a line holding a single "." as the end of the message unless it is given -oi or -i.
 use strict;
 use warnings;
 
@@ -8,6 +9,7 @@ my $record = $ENV{'ZT_SENDMAIL_RECORD'} or die "fake-sendmail: ZT_SENDMAIL_RECOR
 binmode(STDIN);
 my $message = do { local $/; <STDIN> };
 $message = '' unless defined $message;
+$message =~ s/(^|\n)\.\r?\n.*\z/$1/s unless grep { $_ eq '-oi' || $_ eq '-i' } @ARGV;
 
 open(my $args, '>', "$record.args") or die "fake-sendmail: $record.args: $!\n";
 print $args map { "$_\n" } @ARGV;

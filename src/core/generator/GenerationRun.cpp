@@ -50,7 +50,8 @@ bool writeFiles(PriceListStore& data, GenerationContext& ctx, UserMessages& mess
            (!reseller || step(writeCheckoutPage(ctx, ShopSide::Reseller))) &&
            step(writeFramesetPage(ctx, ShopSide::Retail)) &&
            (!reseller || step(writeFramesetPage(ctx, ShopSide::Reseller))) &&
-           step(writePricePages(data, ctx, reseller, reading, messages, fileStarted)) && step(writeOrderScript(ctx));
+           step(writePricePages(data, ctx, reseller, reading, messages, fileStarted)) && step(writeOrderScript(ctx)) &&
+           step(writeServerRules(ctx));
 }
 
 bool writePricePages(PriceListStore& data, GenerationContext& ctx, bool reseller, PriceReading& reading,

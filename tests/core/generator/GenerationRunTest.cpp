@@ -148,6 +148,8 @@ TEST_F(GenerationRunTest, TheRunWritesTheFilesItsPathsName)
         QStringList cgi;
         for (const ShopPaths::ScriptFile& file : paths.orderScriptFiles())
             (file.inCgiFolder ? cgi : upload) << file.name;
+        for (const ShopPaths::ScriptFile& file : paths.serverRulesFiles())
+            (file.inCgiFolder ? cgi : upload) << file.name;
         upload.sort();
         cgi.sort();
         EXPECT_EQ(filesUnder(uploadDir()), upload) << c.script;

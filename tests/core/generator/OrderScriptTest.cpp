@@ -6,7 +6,11 @@
 #include "core/generator/render/PageWriters.h"
 
 #include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <sys/file.h>
@@ -23,6 +27,7 @@ namespace {
 const QString perlPath = QStringLiteral("/usr/bin/perl");
 const QString sendmailPath = QStringLiteral(ZT_PEERS_DIR "/fake-sendmail.pl");
 const QString startGatePath = QStringLiteral(ZT_PEERS_DIR "/start-gate.pl");
+const QString mailPartsPath = QStringLiteral(ZT_PEERS_DIR "/mail-parts.py");
 const QString shopAddress = QStringLiteral("orders@shop.example");
 
 QByteArray cp1252(const QString& text)
@@ -64,7 +69,42 @@ struct CgiRun {
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
+    // The header lines of the answer and its page, as UTF-8 text.
+    QList<QByteArray> headers() const { return out.left(out.indexOf("\n\n")).split('\n'); }
+    QString page() const
+    {
+        const qsizetype end = out.indexOf("\n\n");
+        return end < 0 ? QString() : QString::fromUtf8(out.mid(end + 2));
+    }
 };
+
+// A mail as a mail system reads it: parsed strictly by Python's email package (tests/peers/mail-parts.py).
+struct Mail {
+    bool ok = false;
+    QString error;
+    QJsonObject json;
+    QString header(const char* name) const
+    {
+        const QJsonArray values = json.value(QStringLiteral("headers")).toObject().value(QLatin1String(name)).toArray();
+        return values.size() == 1 ? values.first().toString() : QStringLiteral("(%1 values)").arg(values.size());
+    }
+    QJsonArray parts() const { return json.value(QStringLiteral("parts")).toArray(); }
+    QString text(int part) const { return parts().at(part).toObject().value(QStringLiteral("text")).toString(); }
+};
+
+Mail parseMail(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {mailPartsPath, path});
+    Mail m;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        m.error = QString::fromUtf8(p.readAllStandardError());
+        return m;
+    }
+    m.json = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    m.ok = !m.json.isEmpty();
+    return m;
+}
 
 class OrderScriptTest : public GeneratorFixture {
 protected:
@@ -138,20 +178,17 @@ protected:
     }
 
     QByteArray mailArgs() const { return readFile(mailRecord() + QStringLiteral(".args")); }
+    Mail mail() const { return parseMail(mailRecord() + QStringLiteral(".msg")); }
+    bool mailed() const { return QFile::exists(mailRecord() + QStringLiteral(".msg")); }
     QByteArray mailMessage() const { return readFile(mailRecord() + QStringLiteral(".msg")); }
-    // The header lines of the recorded message, up to the empty line.
-    QList<QByteArray> mailHeaders() const
-    {
-        const QByteArray message = mailMessage();
-        const qsizetype end = message.indexOf("\n\n");
-        return end < 0 ? QList<QByteArray>{"no header end"} : message.left(end).split('\n');
-    }
-
     // A post as the order summary of the mail and order-file choices makes it.
     static Fields orderForm(const QString& details, const QString& email = QStringLiteral("shopper@example.com"),
-                            const QString& subject = QStringLiteral("Web Order v2.0"))
+                            const QString& subject = QStringLiteral("Web Order v2.0"),
+                            const QString& number = QStringLiteral("20261213-101500-AB12CD"))
     {
         return {{QStringLiteral("recipient"), QStringLiteral("thief@elsewhere.example")},
+                {QStringLiteral("_charset_"), QStringLiteral("windows-1252")},
+                {QStringLiteral("ordernumber"), number},
                 {QStringLiteral("subject"), subject},
                 {QStringLiteral("title"), QStringLiteral("Order Details")},
                 {QStringLiteral("email"), email},
@@ -164,6 +201,15 @@ protected:
 const QString shopperText = QStringLiteral("Note: \"Fragile\" & 'handle with care' <b>not bold</b> a<b & c>d\r\n"
                                            "second line: 1+1=2, 100% sure; path C:\\tmp, caf\u00e9 \u20ac5\n"
                                            "third line");
+
+// Text as the summary's htmltext() writes it into the posted order: HTML text, line breaks as references.
+QString htmlText(QString text)
+{
+    text.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    text.replace(QLatin1Char('<'), QStringLiteral("&lt;")).replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    text.replace(QLatin1Char('"'), QStringLiteral("&quot;")).replace(QLatin1Char('\''), QStringLiteral("&#39;"));
+    return text.replace(QLatin1Char('\r'), QStringLiteral("&#13;")).replace(QLatin1Char('\n'), QStringLiteral("&#10;"));
+}
 
 QString detailsPage(const QString& inner)
 {
@@ -187,8 +233,9 @@ TEST_F(OrderScriptTest, EachChoiceWritesItsFilesInTheirFoldersWithTheirLineEnds)
     };
     const QString templatePath = uploadDir() + QStringLiteral("template_file.txt");
     for (const Case& c : cases) {
-        for (const QString& f : filesIn(cgiDir()))
-            ASSERT_TRUE(QFile::remove(cgiDir() + f));
+        const QStringList old = filesIn(cgiDir()) << QStringLiteral(".htaccess");
+        for (const QString& f : old)
+            QFile::remove(cgiDir() + f);
         QFile::remove(templatePath);
         settings.setIndex(u"CGI/ScriptName", c.choice);
         ASSERT_TRUE(generate()) << c.choice << ": " << messages.log.join(QLatin1Char('\n')).toStdString();
@@ -202,6 +249,9 @@ TEST_F(OrderScriptTest, EachChoiceWritesItsFilesInTheirFoldersWithTheirLineEnds)
         if (c.templateFile) {
             EXPECT_EQ(pageLines(templatePath).size(), 5); // CR LF
         }
+        // The pages' rules always; the rules that keep browsers from the orders page with a script.
+        EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral(".htaccess"))) << c.choice;
+        EXPECT_EQ(QFile::exists(cgiDir() + QStringLiteral(".htaccess")), !c.cgiFiles.isEmpty()) << c.choice;
     }
 }
 
@@ -215,267 +265,448 @@ TEST_F(OrderScriptTest, FilesOfAnotherChoiceFromAnEarlierRunStay)
     EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral("template_file.txt")));
 }
 
-TEST_F(OrderScriptTest, MailScriptLinesWithTheConfiguredAddressAndBothMailLines)
+// The Perl text that makes the confirmation page empty the bag: the one script a confirmation page may hold.
+const QString bagEmptied = QStringLiteral(
+    "<SCRIPT TYPE=\"text/javascript\">try { if (parent != self && parent.ordersent) parent.ordersent(); } catch (e) "
+    "{}</SCRIPT>");
+
+TEST_F(OrderScriptTest, ScriptsBeginWithTheConfiguredValuesAndCompile)
 {
-    settings.setText(u"CGI/Perl", QStringLiteral("  /usr/local/bin/perl "));
+    settings.setText(u"CGI/Perl", QStringLiteral("  /usr/bin/perl "));
     settings.setText(u"CGI/SendMail", QStringLiteral(" /usr/sbin/sendmail"));
     settings.setText(u"CGI/EMail", QStringLiteral(" o'neil\\sales@shop.example "));
-    settings.setIndex(u"CGI/OpenMailLine", 0);
-    ASSERT_TRUE(writeChoice(1));
-    const QStringList expected = {
-        R"(#!/usr/local/bin/perl)",
-        R"($mailprog = '/usr/sbin/sendmail';)",
-        R"($mailto = 'o\'neil\\sales@shop.example';)",
-        R"()",
-        R"(read(STDIN, $stuff, $ENV{'CONTENT_LENGTH'});)",
-        R"(@pairs = split(/&/, $stuff);)",
-        R"(foreach $pair (@pairs) {)",
-        R"( ($name, $value) = split(/=/, $pair);)",
-        R"( $value =~ tr/+/ /;)",
-        R"( $value =~ s/%([a-fA-F0-9][a-fA-F0-9])/pack("C", hex($1))/eg;)",
-        R"( $Form{$name} = $value;)",
-        R"(})",
-        R"(foreach $header ($mailto, $Form{'email'}, $Form{'subject'}) { $header =~ tr/\r\n//d; })",
-        R"($Form{'email'} = $mailto unless $Form{'email'} =~ /^[^\s\@<>()\[\],;:\\"]+\@[^\s\@<>()\[\],;:\\"]+$/;)",
-        R"()",
-        R"(print "Content-type: text/html\n\n";)",
-        R"(print "$Form{'OrderDetails'}\n";)",
-        R"()",
-        R"(open(MAIL,"|$mailprog -t");)",
-        R"(print MAIL "Content-type: text/html\n";)",
-        R"(print MAIL "To: $mailto\n";)",
-        R"(print MAIL "From: $Form{'email'}\n";)",
-        R"(print MAIL "Subject: $Form{'subject'}\n\n";)",
-        R"(print MAIL "$Form{'title'}\n";)",
-        R"(print MAIL "$Form{'OrderDetails'}\n";)",
-        R"(close (MAIL);)",
+    struct Case {
+        int choice;
+        int openMailLine;
+        const char* orderPath;
+        QStringList head;
+    } const cases[] = {
+        {1,
+         0,
+         "",
+         {"#!/usr/bin/perl", "# Mails each order the shop's order summary posts to the shop's address.",
+          "my $mailprog = '/usr/sbin/sendmail';", R"(my $mailto = 'o\'neil\\sales@shop.example';)",
+          "my @mailargs = ('-oi', '-t');"}},
+        // "-t Option NOT Set": the configured address on the command line instead.
+        {1,
+         1,
+         "",
+         {"#!/usr/bin/perl", "# Mails each order the shop's order summary posts to the shop's address.",
+          "my $mailprog = '/usr/sbin/sendmail';", R"(my $mailto = 'o\'neil\\sales@shop.example';)",
+          R"(my @mailargs = ('-oi', 'o\'neil\\sales@shop.example');)"}},
+        {4,
+         0,
+         " /home/shop/orders/ ",
+         {"#!/usr/bin/perl", "# Stores each order the shop's order summary posts in the orders page.",
+          "my $orderfilepath = '/home/shop/orders/orders.html';", R"(my $mailto = 'o\'neil\\sales@shop.example';)"}},
+        // A path without the final "/" is joined to the file name all the same; an empty one leaves the bare name.
+        {4,
+         0,
+         "/home/shop",
+         {"#!/usr/bin/perl", "# Stores each order the shop's order summary posts in the orders page.",
+          "my $orderfilepath = '/home/shoporders.html';", R"(my $mailto = 'o\'neil\\sales@shop.example';)"}},
+        {4,
+         0,
+         "",
+         {"#!/usr/bin/perl", "# Stores each order the shop's order summary posts in the orders page.",
+          "my $orderfilepath = 'orders.html';", R"(my $mailto = 'o\'neil\\sales@shop.example';)"}},
     };
-    EXPECT_EQ(lfLines(cgiDir() + QStringLiteral("ztvmail.pl")), expected);
-
-    // The other name of the same script: the same bytes.
+    for (const Case& c : cases) {
+        settings.setIndex(u"CGI/OpenMailLine", c.openMailLine);
+        settings.setText(u"CGI/OrderFilePath", QString::fromLatin1(c.orderPath));
+        ASSERT_TRUE(writeChoice(c.choice));
+        const QString script = cgiDir() + (c.choice == 1 ? QStringLiteral("ztvmail.pl") : QStringLiteral("ztvfile.pl"));
+        EXPECT_EQ(lfLines(script).mid(0, c.head.size()), c.head) << c.choice << " " << c.orderPath;
+        QProcess perl;
+        perl.start(perlPath, {QStringLiteral("-c"), script});
+        ASSERT_TRUE(perl.waitForFinished(60000));
+        EXPECT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
+    }
+    // The other name of the mail script: the same bytes.
+    ASSERT_TRUE(writeChoice(1));
     ASSERT_TRUE(writeChoice(2));
     EXPECT_EQ(readFile(cgiDir() + QStringLiteral("ztvmail.cgi")), readFile(cgiDir() + QStringLiteral("ztvmail.pl")));
-
-    // "-t Option NOT Set": only the line that opens the mail program changes.
-    settings.setIndex(u"CGI/OpenMailLine", 1);
-    ASSERT_TRUE(writeChoice(1));
-    QStringList withoutT = expected;
-    withoutT[18] = QStringLiteral(R"(open(MAIL,"|$mailprog");)");
-    EXPECT_EQ(lfLines(cgiDir() + QStringLiteral("ztvmail.pl")), withoutT);
-}
-
-TEST_F(OrderScriptTest, OrderFileScriptLinesAndAFreshOrdersPage)
-{
-    settings.setText(u"CGI/Perl", QStringLiteral(" /usr/bin/perl "));
-    settings.setText(u"CGI/OrderFilePath", QStringLiteral(" /home/shop/orders/ "));
+    // A fresh orders page, marker and all.
     writeFile(cgiDir() + QStringLiteral("orders.html"), "an order of an earlier test\n<!--InsertHere-->\n");
     ASSERT_TRUE(writeChoice(4));
-    const QStringList expected = {
-        R"(#!/usr/bin/perl)",
-        R"()",
-        R"($orderfilepath = "/home/shop/orders/orders.html";)",
-        R"(read(STDIN, $buffer, $ENV{'CONTENT_LENGTH'});)",
-        R"(@pairs = split(/&/, $buffer);)",
-        R"(foreach $pair (@pairs) {)",
-        R"(($name, $value) = split(/=/, $pair);)",
-        R"($value =~ tr/+/ /;)",
-        R"($value =~ s/%([a-fA-F0-9][a-fA-F0-9])/pack("C", hex($1))/eg;)",
-        R"($value =~ s/<!--(.|\n)*-->//g;)",
-        R"($Form{$name} = $value;)",
-        R"(})",
-        R"(open (LockFile,">>$orderfilepath");)",
-        R"(flock(LockFile, 2); # 2: LOCK_EX, an exclusive lock)",
-        R"(open (OrdFile,"$orderfilepath");)",
-        R"(@Details=<OrdFile>;)",
-        R"(close(OrdFile);)",
-        R"($Number=@Details;)",
-        R"(open (OutFile,">$orderfilepath");)",
-        R"(for ($x=0;$x<=$Number;$x++) {)",
-        R"(   $_=$Details[$x];)",
-        R"(   if (/<!--InsertHere-->/) {)",
-        R"(      print OutFile "$Form{'OrderDetails'}<br>\n";)",
-        R"(      print OutFile "<!--InsertHere-->\n";)",
-        R"(   })",
-        R"(   else {)",
-        R"(      print OutFile $_;)",
-        R"(   })",
-        R"(})",
-        R"(close (OutFile);)",
-        R"(close(LockFile);)",
-        R"()",
-        R"(print "Content-type: text/html\n\n";)",
-        R"(print "$Form{'OrderDetails'}\n";)",
-    };
-    EXPECT_EQ(lfLines(cgiDir() + QStringLiteral("ztvfile.pl")), expected);
-    EXPECT_EQ(readFile(cgiDir() + QStringLiteral("orders.html")), QByteArray("<!--InsertHere-->\n"));
-
-    // A path without the final "/" is joined to the file name all the same; an empty one leaves the bare name.
-    const std::pair<const char*, const char*> paths[] = {
-        {"/home/shop", R"($orderfilepath = "/home/shoporders.html";)"},
-        {"", R"($orderfilepath = "orders.html";)"},
-    };
-    for (const auto& [path, line] : paths) {
-        settings.setText(u"CGI/OrderFilePath", QString::fromLatin1(path));
-        ASSERT_TRUE(writeChoice(4));
-        EXPECT_EQ(lfLines(cgiDir() + QStringLiteral("ztvfile.pl")).value(2), QString::fromLatin1(line)) << path;
-    }
+    EXPECT_EQ(lfLines(cgiDir() + QStringLiteral("orders.html")).value(1), QStringLiteral("<!--InsertHere-->"));
 }
 
 TEST_F(OrderScriptTest, HostedFormMailTemplateLines)
 {
     settings.setText(u"CGI/EMail", QStringLiteral("  sales@shop.example "));
     ASSERT_TRUE(writeChoice(3));
-    EXPECT_EQ(readFile(uploadDir() + QStringLiteral("template_file.txt")), QByteArray("To: sales@shop.example\r\n"
-                                                                                      "Subject: Web Order v2.0\r\n"
-                                                                                      "Content-type: text/html\r\n"
-                                                                                      "[OrderDetails]\r\n"
-                                                                                      "FILEEND\r\n"));
+    EXPECT_EQ(readFile(uploadDir() + QStringLiteral("template_file.txt")),
+              QByteArray("To: sales@shop.example\r\n"
+                         "Subject: Web Order v2.0 [ordernumber]\r\n"
+                         "Content-type: text/html; charset=windows-1252\r\n"
+                         "[OrderDetails]\r\n"
+                         "FILEEND\r\n"));
 }
 
-TEST_F(OrderScriptTest, MailScriptMailsTheWholeOrderToTheConfiguredAddressOnlyAndShowsIt)
+TEST_F(OrderScriptTest, ServerRulesLabelThePagesAndKeepBrowsersFromTheOrdersPage)
+{
+    settings.setIndex(u"CGI/ScriptName", 4);
+    ASSERT_TRUE(generate()) << messages.log.join(QLatin1Char('\n')).toStdString();
+    const QStringList pages = lfLines(uploadDir() + QStringLiteral(".htaccess"));
+    EXPECT_TRUE(pages.contains(QStringLiteral("AddDefaultCharset windows-1252")));
+    EXPECT_TRUE(pages.contains(QStringLiteral("AddCharset windows-1252 .html .txt")));
+    const QStringList scripts = lfLines(cgiDir() + QStringLiteral(".htaccess"));
+    EXPECT_TRUE(scripts.contains(QStringLiteral(R"(<FilesMatch "^(orders\.html|ztvmail\.seen|ztvprices\.txt)$">)")));
+    EXPECT_TRUE(scripts.contains(QStringLiteral("Require all denied")));
+    EXPECT_TRUE(scripts.contains(QStringLiteral("Deny from all")));
+
+    // Rules of the user's own stay as they are.
+    writeFile(uploadDir() + QStringLiteral(".htaccess"), "Redirect /old /new\n");
+    ASSERT_TRUE(generate());
+    EXPECT_EQ(readFile(uploadDir() + QStringLiteral(".htaccess")), QByteArray("Redirect /old /new\n"));
+}
+
+TEST_F(OrderScriptTest, MailScriptSendsAStandardMessageFromTheShopInUtf8)
 {
     ASSERT_TRUE(writeChoice(1));
     const QString script = upload(QStringLiteral("ztvmail.pl"));
-    const QString details = detailsPage(shopperText);
-    const Fields form = {
-        {QStringLiteral("user"), QStringLiteral("ignored")},
-        {QStringLiteral("recipient"), QStringLiteral("thief@elsewhere.example")},
-        {QStringLiteral("subject"), QStringLiteral("Web Order v2.0")},
-        {QStringLiteral("title"), QStringLiteral("Order <Details> & \"more\"")},
-        {QStringLiteral("email"), QStringLiteral("shopper@example.com")},
-        {QStringLiteral("OrderDetails"), details},
-    };
-    const CgiRun r = post(script, formBody(form));
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-
-    // The confirmation page is the posted order page.
-    EXPECT_EQ(r.out, "Content-type: text/html\n\n" + cp1252(details) + "\n");
-    // The mail program is started with -t and given the whole order, addressed to the configured address only.
-    EXPECT_EQ(mailArgs(), QByteArray("-t\n"));
-    EXPECT_EQ(mailMessage(), "Content-type: text/html\n"
-                             "To: orders@shop.example\n"
-                             "From: shopper@example.com\n"
-                             "Subject: Web Order v2.0\n"
-                             "\n"
-                             "Order <Details> & \"more\"\n" +
-                                 cp1252(details) + "\n");
-    EXPECT_FALSE(mailMessage().contains("thief"));
-}
-
-TEST_F(OrderScriptTest, WithoutTheTOptionTheMailProgramGetsNoArgumentsAndTheSameMessage)
-{
-    settings.setText(u"CGI/EMail", QStringLiteral("o'neil@shop.example"));
-    settings.setIndex(u"CGI/OpenMailLine", 1);
-    ASSERT_TRUE(writeChoice(2));
-    const CgiRun r = post(upload(QStringLiteral("ztvmail.cgi")), formBody(orderForm(QStringLiteral("<P>1 x Hat</P>"))));
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(mailArgs(), QByteArray());
-    EXPECT_EQ(mailMessage(), QByteArray("Content-type: text/html\nTo: o'neil@shop.example\nFrom: shopper@example.com\n"
-                                        "Subject: Web Order v2.0\n\nOrder Details\n<P>1 x Hat</P>\n"));
-}
-
-TEST_F(OrderScriptTest, LineBreaksInHeaderValuesAreRemovedSoNoHeaderCanBeAdded)
-{
+    // A long line, as a summary of many products makes: the mail must break it.
+    const QString details = detailsPage(htmlText(shopperText)) + QStringLiteral("<P>") +
+                            QString(3000, QLatin1Char('w')) + QStringLiteral("</P>");
+    // The same order posted as a Windows-1252 page and as a UTF-8 page posts it, with "_charset_" and without.
     struct Case {
-        QString subject;
-        QString email;
-        QByteArray from;
-        QByteArray subjectLine;
-    } const cases[] = {
-        {"Web Order\r\nBcc: victim@elsewhere.example", "shopper@example.com", "From: shopper@example.com",
-         "Subject: Web OrderBcc: victim@elsewhere.example"},
-        {"Web Order\nCc: victim@elsewhere.example\n\nforged body", "shopper@example.com", "From: shopper@example.com",
-         "Subject: Web OrderCc: victim@elsewhere.exampleforged body"},
-        {"Web Order", "shopper@example.com\r\nBcc: victim@elsewhere.example", "From: orders@shop.example",
-         "Subject: Web Order"},
-        {"Web Order", "shopper@example.com\r\n", "From: shopper@example.com", "Subject: Web Order"},
-        {"\rWeb\r Order\n", "\nshopper@example.com", "From: shopper@example.com", "Subject: Web Order"},
-    };
-    ASSERT_TRUE(writeChoice(1));
-    const QString script = upload(QStringLiteral("ztvmail.pl"));
+        const char* charset;
+        bool utf8;
+    } const cases[] = {{"windows-1252", false}, {"UTF-8", true}, {"", false}, {"", true}};
     for (const Case& c : cases) {
-        const CgiRun r = post(script, formBody(orderForm(QStringLiteral("<P>order</P>"), c.email, c.subject)));
+        Fields form = orderForm(details, QStringLiteral("shopper@example.com"), QStringLiteral("Web Order v2.0"),
+                                QStringLiteral("20261213-101500-CASE%1").arg(&c - cases));
+        form[1].second = QString::fromLatin1(c.charset);
+        QByteArray body = formBody(form);
+        if (c.utf8) {
+            body.clear();
+            for (const auto& [name, value] : form)
+                body += (body.isEmpty() ? "" : "&") + name.toUtf8() + '=' +
+                        value.toUtf8().toPercentEncoding(" ").replace(' ', '+');
+        }
+        const CgiRun r = post(script, body);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_EQ(mailHeaders(),
-                  (QList<QByteArray>{"Content-type: text/html", "To: orders@shop.example", c.from, c.subjectLine}))
-            << c.subject.toStdString() << " / " << c.email.toStdString();
-        EXPECT_TRUE(mailMessage().endsWith("\n\nOrder Details\n<P>order</P>\n")) << c.subject.toStdString();
+        const QString number = form[2].second;
+        EXPECT_EQ(r.headers(), QList<QByteArray>{"Content-type: text/html; charset=UTF-8"}) << c.charset;
+        EXPECT_TRUE(r.page().contains(QStringLiteral("Order number: ") + number)) << c.charset;
+        EXPECT_TRUE(r.page().contains(htmlText(shopperText))) << r.page().toStdString();
+        EXPECT_TRUE(r.page().contains(bagEmptied));
+
+        EXPECT_EQ(mailArgs(), QByteArray("-oi\n-t\n"));
+        const Mail m = mail();
+        ASSERT_TRUE(m.ok) << m.error.toStdString() << readFile(mailRecord() + ".msg").toStdString();
+        EXPECT_EQ(m.header("to"), shopAddress);
+        EXPECT_EQ(m.header("from"), shopAddress);
+        EXPECT_EQ(m.header("reply-to"), QStringLiteral("shopper@example.com"));
+        EXPECT_EQ(m.header("subject"), QStringLiteral("Web Order v2.0 ") + number);
+        EXPECT_EQ(m.header("mime-version"), QStringLiteral("1.0"));
+        EXPECT_TRUE(m.header("date").contains(QStringLiteral(" +0000"))) << m.header("date").toStdString();
+        EXPECT_TRUE(m.header("message-id").startsWith(QStringLiteral("<") + number))
+            << m.header("message-id").toStdString();
+        EXPECT_EQ(m.json.value(QStringLiteral("type")).toString(), QStringLiteral("multipart/alternative"));
+        EXPECT_LE(m.json.value(QStringLiteral("longest")).toInt(), 998);
+        ASSERT_EQ(m.parts().size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QJsonObject part = m.parts().at(i).toObject();
+            EXPECT_EQ(part.value(QStringLiteral("type")).toString(), i == 0 ? "text/plain" : "text/html");
+            EXPECT_EQ(part.value(QStringLiteral("charset")).toString(), QStringLiteral("utf-8"));
+            EXPECT_EQ(part.value(QStringLiteral("encoding")).toString(), QStringLiteral("quoted-printable"));
+        }
+        // The plain text is the shopper's text as typed; the HTML part has it as HTML text.
+        EXPECT_TRUE(m.text(0).startsWith(QStringLiteral("Order Details\nOrder number: ") + number))
+            << m.text(0).toStdString();
+        for (const QString& line : QString(shopperText).remove(QLatin1Char('\r')).split(QLatin1Char('\n')))
+            EXPECT_TRUE(m.text(0).contains(line.trimmed())) << line.toStdString() << "\n" << m.text(0).toStdString();
+        EXPECT_TRUE(m.text(0).contains(QString(3000, QLatin1Char('w'))));
+        EXPECT_TRUE(m.text(1).contains(htmlText(shopperText))) << m.text(1).toStdString();
+        EXPECT_FALSE(readFile(mailRecord() + ".msg").contains("thief"));
     }
 }
 
-TEST_F(OrderScriptTest, ASenderThatIsNotOnePlainAddressGivesWayToTheConfiguredAddress)
+TEST_F(OrderScriptTest, ALineHoldingASingleDotIsDeliveredWhole)
+{
+    // The stand-in sendmail, like sendmail, ends the message at such a line unless it is given -oi.
+    for (int openMailLine : {0, 1}) {
+        settings.setIndex(u"CGI/OpenMailLine", openMailLine);
+        ASSERT_TRUE(writeChoice(1));
+        // A line break of the page's source, and one of a shopper's text (a character reference).
+        const CgiRun r = post(upload(QStringLiteral("ztvmail.pl")),
+                              formBody(orderForm(QStringLiteral("<P>first\n.\nlast&#10;.&#10;end</P>"),
+                                                 QStringLiteral("a@example.com"), QStringLiteral("Web Order v2.0"),
+                                                 QStringLiteral("20261213-101500-DOT%1").arg(openMailLine))));
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(mailArgs(), openMailLine == 0 ? QByteArray("-oi\n-t\n") : "-oi\n" + shopAddress.toUtf8() + "\n");
+        const Mail m = mail();
+        ASSERT_TRUE(m.ok) << m.error.toStdString();
+        EXPECT_TRUE(m.text(0).contains(QStringLiteral("last\n.\nend"))) << m.text(0).toStdString();
+        EXPECT_TRUE(m.text(1).contains(QStringLiteral("first\n.\nlast&#10;.&#10;end"))) << m.text(1).toStdString();
+    }
+}
+
+TEST_F(OrderScriptTest, TheShopperIsTheReplyToAddressOnlyWhenOnePlainAddressAndNoPostedTextAddsAHeader)
 {
     struct Case {
         const char* email;
-        const char* from;
+        const char* replyTo; // none when empty
     } const cases[] = {
         {"shopper@example.com", "shopper@example.com"},
         {"first.last+shop@mail.example.co.uk", "first.last+shop@mail.example.co.uk"},
         {"o'brien@example.ie", "o'brien@example.ie"},
-        {"", "orders@shop.example"},
-        {"shopper", "orders@shop.example"},
-        {"a@example.com, b@example.com", "orders@shop.example"},
-        {"a@example.com,b@example.com", "orders@shop.example"},
-        {"a@example.com;b@example.com", "orders@shop.example"},
-        {"a@example.com b@example.com", "orders@shop.example"},
-        {"Shopper <a@example.com>", "orders@shop.example"},
-        {"<a@example.com>", "orders@shop.example"},
-        {"a@b@example.com", "orders@shop.example"},
-        {"friends: a@example.com, b@example.com;", "orders@shop.example"},
-        {"\"a@x\"@example.com", "orders@shop.example"},
-        {"a@example.com (me)", "orders@shop.example"},
+        {"shopper@example.com\r\n", "shopper@example.com"},
+        {"\nshopper@example.com", "shopper@example.com"},
+        {"shopper@example.com\r\nBcc: victim@elsewhere.example", ""},
+        {"", ""},
+        {"shopper", ""},
+        {"a@example.com, b@example.com", ""},
+        {"a@example.com;b@example.com", ""},
+        {"Shopper <a@example.com>", ""},
+        {"a@b@example.com", ""},
+        {"friends: a@example.com, b@example.com;", ""},
+        {"\"a@x\"@example.com", ""},
+        {"a@example.com (me)", ""},
+        {"caf\xe9@example.com", ""},
     };
     ASSERT_TRUE(writeChoice(1));
     const QString script = upload(QStringLiteral("ztvmail.pl"));
+    int n = 0;
     for (const Case& c : cases) {
-        const QString details = QStringLiteral("<P>order of ") + QString::fromLatin1(c.email) + QStringLiteral("</P>");
-        const CgiRun r = post(script, formBody(orderForm(details, QString::fromLatin1(c.email))));
+        const QString email = QString::fromLatin1(c.email);
+        const QString number = QStringLiteral("20261213-101500-REPLY%1").arg(n++);
+        const CgiRun r =
+            post(script, formBody(orderForm(QStringLiteral("<P>order</P>"), email,
+                                            QStringLiteral("Web Order\r\nBcc: victim@elsewhere.example"), number)));
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_EQ(mailHeaders().value(2), QByteArray("From: ") + c.from) << c.email;
-        EXPECT_EQ(mailHeaders().value(1), QByteArray("To: orders@shop.example")) << c.email;
-        // The order is mailed and confirmed all the same.
-        EXPECT_TRUE(mailMessage().endsWith("\n" + cp1252(details) + "\n")) << c.email;
-        EXPECT_EQ(r.out, "Content-type: text/html\n\n" + cp1252(details) + "\n") << c.email;
+        const Mail m = mail();
+        ASSERT_TRUE(m.ok) << m.error.toStdString();
+        EXPECT_EQ(m.header("from"), shopAddress) << c.email;
+        EXPECT_EQ(m.header("to"), shopAddress) << c.email;
+        EXPECT_EQ(m.header("reply-to"), *c.replyTo ? QString::fromLatin1(c.replyTo) : QStringLiteral("(0 values)"))
+            << c.email;
+        // The subject is the configured one; a posted subject is not used.
+        EXPECT_EQ(m.header("subject"), QStringLiteral("Web Order v2.0 ") + number);
+        QStringList expected = {"content-type", "date", "from", "message-id", "mime-version", "subject", "to"};
+        if (*c.replyTo)
+            expected.append(QStringLiteral("reply-to"));
+        expected.sort();
+        EXPECT_EQ(m.json.value(QStringLiteral("headers")).toObject().keys(), expected) << c.email;
     }
 }
 
-TEST_F(OrderScriptTest, OrderFileScriptStoresEachOrderAboveTheMarkerAndShowsIt)
+TEST_F(OrderScriptTest, AnOrderThatCannotBeSentOrStoredIsAnsweredWithTheFailurePageAndAFailureStatus)
+{
+    struct Case {
+        const char* what;
+        int choice;
+        QString sendmail;
+        QString ordersFolder;
+        bool holdLock = false;
+        bool ordersFolderIsAFile = false;
+    };
+    const QString missing = dir.file(QStringLiteral("no such folder/"));
+    const Case cases[] = {
+        {"mail program fails", 1, QStringLiteral("/bin/false"), serverDir()},
+        {"no mail program", 1, dir.file(QStringLiteral("no-sendmail")), serverDir()},
+        {"orders folder missing", 4, sendmailPath, missing},
+        {"orders page is a folder", 4, sendmailPath, serverDir(), false, true},
+        {"orders page locked", 4, sendmailPath, serverDir(), true},
+    };
+    for (const Case& c : cases) {
+        settings.setText(u"CGI/SendMail", c.sendmail);
+        settings.setText(u"CGI/OrderFilePath", c.ordersFolder);
+        ASSERT_TRUE(writeChoice(c.choice));
+        const QString script = upload(c.choice == 1 ? QStringLiteral("ztvmail.pl") : QStringLiteral("ztvfile.pl"));
+        const QString ordersPage = serverDir() + QStringLiteral("orders.html");
+        QFile::remove(ordersPage);
+        QDir(ordersPage).removeRecursively();
+        if (c.ordersFolderIsAFile) {
+            ASSERT_TRUE(QDir().mkpath(ordersPage));
+        }
+        QFile lock(ordersPage);
+        if (c.holdLock) {
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            ASSERT_EQ(::flock(lock.handle(), LOCK_EX), 0);
+        }
+        const CgiRun r = post(script, formBody(orderForm(QStringLiteral("<P>1 x Hat</P>"))));
+        EXPECT_EQ(r.exitCode, 1) << c.what << ": " << r.err.toStdString();
+        EXPECT_EQ(r.headers(),
+                  (QList<QByteArray>{"Status: 500 Internal Server Error", "Content-type: text/html; charset=UTF-8"}))
+            << c.what;
+        EXPECT_TRUE(r.page().contains(QStringLiteral("Your order was not received"))) << c.what;
+        EXPECT_TRUE(r.page().contains(QStringLiteral("<A HREF=\"mailto:orders@shop.example\">orders@shop.example</A>")))
+            << c.what;
+        EXPECT_TRUE(r.page().contains(QStringLiteral("20261213-101500-AB12CD"))) << c.what;
+        EXPECT_FALSE(r.page().contains(QStringLiteral("ordersent"))) << c.what; // the bag is kept
+        if (c.holdLock) {
+            EXPECT_EQ(readFile(ordersPage), QByteArray()); // nothing written past the lock
+            lock.close();
+        }
+    }
+}
+
+TEST_F(OrderScriptTest, ASecondPostOfAnOrderNumberIsConfirmedButNotSentOrStoredAgain)
+{
+    for (int choice : {1, 4}) {
+        ASSERT_TRUE(writeChoice(choice));
+        const QString script = upload(choice == 1 ? QStringLiteral("ztvmail.pl") : QStringLiteral("ztvfile.pl"));
+        const QString ordersPage = serverDir() + QStringLiteral("orders.html");
+        QFile::remove(ordersPage);
+        const QByteArray first = formBody(orderForm(QStringLiteral("<P>1 x Hat</P>")));
+        const QByteArray other =
+            formBody(orderForm(QStringLiteral("<P>1 x Hat</P>"), QStringLiteral("a@example.com"),
+                               QStringLiteral("Web Order v2.0"), QStringLiteral("20261213-101501-ZZ99")));
+        const CgiRun r1 = post(script, first);
+        ASSERT_EQ(r1.exitCode, 0) << r1.err.toStdString();
+        EXPECT_EQ(mailed(), choice == 1);
+        const QByteArray stored = choice == 4 ? readFile(ordersPage) : QByteArray();
+        const CgiRun r2 = post(script, first);
+        ASSERT_EQ(r2.exitCode, 0) << r2.err.toStdString();
+        EXPECT_EQ(r2.page(), r1.page()) << choice;
+        EXPECT_FALSE(mailed()) << choice;
+        if (choice == 4) {
+            EXPECT_EQ(readFile(ordersPage), stored);
+        }
+        // Another number is another order.
+        const CgiRun r3 = post(script, other);
+        ASSERT_EQ(r3.exitCode, 0) << r3.err.toStdString();
+        EXPECT_EQ(mailed(), choice == 1);
+        if (choice == 4) {
+            EXPECT_EQ(readFile(ordersPage).count("Order number: "), 2);
+        }
+    }
+}
+
+TEST_F(OrderScriptTest, OrderFileScriptStoresEachOrderAboveTheMarkerAndConfirmsIt)
 {
     ASSERT_TRUE(writeChoice(4));
     const QString script = upload(QStringLiteral("ztvfile.pl"));
-    upload(QStringLiteral("orders.html"));
     const QString ordersPage = serverDir() + QStringLiteral("orders.html");
     writeFile(ordersPage, "<HTML><BODY>\n<H1>Orders</H1>\n<!--InsertHere-->\n</BODY></HTML>\n");
 
-    const QString first = detailsPage(shopperText);
+    const QString first = detailsPage(htmlText(shopperText));
     const CgiRun r1 = post(script, formBody(orderForm(first)));
     ASSERT_EQ(r1.exitCode, 0) << r1.err.toStdString();
-    EXPECT_EQ(r1.out, "Content-type: text/html\n\n" + cp1252(first) + "\n");
+    EXPECT_TRUE(r1.page().contains(QStringLiteral("Order number: 20261213-101500-AB12CD")));
+    EXPECT_TRUE(r1.page().contains(htmlText(shopperText)));
+    EXPECT_TRUE(r1.page().contains(bagEmptied));
 
     // Everything from the first "<!--" to the last "-->" of a posted value is removed before use, a forged marker
     // with it.
-    const QString second = QStringLiteral("<P>2 x Scarf <!-- a note --> & \"gloves\"<!--InsertHere--></P>");
-    const CgiRun r2 = post(script, formBody(orderForm(second)));
+    const QString second = QStringLiteral("<P>2 x Scarf <!-- a note --> &amp; gloves<!--InsertHere--></P>");
+    const CgiRun r2 =
+        post(script, formBody(orderForm(second, QStringLiteral("b@example.com"), QStringLiteral("Web Order v2.0"),
+                                        QStringLiteral("20261213-101502-SECOND"))));
     ASSERT_EQ(r2.exitCode, 0) << r2.err.toStdString();
-    EXPECT_EQ(r2.out, QByteArray("Content-type: text/html\n\n<P>2 x Scarf </P>\n"));
 
-    EXPECT_EQ(readFile(ordersPage), "<HTML><BODY>\n<H1>Orders</H1>\n" + cp1252(first) +
-                                        "<br>\n"
-                                        "<P>2 x Scarf </P><br>\n"
-                                        "<!--InsertHere-->\n</BODY></HTML>\n");
-    EXPECT_FALSE(QFile::exists(mailRecord() + QStringLiteral(".msg"))); // no mail
+    const QString page = QString::fromUtf8(readFile(ordersPage));
+    const QStringList lines = page.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.mid(0, 2), (QStringList{"<HTML><BODY>", "<H1>Orders</H1>"}));
+    EXPECT_EQ(lines.mid(lines.size() - 3), (QStringList{"<!--InsertHere-->", "</BODY></HTML>", ""}));
+    const qsizetype one = page.indexOf(QStringLiteral("<!--Order 20261213-101500-AB12CD-->"));
+    const qsizetype two = page.indexOf(QStringLiteral("<!--Order 20261213-101502-SECOND-->"));
+    EXPECT_TRUE(one > 0 && two > one) << page.toStdString();
+    EXPECT_TRUE(page.contains(htmlText(shopperText)));
+    EXPECT_TRUE(page.contains(QStringLiteral("<P>2 x Scarf </P><br>\n<!--InsertHere-->"))) << page.toStdString();
+    EXPECT_FALSE(mailed());
 }
 
-TEST_F(OrderScriptTest, AnOrdersPageWithoutTheMarkerIsRewrittenUnchanged)
+TEST_F(OrderScriptTest, AMissingOrdersPageIsMadeWithRulesBesideItAndAPageWithoutTheMarkerGetsTheOrderAtItsEnd)
 {
+    const QString folder = serverDir() + QStringLiteral("orders/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    settings.setText(u"CGI/OrderFilePath", folder);
     ASSERT_TRUE(writeChoice(4));
     const QString script = upload(QStringLiteral("ztvfile.pl"));
-    const QByteArray page = "<HTML><BODY>\n<P>old order</P>\n</BODY></HTML>\n";
-    writeFile(serverDir() + QStringLiteral("orders.html"), page);
-    const CgiRun r = post(script, formBody(orderForm(QStringLiteral("<P>lost order</P>"))));
+    const CgiRun r = post(script, formBody(orderForm(QStringLiteral("<P>1 x Hat</P>"))));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QByteArray("Content-type: text/html\n\n<P>lost order</P>\n"));
-    EXPECT_EQ(readFile(serverDir() + QStringLiteral("orders.html")), page);
+    // The page the generator writes, with the order in it.
+    QStringList made = lfLines(folder + QStringLiteral("orders.html"));
+    const QStringList fresh = lfLines(cgiDir() + QStringLiteral("orders.html"));
+    ASSERT_EQ(fresh.size(), 3);
+    EXPECT_EQ(made.first(), fresh.first());
+    EXPECT_EQ(made.mid(made.size() - 2), fresh.mid(1));
+    EXPECT_TRUE(made.contains(QStringLiteral("<P>1 x Hat</P><br>")));
+    EXPECT_TRUE(lfLines(folder + QStringLiteral(".htaccess")).contains(QStringLiteral("Require all denied")));
+
+    // Rules of the folder's own stay; a page without the marker keeps what it has and gets the order at its end.
+    writeFile(folder + QStringLiteral(".htaccess"), "# mine\n");
+    writeFile(folder + QStringLiteral("orders.html"), "<P>old order</P>");
+    const CgiRun r2 = post(script, formBody(orderForm(QStringLiteral("<P>new order</P>"))));
+    ASSERT_EQ(r2.exitCode, 0) << r2.err.toStdString();
+    made = lfLines(folder + QStringLiteral("orders.html"));
+    EXPECT_EQ(made.first(), QStringLiteral("<P>old order</P>"));
+    EXPECT_EQ(made.mid(made.size() - 2), (QStringList{"<P>new order</P><br>", "<!--InsertHere-->"}));
+    EXPECT_EQ(readFile(folder + QStringLiteral(".htaccess")), QByteArray("# mine\n"));
+}
+
+TEST_F(OrderScriptTest, PostedMarkupNeverComesBackAsMarkup)
+{
+    // What a form on another site can post, and what must be left of it: none of it as a tag or attribute.
+    const char* const attacks[] = {
+        "<script>alert(1)</script>",
+        "<SCRIPT SRC=http://evil.example/x.js></SCRIPT>",
+        "<IMG SRC=x onerror=alert(1)>",
+        "<A HREF=\"javascript:alert(1)\">x</A>",
+        "<BODY onload=alert(1)>",
+        "<BODY BACKGROUND=\"javascript:alert(1)\">",
+        "<TD BGCOLOR=\"red\" onmouseover=\"alert(1)\">x</TD>",
+        "<TD BGCOLOR=\"red&quot; onmouseover=alert(1) x=&quot;\">x</TD>",
+        "<FONT COLOR=\"#000\" STYLE=\"background:url(javascript:alert(1))\">x</FONT>",
+        "<INPUT TYPE=button onClick=\"alert(1)\" VALUE=\"x\">",
+        "<INPUT TYPE=image SRC=x onerror=alert(1)>",
+        "<svg/onload=alert(1)>",
+        "<iframe src=\"data:text/html,<script>alert(1)</script>\"></iframe>",
+        "<TD BGCOLOR=\"x>\"onmouseover=alert(1)>",
+        "<scr<script>ipt>alert(1)</script>",
+        "<META HTTP-EQUIV=refresh CONTENT=\"0;url=javascript:alert(1)\">",
+    };
+    // The summary's own markup, which stays.
+    const QString own = QStringLiteral(
+        "<BODY BGCOLOR=#FFFFFF TEXT=#000000><FORM><TABLE BORDER=1 CELLSPACING=0><TR><TD COLSPAN=4 ALIGN=CENTER "
+        "BGCOLOR=\"#C0C0C0\"><FONT COLOR=\"#000000\" SIZE=+1><B>Your Order</B></FONT></TD></TR></TABLE>"
+        "<INPUT TYPE=button onClick=self.parent.Header.leaveshop() VALUE='Leave Shop'></FORM></BODY>");
+    const QString ownHead = QStringLiteral(R"(<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8">)");
+    const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    const QRegularExpression bad(
+        QStringLiteral(
+            R"re(^<(script|img|a|svg|iframe|meta)\b|\son[a-z]+=(?!"self\.parent\.Header\.leaveshop\(\)")|javascript:|style=)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (int choice : {1, 4}) {
+        ASSERT_TRUE(writeChoice(choice));
+        const QString script = upload(choice == 1 ? QStringLiteral("ztvmail.pl") : QStringLiteral("ztvfile.pl"));
+        int n = 0;
+        for (const char* attack : attacks) {
+            const QString details = own + QString::fromLatin1(attack);
+            const CgiRun r = post(
+                script, formBody(orderForm(details, QStringLiteral("a@example.com"), QStringLiteral("Web Order v2.0"),
+                                           QStringLiteral("20261213-101500-XSS%1").arg(n++))));
+            ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+            QString page = r.page();
+            ASSERT_EQ(page.count(bagEmptied), 1) << attack;
+            page.remove(bagEmptied);
+            page.remove(ownHead);
+            QStringList seen = {page};
+            if (choice == 1) {
+                const Mail m = mail();
+                ASSERT_TRUE(m.ok) << m.error.toStdString();
+                seen.append(m.text(1).remove(ownHead));
+            } else {
+                seen.append(QString::fromUtf8(readFile(serverDir() + QStringLiteral("orders.html"))).remove(ownHead));
+            }
+            for (const QString& text : seen) {
+                for (auto it = tag.globalMatch(text); it.hasNext();) {
+                    const QString t = it.next().captured();
+                    EXPECT_FALSE(bad.match(t).hasMatch()) << attack << " gave " << t.toStdString();
+                }
+            }
+            // The summary's own markup is still markup.
+            EXPECT_TRUE(page.contains(QStringLiteral("<TD COLSPAN=\"4\" ALIGN=\"CENTER\" BGCOLOR=\"#C0C0C0\">")))
+                << page.toStdString();
+            EXPECT_TRUE(page.contains(QStringLiteral(
+                "<INPUT TYPE=\"button\" ONCLICK=\"self.parent.Header.leaveshop()\" VALUE=\"Leave Shop\">")))
+                << page.toStdString();
+        }
+    }
 }
 
 TEST_F(OrderScriptTest, FiftyOrdersPostedAtOnceAreAllStored)
@@ -500,8 +731,10 @@ TEST_F(OrderScriptTest, FiftyOrdersPostedAtOnceAreAllStored)
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int i = 0; i < count; ++i) {
         orders.append(QStringLiteral("<P>Order %1: ").arg(i, 2, 10, QLatin1Char('0')) +
-                      QString(2000, QLatin1Char('x')) + QStringLiteral(" & \"end\"</P>"));
-        const QByteArray body = formBody(orderForm(orders.last()));
+                      QString(2000, QLatin1Char('x')) + QStringLiteral(" &amp; &quot;end&quot;</P>"));
+        const QByteArray body =
+            formBody(orderForm(orders.last(), QStringLiteral("shopper@example.com"), QStringLiteral("Web Order v2.0"),
+                               QStringLiteral("20261213-101500-N%1").arg(i)));
         const QString bodyFile = dir.file(QStringLiteral("body%1").arg(i));
         writeFile(bodyFile, body);
         auto p = std::make_unique<QProcess>();
@@ -526,16 +759,16 @@ TEST_F(OrderScriptTest, FiftyOrdersPostedAtOnceAreAllStored)
         ASSERT_TRUE(p.waitForFinished(120000)) << i;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << i;
         EXPECT_EQ(p.exitCode(), 0) << i << ": " << p.readAllStandardError().toStdString();
-        EXPECT_EQ(readFile(dir.file(QStringLiteral("out%1").arg(i))),
-                  "Content-type: text/html\n\n" + cp1252(orders[i]) + "\n");
+        EXPECT_TRUE(readFile(dir.file(QStringLiteral("out%1").arg(i))).contains(cp1252(orders[i]))) << i;
     }
 
     QStringList stored = lfLines(serverDir() + QStringLiteral("orders.html"));
     ASSERT_FALSE(stored.isEmpty());
-    EXPECT_EQ(stored.takeLast(), QStringLiteral("<!--InsertHere-->"));
+    EXPECT_EQ(stored.mid(stored.size() - 2), (QStringList{"<!--InsertHere-->", "</BODY></HTML>"}));
     QStringList expected;
     for (const QString& order : orders)
         expected.append(order + QStringLiteral("<br>"));
+    stored = stored.filter(QStringLiteral("<P>Order "));
     stored.sort();
     EXPECT_EQ(stored, expected);
 }

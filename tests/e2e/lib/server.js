@@ -6,8 +6,9 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { spawn } = require('node:child_process');
 
-const TYPES = { '.html': 'text/html; charset=windows-1252', '.htm': 'text/html; charset=windows-1252',
-  '.txt': 'text/plain; charset=windows-1252', '.gif': 'image/gif', '.jpg': 'image/jpeg', '.png': 'image/png' };
+// Pages are labelled with the charset a server option gives (a host that labels every page UTF-8, say).
+const types = (charset) => ({ '.html': `text/html; charset=${charset}`, '.htm': `text/html; charset=${charset}`,
+  '.txt': `text/plain; charset=${charset}`, '.gif': 'image/gif', '.jpg': 'image/jpeg', '.png': 'image/png' });
 const SCRIPT_SECONDS = 20;
 
 function inside(root, urlPath) {
@@ -37,26 +38,31 @@ function runCgi(script, req, body, env) {
       let skip = 4;
       const lf = all.indexOf('\n\n');
       if (split < 0 || (lf >= 0 && lf < split)) { split = lf; skip = 2; }
-      if (code !== 0 || split < 0) {
-        resolve({ status: 500, headers: { 'content-type': 'text/plain' },
+      if (split < 0) {
+        resolve({ status: 500, code, headers: { 'content-type': 'text/plain' },
           body: Buffer.from(`script failed (${code}): ${Buffer.concat(err)}`) });
         return;
       }
+      // A script that answered and then failed keeps its answer, as a web server sends it on.
       const headers = {};
       for (const line of all.subarray(0, split).toString('latin1').split(/\r?\n/)) {
         const colon = line.indexOf(':');
         if (colon > 0) headers[line.slice(0, colon).trim().toLowerCase()] = line.slice(colon + 1).trim();
       }
-      resolve({ status: 200, headers, body: all.subarray(split + skip) });
+      const status = headers.status ? parseInt(headers.status, 10) : code === 0 ? 200 : 500;
+      resolve({ status, code, headers, body: all.subarray(split + skip) });
     });
     child.stdin.end(body);
   });
 }
 
-// Starts a server for one shop. options: uploadDir, cgiDir, env (added to the scripts' environment).
-// Resolves with { url, posts, close() }; posts holds the bodies posted to /record, as text.
-function startServer({ uploadDir, cgiDir, env = {} }) {
+// Starts a server for one shop. options: uploadDir, cgiDir, env (added to the scripts' environment), charset (of
+// the pages). Resolves with { url, posts, scripts, close() }; posts holds the bodies posted to /record, as text;
+// scripts holds each script run: { url, body, status, code } (code: the script's exit status).
+function startServer({ uploadDir, cgiDir, env = {}, charset = 'windows-1252' }) {
   const posts = [];
+  const scripts = [];
+  const TYPES = types(charset);
   const server = http.createServer((req, res) => {
     const chunks = [];
     req.on('data', (c) => chunks.push(c));
@@ -73,6 +79,7 @@ function startServer({ uploadDir, cgiDir, env = {} }) {
         const script = inside(cgiDir, urlPath.slice('/cgi-bin'.length));
         if (!script || !fs.existsSync(script)) { res.writeHead(404); res.end(); return; }
         const out = await runCgi(script, req, body, env);
+        scripts.push({ url: urlPath, body, status: out.status, code: out.code });
         res.writeHead(out.status, { 'content-type': out.headers['content-type'] || 'text/html' });
         res.end(out.body);
         return;
@@ -89,6 +96,7 @@ function startServer({ uploadDir, cgiDir, env = {} }) {
       resolve({
         url: `http://127.0.0.1:${port}`,
         posts,
+        scripts,
         close: () => new Promise((done) => { server.closeAllConnections(); server.close(() => done()); }),
       });
     });

@@ -11,6 +11,7 @@ const CLI = process.env.ZT_CLI || path.join(REPO, 'build', 'zantrove-cli');
 const PXPEER = process.env.ZT_PXPEER || path.join(REPO, 'build', 'tests', 'peers', 'pxpeer');
 const LISTTOOL = path.join(__dirname, '..', 'listtool.py');
 const SENDMAIL = path.join(REPO, 'tests', 'peers', 'fake-sendmail.pl');
+const MAIL_PARTS = path.join(REPO, 'tests', 'peers', 'mail-parts.py');
 
 function run(file, args, input) {
   return execFileSync(file, args, { input, encoding: 'latin1', stdio: ['pipe', 'pipe', 'pipe'] });
@@ -99,6 +100,10 @@ class ShopList {
     if (out.status !== 0) throw new Error(`generate failed: ${out.stderr}`);
     return { stdout: out.stdout, stderr: out.stderr };
   }
+
+  // The last mail the stand-in sendmail recorded, as Python's email package reads it strictly: { headers (lower-case
+  // names, lists of values), type, longest (line, in bytes), parts: [{ type, charset, encoding, text }] }.
+  mail() { return JSON.parse(execFileSync('/usr/bin/python3', [MAIL_PARTS, `${this.sendmailRecord}.msg`], { encoding: 'utf8' })); }
 
   remove() { fs.rmSync(this.programDir, { recursive: true, force: true }); }
 }

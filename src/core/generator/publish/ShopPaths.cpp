@@ -126,6 +126,14 @@ QString ShopPaths::specialsPage(ShopSide side) const
     return sideLetter(side) + QStringLiteral("0") + m_ext;
 }
 
+std::vector<ShopPaths::ScriptFile> ShopPaths::serverRulesFiles() const
+{
+    std::vector<ScriptFile> files = {{serverRulesName(), false}};
+    if (!m_scriptFiles.empty() && m_scriptFiles.front().inCgiFolder)
+        files.push_back({serverRulesName(), true});
+    return files;
+}
+
 QStringList ShopPaths::pageFiles(int categories) const
 {
     const QString folder = m_rDir + QLatin1Char('/');

@@ -68,6 +68,10 @@ public:
         bool inCgiFolder = true;
     };
     const std::vector<ScriptFile>& orderScriptFiles() const { return m_scriptFiles; }
+    // The rules file of Apache-style hosts the run writes last: in the upload folder, and in the cgi-bin folder
+    // when an order script is written there.
+    static QString serverRulesName() { return QStringLiteral(".htaccess"); }
+    std::vector<ScriptFile> serverRulesFiles() const;
 
     // The pages a run writes, in order, as paths relative to the upload folder with '/' ("shop.html",
     // "tradeacc/rnav.html"), without the order script: the reseller pages only when COther/RCreate is set.

@@ -57,7 +57,7 @@ public:
             return false;
         if (!readDetails() || !writeLabels() || !writeDeliveryCharges() || !writeCartArrays(maxCart) ||
             !writeShippingScript(ctx, side) || !writePriceScript(ctx, side) || !writeAddPDets() || !writeGetPDets() ||
-            !writeAddToCart() || !writeECart() || !writeRemoveFromCart() || !writeViewCart() ||
+            !writeAddToCart() || !writeECart() || !writeOrderSent() || !writeRemoveFromCart() || !writeViewCart() ||
             !writeOrderSummaryScript(ctx, side))
             return false;
         return lines(
@@ -259,6 +259,38 @@ private:
              QStringLiteral("  wgt[cc] = 1;"), QStringLiteral("  qwgt[cc] = 1;"), QStringLiteral("  sh[cc] = 0;"),
              QStringLiteral("  sc[cc] = 0;"), QStringLiteral("}"), QStringLiteral("cartitem=0;"),
              QStringLiteral("alert(\"") + literal(setting::CartEmptyMessage, QLatin1Char('"')) + QStringLiteral("\");"),
+             QStringLiteral("}")});
+    }
+
+    // ordersent(): the confirmation page of the order scripts calls it once the order is stored or sent, so the bag
+    // is emptied without a word. ordernumber(): the date and time of the browser and a random part.
+    bool writeOrderSent()
+    {
+        return lines(
+            {QStringLiteral("function ordersent() {"),
+             QStringLiteral("var cc;"),
+             QStringLiteral("for (cc=0;cc<maxitems;cc++) {"),
+             QStringLiteral("  pc[cc] = \" \";"),
+             QStringLiteral("  d[cc] = \" \";"),
+             QStringLiteral("  dopt1[cc]=\" \";"),
+             QStringLiteral("  dopt2[cc]=\" \";"),
+             QStringLiteral("  i[cc] = 0.00;"),
+             QStringLiteral("  e[cc] = 0.00;"),
+             QStringLiteral("  wgt[cc] = 1;"),
+             QStringLiteral("  qwgt[cc] = 1;"),
+             QStringLiteral("  sh[cc] = 0;"),
+             QStringLiteral("  sc[cc] = 0;"),
+             QStringLiteral("}"),
+             QStringLiteral("cartitem=0;"),
+             QStringLiteral("}"),
+             QStringLiteral("function ordernumber() {"),
+             QStringLiteral("var t=new Date(),s,k;"),
+             QStringLiteral("function p2(n) { return (n<10?\"0\":\"\")+n; }"),
+             QStringLiteral("s = \"\"+t.getFullYear()+p2(t.getMonth()+1)+p2(t.getDate())+\"-\"+p2(t.getHours())+"
+                            "p2(t.getMinutes())+p2(t.getSeconds())+\"-\";"),
+             QStringLiteral("for (k=0;k<6;k++) s += "
+                            "\"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\".charAt(Math.floor(Math.random()*36));"),
+             QStringLiteral("return s;"),
              QStringLiteral("}")});
     }
 

@@ -3,13 +3,13 @@
 // "orders.html"), or the template file of a hosted form-mail service ("template_file.txt"). Nothing for a script of
 // the merchant's own.
 //
-// The scripts are written with their safe forms:
-// - the mail script sends only to the address configured at generation (CGI/EMail) and ignores a posted
-//   "recipient"; the header values lose CR and LF; a posted sender ("email") that is not one plain address is not
-//   used: the order is then mailed from the configured address;
-// - the order-file script holds an exclusive lock (flock) on the orders page around its read and rewrite, so orders
-//   posted at the same moment are all stored.
+// The scripts (their Perl text is in OrderScriptText.cpp) never lose an order without telling the shopper: an order
+// that cannot be stored or sent is answered with a page saying so and the shop's address, and a failure status. They
+// mail a standard MIME message from and to the configured address only (the shopper's address to reply to), keep the
+// orders page under an exclusive lock, answer a second post of the same order number without sending or storing it
+// again, and send back nothing of the post as markup but the tags and attributes the order summary writes.
 #include "core/generator/render/GenerationContext.h"
+#include "core/generator/render/OrderScriptText.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
@@ -36,107 +36,86 @@ bool writeLines(GenerationContext& ctx, const QStringList& lines)
         if (!ctx.line(text))
             return false;
     }
-    return ctx.closeFile();
+    return true;
+}
+
+// A part of Perl text, line by line.
+bool writeText(GenerationContext& ctx, const char* text)
+{
+    QStringList lines = QString::fromLatin1(text).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return writeLines(ctx, lines);
+}
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + perlSingleQuoted(text) + QLatin1Char('\'');
 }
 
 bool writeMailScript(GenerationContext& ctx, const QString& fileName)
 {
     const ShopSettings& s = ctx.settings();
-    const QString openLine = s.index(setting::SendmailOption) == 1
-                                 ? QStringLiteral(R"pl(open(MAIL,"|$mailprog");)pl")
-                                 : QStringLiteral(R"pl(open(MAIL,"|$mailprog -t");)pl");
-    const QStringList lines = {
+    const QString mailto = quoted(s.text(setting::OrderEmail));
+    // "-oi": a line holding a single "." is text, not the end of the message. With "-t" the recipients are those of
+    // the headers the script writes; without it, the configured address is given on the command line.
+    const QString args =
+        s.index(setting::SendmailOption) == 1 ? QStringLiteral("'-oi', ") + mailto : QStringLiteral("'-oi', '-t'");
+    const QStringList head = {
         QStringLiteral("#!") + s.text(setting::PerlPath),
-        QStringLiteral("$mailprog = '") + s.text(setting::SendmailPath) + QStringLiteral("';"),
+        QStringLiteral("# Mails each order the shop's order summary posts to the shop's address."),
+        QStringLiteral("my $mailprog = ") + quoted(s.text(setting::SendmailPath)) + QLatin1Char(';'),
         // The one address the orders go to, fixed here; a posted "recipient" is never used.
-        QStringLiteral("$mailto = '") + perlSingleQuoted(s.text(setting::OrderEmail)) + QStringLiteral("';"),
-        QString(),
-        QStringLiteral(R"pl(read(STDIN, $stuff, $ENV{'CONTENT_LENGTH'});)pl"),
-        QStringLiteral(R"pl(@pairs = split(/&/, $stuff);)pl"),
-        QStringLiteral(R"pl(foreach $pair (@pairs) {)pl"),
-        QStringLiteral(R"pl( ($name, $value) = split(/=/, $pair);)pl"),
-        QStringLiteral(R"pl( $value =~ tr/+/ /;)pl"),
-        QStringLiteral(R"pl( $value =~ s/%([a-fA-F0-9][a-fA-F0-9])/pack("C", hex($1))/eg;)pl"),
-        QStringLiteral(R"pl( $Form{$name} = $value;)pl"),
-        QStringLiteral(R"pl(})pl"),
-        // Header values lose CR and LF, so no posted text can add a header line (a Bcc: or Cc:, say).
-        QStringLiteral(R"pl(foreach $header ($mailto, $Form{'email'}, $Form{'subject'}) { $header =~ tr/\r\n//d; })pl"),
-        // The sender must be one plain address (no list, no name, no group); otherwise the configured one is used.
-        QStringLiteral(
-            R"pl($Form{'email'} = $mailto unless $Form{'email'} =~ /^[^\s\@<>()\[\],;:\\"]+\@[^\s\@<>()\[\],;:\\"]+$/;)pl"),
-        QString(),
-        QStringLiteral(R"pl(print "Content-type: text/html\n\n";)pl"),
-        QStringLiteral(R"pl(print "$Form{'OrderDetails'}\n";)pl"),
-        QString(),
-        openLine,
-        QStringLiteral(R"pl(print MAIL "Content-type: text/html\n";)pl"),
-        QStringLiteral(R"pl(print MAIL "To: $mailto\n";)pl"),
-        QStringLiteral(R"pl(print MAIL "From: $Form{'email'}\n";)pl"),
-        QStringLiteral(R"pl(print MAIL "Subject: $Form{'subject'}\n\n";)pl"),
-        QStringLiteral(R"pl(print MAIL "$Form{'title'}\n";)pl"),
-        QStringLiteral(R"pl(print MAIL "$Form{'OrderDetails'}\n";)pl"),
-        QStringLiteral(R"pl(close (MAIL);)pl"),
+        QStringLiteral("my $mailto = ") + mailto + QLatin1Char(';'),
+        QStringLiteral("my @mailargs = (") + args + QStringLiteral(");"),
     };
-    return ctx.openScript(ctx.cgiDir(), fileName) && writeLines(ctx, lines);
+    return ctx.openScript(ctx.cgiDir(), fileName) && writeLines(ctx, head) && writeText(ctx, orderscript::common) &&
+           writeText(ctx, orderscript::mail) && ctx.closeFile();
 }
+
+// The orders page as the generator writes it and as the script makes it when it is missing.
+const char* const kOrdersPage[] = {
+    R"(<HTML><HEAD><META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8"><TITLE>Orders</TITLE></HEAD><BODY>)",
+    "<!--InsertHere-->",
+    "</BODY></HTML>",
+};
 
 bool writeOrderFileScript(GenerationContext& ctx, const QString& scriptName, const QString& ordersName)
 {
     const ShopSettings& s = ctx.settings();
-    const QStringList lines = {
+    const QStringList head = {
         QStringLiteral("#!") + s.text(setting::PerlPath),
-        QString(),
-        QStringLiteral("$orderfilepath = \"") + s.text(setting::OrderFilePath) + QStringLiteral("orders.html\";"),
-        QStringLiteral(R"pl(read(STDIN, $buffer, $ENV{'CONTENT_LENGTH'});)pl"),
-        QStringLiteral(R"pl(@pairs = split(/&/, $buffer);)pl"),
-        QStringLiteral(R"pl(foreach $pair (@pairs) {)pl"),
-        QStringLiteral(R"pl(($name, $value) = split(/=/, $pair);)pl"),
-        QStringLiteral(R"pl($value =~ tr/+/ /;)pl"),
-        QStringLiteral(R"pl($value =~ s/%([a-fA-F0-9][a-fA-F0-9])/pack("C", hex($1))/eg;)pl"),
-        QStringLiteral(R"pl($value =~ s/<!--(.|\n)*-->//g;)pl"),
-        QStringLiteral(R"pl($Form{$name} = $value;)pl"),
-        QStringLiteral(R"pl(})pl"),
-        // An exclusive lock on the orders page from before the read to after the rewrite: orders posted at the same
-        // moment wait for one another instead of overwriting one another.
-        QStringLiteral(R"pl(open (LockFile,">>$orderfilepath");)pl"),
-        QStringLiteral(R"pl(flock(LockFile, 2); # 2: LOCK_EX, an exclusive lock)pl"),
-        QStringLiteral(R"pl(open (OrdFile,"$orderfilepath");)pl"),
-        QStringLiteral(R"pl(@Details=<OrdFile>;)pl"),
-        QStringLiteral(R"pl(close(OrdFile);)pl"),
-        QStringLiteral(R"pl($Number=@Details;)pl"),
-        QStringLiteral(R"pl(open (OutFile,">$orderfilepath");)pl"),
-        QStringLiteral(R"pl(for ($x=0;$x<=$Number;$x++) {)pl"),
-        QStringLiteral(R"pl(   $_=$Details[$x];)pl"),
-        QStringLiteral(R"pl(   if (/<!--InsertHere-->/) {)pl"),
-        QStringLiteral(R"pl(      print OutFile "$Form{'OrderDetails'}<br>\n";)pl"),
-        QStringLiteral(R"pl(      print OutFile "<!--InsertHere-->\n";)pl"),
-        QStringLiteral(R"pl(   })pl"),
-        QStringLiteral(R"pl(   else {)pl"),
-        QStringLiteral(R"pl(      print OutFile $_;)pl"),
-        QStringLiteral(R"pl(   })pl"),
-        QStringLiteral(R"pl(})pl"),
-        QStringLiteral(R"pl(close (OutFile);)pl"),
-        QStringLiteral(R"pl(close(LockFile);)pl"),
-        QString(),
-        QStringLiteral(R"pl(print "Content-type: text/html\n\n";)pl"),
-        QStringLiteral(R"pl(print "$Form{'OrderDetails'}\n";)pl"),
+        QStringLiteral("# Stores each order the shop's order summary posts in the orders page."),
+        QStringLiteral("my $orderfilepath = ") +
+            quoted(s.text(setting::OrderFilePath) + QStringLiteral("orders.html")) + QLatin1Char(';'),
+        // The address the failure page gives the shopper.
+        QStringLiteral("my $mailto = ") + quoted(s.text(setting::OrderEmail)) + QLatin1Char(';'),
+        // Written beside an orders page the script makes, where no rules are.
+        QStringLiteral("my $denyrules = <<'RULES';"),
+        QStringLiteral("# The orders page is not for browsers."),
     };
-    if (!ctx.openScript(ctx.cgiDir(), scriptName) || !writeLines(ctx, lines))
+    if (!ctx.openScript(ctx.cgiDir(), scriptName) || !writeLines(ctx, head) || !writeLines(ctx, denyRules()) ||
+        !ctx.line(u"RULES") || !writeText(ctx, orderscript::common) || !writeText(ctx, orderscript::orderFile) ||
+        !ctx.closeFile())
         return false;
-    return ctx.openScript(ctx.cgiDir(), ordersName) && writeLines(ctx, {QStringLiteral("<!--InsertHere-->")});
+    return ctx.openScript(ctx.cgiDir(), ordersName) &&
+           writeLines(ctx,
+                      {QLatin1String(kOrdersPage[0]), QLatin1String(kOrdersPage[1]), QLatin1String(kOrdersPage[2])}) &&
+           ctx.closeFile();
 }
 
 bool writeOrderTemplate(GenerationContext& ctx, const QString& fileName)
 {
     const QStringList lines = {
         QStringLiteral("To: ") + ctx.settings().text(setting::OrderEmail),
-        QStringLiteral("Subject: Web Order v2.0"),
-        QStringLiteral("Content-type: text/html"),
+        // The order number the summary posts, and the encoding of the pages the post comes from.
+        QStringLiteral("Subject: Web Order v2.0 [ordernumber]"),
+        QStringLiteral("Content-type: text/html; charset=windows-1252"),
         QStringLiteral("[OrderDetails]"),
         QStringLiteral("FILEEND"),
     };
     // The template lies with the retail pages in the upload folder, with CR LF line ends like a page.
-    return ctx.openPage(ShopSide::Retail, fileName) && writeLines(ctx, lines);
+    return ctx.openPage(ShopSide::Retail, fileName) && writeLines(ctx, lines) && ctx.closeFile();
 }
 
 } // namespace

@@ -65,7 +65,7 @@ private:
     {
         const QString name = retail ? QStringLiteral("verifyorderretail") : QStringLiteral("verifyorderreseller");
         if (!lines({QStringLiteral("function ") + name + QStringLiteral("() {"),
-                    QStringLiteral("var q1,cc,ss,oo,rv,jw,jwd,cr;"), QStringLiteral("tot=0;"),
+                    QStringLiteral("var q1,cc,ss,oo,rv,jw,jwd,cr,ordno;"), QStringLiteral("tot=0;"),
                     QStringLiteral("totex=0;"), QStringLiteral("tottax=0;"), QStringLiteral("totship=0;"),
                     baseCostLine(ctx, side), baseQtyLine(ctx, side)}))
             return false;
@@ -160,8 +160,8 @@ private:
                     s.colour(setting::OrderTextColour, side), s.colour(setting::OrderLinkColour, side),
                     s.colour(setting::OrderVisitedLinkColour, side), s.colour(setting::OrderActiveLinkColour, side));
         const QString section = QStringLiteral("COrd/{S}");
-        return lines({QStringLiteral("if (cartitem > 0) {"), QStringLiteral("  jw = window.frames['Price_Page'];"),
-                      QStringLiteral("  jwd = jw.document;"),
+        return lines({QStringLiteral("if (cartitem > 0) {"), QStringLiteral("  ordno = ordernumber();"),
+                      QStringLiteral("  jw = window.frames['Price_Page'];"), QStringLiteral("  jwd = jw.document;"),
                       QStringLiteral("  jwd.writeln('<HTML><HEAD><META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName +
                           QStringLiteral("\"></HEAD>") + scriptLiteral(body, QLatin1Char('\'')) +
                           QStringLiteral("'+")}) &&
@@ -182,7 +182,12 @@ private:
         const QString path = text(setting::ScriptPath);
         const QString action =
             scriptName >= 1 && scriptName <= 4 ? path + QLatin1String(scriptFiles[scriptName]) : path;
-        if (!ctx.line(QStringLiteral("'<BR><FORM METHOD=\"POST\" ACTION=\"") + action + QStringLiteral("\">'+")))
+        // The order number, made as the summary is shown, goes with the post; "_charset_" is filled in by the browser
+        // with the encoding it posts in.
+        if (!lines({QStringLiteral("'<P ALIGN=CENTER><B>Order number: '+ordno+'</B></P>'+"),
+                    QStringLiteral("'<BR><FORM METHOD=\"POST\" ACTION=\"") + action + QStringLiteral("\">'+"),
+                    QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"_charset_\">'+"),
+                    QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"ordernumber\" VALUE=\"'+ordno+'\">'+")}))
             return false;
         bool ok;
         if (scriptName == 3) {

@@ -2,6 +2,8 @@
 
 #include "core/base/ShopSide.h"
 
+#include <QStringList>
+
 #include <atomic>
 #include <vector>
 
@@ -59,5 +61,10 @@ bool writePlannedSpecialsPage(GenerationContext& ctx, ShopSide side, const Produ
                               const ReadFailure& failure, ProductGrid& grid);
 // The order script files chosen by CGI/ScriptName (cgi-bin or upload folder).
 bool writeOrderScript(GenerationContext& ctx);
+// ".htaccess" in the upload folder (the pages' encoding) and, with an order script, in the cgi-bin folder (the
+// orders page and the scripts' data not served); a ".htaccess" of the user's own is left alone.
+bool writeServerRules(GenerationContext& ctx);
+// The lines of the rule that keeps a browser from the orders page and the scripts' data files.
+const QStringList& denyRules();
 
 } // namespace zt

@@ -1,0 +1,312 @@
+// The Perl text of the order scripts (see OrderScriptText.h).
+#include "core/generator/render/OrderScriptText.h"
+
+namespace zt::orderscript {
+
+const char* const common = R"pl(use strict;
+use Encode ();
+use Fcntl qw(:DEFAULT :flock);
+use MIME::QuotedPrint ();
+
+my $subject = 'Web Order v2.0';
+my $lockseconds = 10;
+$SIG{PIPE} = 'IGNORE';
+
+# ---- the post: url-decoded, then decoded from the encoding the browser used (its "_charset_" field) or, without
+# one, from UTF-8 when the bytes are UTF-8 and from Windows-1252 otherwise
+my $stuff = '';
+read(STDIN, $stuff, $ENV{'CONTENT_LENGTH'} || 0);
+my %Form;
+foreach my $pair (split(/&/, $stuff)) {
+    my ($name, $value) = split(/=/, $pair, 2);
+    next unless defined $name;
+    $value = '' unless defined $value;
+    foreach ($name, $value) {
+        tr/+/ /;
+        s/%([a-fA-F0-9][a-fA-F0-9])/pack("C", hex($1))/eg;
+    }
+    $Form{$name} = $value;
+}
+my $charset = $Form{'_charset_'} || '';
+if ($charset !~ /^(utf-?8|windows-1252|iso-8859-1|us-ascii)$/i) {
+    my $all = join('', values %Form);
+    $charset = eval { Encode::decode('UTF-8', $all, Encode::FB_CROAK); 1 } ? 'UTF-8' : 'cp1252';
+}
+$charset = 'cp1252' if $charset =~ /^(windows-1252|iso-8859-1|us-ascii)$/i;
+foreach my $name (keys %Form) {
+    $Form{$name} = Encode::decode($charset, $Form{$name});
+    $Form{$name} =~ s/<!--(.|\n)*-->//g;
+}
+
+# ---- the order number: the browser's (date, time and a random part), or one made here
+my $ordno = $Form{'ordernumber'} || '';
+unless ($ordno =~ /^[0-9]{8}-[0-9]{6}-[A-Z0-9]{4,12}$/) {
+    my @t = gmtime();
+    $ordno = sprintf('%04d%02d%02d-%02d%02d%02d-', $t[5] + 1900, $t[4] + 1, $t[3], $t[2], $t[1], $t[0]) .
+             join('', map { ('A' .. 'Z', 0 .. 9)[int(rand(36))] } 1 .. 6);
+}
+
+# ---- the order details, rebuilt from the tags and attributes the order summary writes; everything else is text
+my %allowed = (
+    'html' => '', 'head' => '', 'title' => '', 'meta' => '', 'body' => 'bgcolor text link vlink alink background', 'form' => '', 'center' => '',
+    'table' => 'border cellspacing cellpadding width align bgcolor', 'tr' => 'bgcolor align valign',
+    'td' => 'bgcolor align valign colspan rowspan width', 'th' => 'bgcolor align valign colspan rowspan width',
+    'font' => 'color size face', 'b' => '', 'u' => '', 'i' => '', 'br' => '', 'p' => 'align', 'pre' => '',
+    'h1' => 'align', 'h2' => 'align', 'h3' => 'align', 'hr' => '', 'input' => 'type value onclick',
+);
+
+sub text_html {
+    my ($text) = @_;
+    $text =~ s/&(?!(#[0-9]{1,7}|#x[0-9a-fA-F]{1,6}|[A-Za-z][A-Za-z0-9]{1,31});)/&amp;/g;
+    $text =~ s/</&lt;/g;
+    $text =~ s/>/&gt;/g;
+    $text =~ s/"/&quot;/g;
+    return $text;
+}
+
+sub plain_html {
+    my ($text) = @_;
+    $text =~ s/&/&amp;/g;
+    $text =~ s/</&lt;/g;
+    $text =~ s/>/&gt;/g;
+    $text =~ s/"/&quot;/g;
+    return $text;
+}
+
+sub clean_tag {
+    my ($piece, $forms) = @_;
+    return undef unless $piece =~ /^<(\/?)([A-Za-z][A-Za-z0-9]*)(.*)>$/s;
+    my ($end, $name, $rest) = ($1, lc($2), $3);
+    return undef unless exists $allowed{$name};
+    return '' if $name =~ /^(html|head|title|meta)$/ || ($name eq 'input' && !$forms);
+    return "</\U$name\E>" if $end;
+    my %ok = map { $_ => 1 } split(/ /, $allowed{$name});
+    my $tag = "<\U$name\E";
+    while ($rest =~ /([A-Za-z][A-Za-z-]*)(?:\s*=\s*("[^"]*"|'[^']*'|[^\s"'>]+))?/g) {
+        my ($attr, $value) = (lc($1), defined $2 ? $2 : '');
+        $value =~ s/^(["'])(.*)\1$/$2/s;
+        next unless $ok{$attr};
+        if ($attr eq 'onclick') {
+            next unless $value eq 'self.parent.Header.leaveshop()';
+        } elsif ($attr eq 'type') {
+            next unless $value =~ /^(button|hidden)$/i;
+        } elsif ($attr eq 'background') {
+            next unless $value =~ m{^(https?://)?[A-Za-z0-9_./~%-]+$} && $value !~ /^[A-Za-z][A-Za-z0-9+.-]*:(?!\/\/)/;
+        } elsif ($attr ne 'value') {
+            next unless $value =~ /^[#A-Za-z0-9 %.,+_-]*$/;
+        }
+        $tag .= " \U$attr\E=\"" . text_html($value) . '"';
+    }
+    return $tag . '>';
+}
+
+# The posted details as HTML again: only allowed tags, allowed attributes with harmless values; $forms keeps the
+# buttons of the confirmation page (for a page, not for the mail or the orders page).
+sub clean_html {
+    my ($html, $forms) = @_;
+    my $out = '';
+    foreach my $piece (split(/(<[^<>]*>)/, $html)) {
+        my $tag = $piece =~ /^</ ? clean_tag($piece, $forms) : undef;
+        $out .= defined $tag ? $tag : text_html($piece);
+    }
+    return $out;
+}
+
+# The text of cleaned HTML: one row a line, cells apart.
+sub html_plain {
+    my ($h) = @_;
+    $h =~ s/\r?\n/ /g;
+    $h =~ s/<\/T[DH]>/  /g;
+    $h =~ s/<(\/?(TR|TABLE|P|CENTER|H[123]|PRE)|BR|HR)\b[^>]*>/\n/g;
+    $h =~ s/<[^>]*>//g;
+    $h =~ s/&#([0-9]{1,7});/chr($1)/eg;
+    $h =~ s/&#x([0-9a-fA-F]{1,6});/chr(hex($1))/eg;
+    my %named = ('lt' => '<', 'gt' => '>', 'quot' => '"', 'apos' => "'", 'nbsp' => ' ');
+    $h =~ s/&(lt|gt|quot|apos|nbsp);/$named{$1}/g;
+    $h =~ s/&amp;/&/g;
+    $h =~ s/\r\n?/\n/g;
+    $h =~ s/[ \t]+\n/\n/g;
+    $h =~ s/\n[ \t]+/\n/g;
+    $h =~ s/\n{3,}/\n\n/g;
+    $h =~ s/^\s+|\s+$//g;
+    return $h . "\n";
+}
+
+# ---- answers
+sub lock_within {
+    my ($fh) = @_;
+    my $until = time() + $lockseconds;
+    until (flock($fh, LOCK_EX | LOCK_NB)) {
+        return 0 if time() >= $until;
+        select(undef, undef, undef, 0.05);
+    }
+    return 1;
+}
+
+sub answer {
+    my ($status, $page) = @_;
+    binmode(STDOUT);
+    print "Status: $status\n" if $status ne '';
+    print "Content-type: text/html; charset=UTF-8\n\n";
+    print Encode::encode('UTF-8', $page);
+}
+
+# A warning at the top of the order when its figures are not the shop's.
+my $warning = '';
+
+my $details = defined $Form{'OrderDetails'} ? $Form{'OrderDetails'} : '';
+my $stored = clean_html($details, 0);
+$stored =~ s/<\/?BODY\b[^>]*>//g;
+
+sub confirmation {
+    my $page = clean_html($details, 1);
+    my $note = '<P ALIGN="CENTER"><B>Order number: ' . $ordno . '</B></P>';
+    $page = "<BODY>$page</BODY>" unless $page =~ /<BODY\b[^>]*>/;
+    $page =~ s/(<BODY\b[^>]*>)/$1$note/;
+    $page =~ s/<\/BODY>/<SCRIPT TYPE="text\/javascript">try { if (parent != self && parent.ordersent) parent.ordersent(); } catch (e) {}<\/SCRIPT><\/BODY>/
+        or $page .= '<SCRIPT TYPE="text/javascript">try { if (parent != self && parent.ordersent) parent.ordersent(); } catch (e) {}</SCRIPT>';
+    answer('', '<HTML><HEAD><META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8">' .
+           "<TITLE>Order $ordno</TITLE></HEAD>\n$page\n</HTML>\n");
+    exit 0;
+}
+
+sub failure {
+    my $shop = plain_html($mailto);
+    answer('500 Internal Server Error',
+           '<HTML><HEAD><META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8">' .
+           "<TITLE>Your order was not received</TITLE></HEAD>\n<BODY>\n<H2>Your order was not received</H2>\n" .
+           "<P>Sorry, the shop could not take your order (order number $ordno). Nothing has been sent.</P>\n" .
+           "<P>Please try again in a few minutes, or send your order by e-mail to " .
+           "<A HREF=\"mailto:$shop\">$shop</A>.</P>\n</BODY></HTML>\n");
+    exit 1;
+}
+)pl";
+
+const char* const mail = R"pl(# ---- the mail: a MIME message with the order as text and as HTML, from the shop to the shop, the shopper's address
+# to reply to; an order number already sent within a day is not sent again
+my $seenfile = 'ztvmail.seen';
+
+sub header_text {
+    my ($t) = @_;
+    $t =~ tr/\r\n//d;
+    return $t;
+}
+
+sub encoded_header {
+    my $t = header_text($_[0]);
+    return $t =~ /[^\x20-\x7e]/ ? Encode::encode('MIME-Q', $t) : $t;
+}
+
+# Quoted-printable UTF-8: no line over 76 characters, and none that is a single "." (which ends a message).
+sub qp {
+    my $q = MIME::QuotedPrint::encode_qp(Encode::encode('UTF-8', $_[0]));
+    $q =~ s/^\./=2E/mg;
+    return $q;
+}
+
+my $to = header_text($mailto);
+my $email = header_text(defined $Form{'email'} ? $Form{'email'} : '');
+my $replyto =
+  $email =~ /^[^\s\@<>()\[\],;:\\"]+\@[^\s\@<>()\[\],;:\\"]+$/ && $email !~ /[^\x21-\x7e]/ ? $email : '';
+my $title = defined $Form{'title'} ? $Form{'title'} : '';
+my @days = qw(Sun Mon Tue Wed Thu Fri Sat);
+my @months = qw(Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec);
+my @now = gmtime();
+my $date = sprintf('%s, %02d %s %04d %02d:%02d:%02d +0000', $days[$now[6]], $now[3], $months[$now[4]],
+                   $now[5] + 1900, $now[2], $now[1], $now[0]);
+my $domain = $to =~ /\@([A-Za-z0-9.-]+)$/ ? $1 : 'localhost';
+my $boundary = "=_order_$ordno";
+my $text = ($title ne '' ? "$title\n" : '') . "Order number: $ordno\n\n" . $warning . html_plain($stored);
+my $html = '<HTML><HEAD><META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8"></HEAD><BODY>' . "\n" .
+           ($title ne '' ? '<P><B>' . plain_html($title) . "</B></P>\n" : '') . "<P>Order number: $ordno</P>\n" .
+           ($warning ne '' ? '<P><B>' . plain_html($warning) . "</B></P>\n" : '') . "$stored\n</BODY></HTML>\n";
+my $message = "To: $to\nFrom: $to\n" . ($replyto ne '' ? "Reply-To: $replyto\n" : '') .
+              'Subject: ' . encoded_header("$subject $ordno") . "\nDate: $date\n" .
+              "Message-ID: <$ordno." . time() . ".$$\@$domain>\nMIME-Version: 1.0\n" .
+              "Content-Type: multipart/alternative; boundary=\"$boundary\"\n\n" .
+              "--$boundary\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: quoted-printable\n\n" .
+              qp($text) .
+              "\n--$boundary\nContent-Type: text/html; charset=UTF-8\nContent-Transfer-Encoding: quoted-printable\n\n" .
+              qp($html) . "\n--$boundary--\n";
+
+# The numbers sent within the last day, one "time number" a line; without the file the order is sent all the same.
+my ($seen, @keep);
+if (sysopen($seen, $seenfile, O_RDWR | O_CREAT, 0666) && lock_within($seen)) {
+    my $all = '';
+    while (sysread($seen, my $buffer, 65536)) { $all .= $buffer; }
+    foreach (split(/\n/, $all)) {
+        my ($when, $number) = split(/ /);
+        next unless defined $number && $when > time() - 86400;
+        confirmation() if $number eq $ordno;
+        push(@keep, "$when $number\n");
+    }
+} else {
+    undef $seen;
+}
+
+my $mail;
+open($mail, '|-', $mailprog, @mailargs) or failure();
+binmode($mail);
+print $mail $message;
+close($mail) or failure();
+if ($seen) {
+    push(@keep, time() . " $ordno\n");
+    truncate($seen, 0);
+    sysseek($seen, 0, 0);
+    syswrite($seen, join('', @keep));
+    close($seen);
+}
+confirmation();
+)pl";
+
+const char* const orderFile = R"pl(# ---- the orders page: the order goes in above the marker line (at the end when the page has none); a page that is
+# missing is made; an order number stored already is not stored again
+my $newpage = '<HTML><HEAD><META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8"><TITLE>Orders</TITLE>' .
+              "</HEAD><BODY>\n<!--InsertHere-->\n</BODY></HTML>\n";
+my @now = gmtime();
+my $received = sprintf('%04d-%02d-%02d %02d:%02d:%02d UTC', $now[5] + 1900, $now[4] + 1, $now[3], $now[2], $now[1],
+                       $now[0]);
+my $entry = Encode::encode('UTF-8', "<!--Order $ordno-->\n<P><B>Order number: $ordno</B> (received $received)</P>\n" .
+                           ($warning ne '' ? '<P><B>' . plain_html($warning) . "</B></P>\n" : '') . "$stored<br>\n");
+my $fh;
+sysopen($fh, $orderfilepath, O_RDWR | O_CREAT, 0666) or failure();
+binmode($fh);
+lock_within($fh) or failure();
+my $page = '';
+while (1) {
+    my $got = sysread($fh, my $buffer, 65536);
+    failure() unless defined $got;
+    last if $got == 0;
+    $page .= $buffer;
+}
+confirmation() if index($page, "<!--Order $ordno-->") >= 0;
+my $at = index($page, '<!--InsertHere-->');
+my ($pos, $tail);
+if ($page eq '') {
+    ($pos, $tail) = (0, $newpage);
+    $tail =~ s/<!--InsertHere-->/$entry<!--InsertHere-->/;
+    # A rule for Apache-style hosts beside the new page, unless its folder has rules already.
+    my $rules = ($orderfilepath =~ m{^(.*/)} ? $1 : '') . '.htaccess';
+    if (!-e $rules && sysopen(my $out, $rules, O_WRONLY | O_CREAT | O_EXCL, 0644)) {
+        print $out $denyrules;
+        close($out);
+    }
+} elsif ($at < 0) {
+    ($pos, $tail) = (length($page), ($page =~ /\n\z/ ? '' : "\n") . $entry . "<!--InsertHere-->\n");
+} else {
+    $pos = rindex($page, "\n", $at) + 1;
+    $tail = $entry . substr($page, $pos);
+}
+my $written = sysseek($fh, $pos, 0) && syswrite($fh, $tail);
+unless (defined $written && $written == length($tail)) {
+    # Put back what followed the insertion point, which the longer text overwrote.
+    truncate($fh, $pos);
+    sysseek($fh, $pos, 0);
+    syswrite($fh, substr($page, $pos));
+    failure();
+}
+close($fh) or failure();
+confirmation();
+)pl";
+
+} // namespace zt::orderscript

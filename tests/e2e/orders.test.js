@@ -1,0 +1,238 @@
+// Orders sent from a generated shop in headless Chromium to its order scripts, run by perl on a loopback server:
+// the order number, the mail as a mail system reads it (a stand-in sendmail records it, Python's email package
+// parses it), the orders page, a second post of the same order, the bag after the order, and a post from another
+// site.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+const { ShopList, SENDMAIL } = require('./lib/shop');
+const { startServer } = require('./lib/server');
+
+const SHOPPER = 'Zoë Ünal & "Sons" <Ltd> £5';
+const NUMBER = /^[0-9]{8}-[0-9]{6}-[A-Z0-9]{6}$/;
+
+let browser;
+let userData;
+const cleanups = [];
+
+before(async () => {
+  userData = fs.mkdtempSync(path.join(os.tmpdir(), 'zt-e2e-chromium-'));
+  browser = await chromium.launchPersistentContext(userData, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  for (const c of cleanups.reverse()) await c();
+  if (browser) await browser.close();
+  fs.rmSync(userData, { recursive: true, force: true });
+});
+
+// ---------------------------------------------------------------- the shop and its prices
+
+// Tea and a pot, no tax; shipping one flat charge per class; delivery by post is free, by courier 4.00.
+const TEA = { code: 'TEA-1', name: 'Green tea', buy: 4, markup: 1.5 };
+const POT = { code: 'POT-2', name: 'Teapot', buy: 15, markup: 5 };
+const SHIPPING = 2;
+const COURIER = 4;
+
+function expectedTotal(lines, delivery) {
+  return lines.reduce((sum, [p, qty]) => sum + (p.buy + p.markup) * qty, 0) + SHIPPING + delivery;
+}
+
+const money = (value) => `$ ${(Math.round(value * 100) / 100).toFixed(2)}`;
+
+const product = (p, values = {}) => ({
+  CATID: 1, RESELLERMU: 0, URLADDRESS: '', NSPEC: false, RSPEC: false, RSHIP: 0, THUMBNAIL: '', USEBOTH: false,
+  QTYWEIGHT: 1, OPTID1: -1, OPTID2: -1, OPTID3: -1, OPTID4: -1, NL1: false, NL2: false, NL3: false, NL4: false,
+  DISPTYPE: 3, CODE: p.code, PRODUCT: p.name, BUYPRICE: p.buy, NORMALMU: p.markup, TAXRATE: 1, WEIGHT: 1, NSHIP: 0,
+  ...values,
+});
+
+function teaList(cgi) {
+  const list = new ShopList('Tea');
+  cleanups.push(() => list.remove());
+  list.append('CatPics', [{ CATEGORY: 'Tea', CATID: 1 }]);
+  list.append('SelOpts', [{ OPTID: 1, DISPTITLE: 'Blend', OPTIONS: 'Crème £\r\nPlain' }]);
+  list.append('PriceLst', [product(TEA, { OPTID1: 1, DISPTYPE: 2 }), product(POT)]);
+  list.details([[true, 'Name', 60, 30]]);
+  list.payments([[true, 'Card']]);
+  list.deliveries([[true, 'Post', 0], [true, 'Courier', COURIER]]);
+  list.regions([['Home', 0, true, true]]);
+  list.ranges([[-1, [SHIPPING, 0, 0, 0, 0, 0]]]);
+  list.generate({
+    Frame: { NMaxCart: 0, NAdded1: 'of', NAdded2: '(', NAdded3: 'added', NQty: 'Please enter a quantity',
+      NFull: 'The cart is full', NIsEmpty: 'The cart is empty', NView: 'View Cart', NEmpty: 'Empty Cart',
+      NCheckOut: 'Checkout' },
+    COut: { NComplete: 'Continue', NNoneSelected: 'Nothing ordered yet' },
+    COrd: { NCapSub: 'Sub-total', NCapTax: 'Tax', NCapSH: 'Shipping', NCapTotal: 'Total', NSBTitle: 'Send Order',
+      NRemove: 'Remove' },
+    COther: { TaxSep: 0, TaxSH: 0, ShowEx: 1, RCreate: 0 },
+    CGI: { ScriptPath: '/cgi-bin/', Perl: '/usr/bin/perl', SendMail: SENDMAIL, EMail: 'orders@example.com', ...cgi },
+  });
+  return list;
+}
+
+async function serve(list, charset) {
+  const server = await startServer({ uploadDir: list.uploadDir, cgiDir: list.cgiDir, charset,
+    env: { ZT_SENDMAIL_RECORD: list.sendmailRecord } });
+  cleanups.push(() => server.close());
+  return server;
+}
+
+// ---------------------------------------------------------------- the shopper's side
+
+async function openShop(server) {
+  const page = await browser.newPage();
+  const dialogs = [];
+  page.on('dialog', async (d) => { dialogs.push(d.message()); await d.accept(); });
+  await page.goto(`${server.url}/retail.html`);
+  return { page, dialogs, frame: (name) => page.frame({ name }) };
+}
+
+// Puts 2 tea (the first blend) and a pot in the bag, checks out by courier and returns the summary's order number.
+async function orderTea(shop, server) {
+  const f = shop.frame('Price_Page');
+  await f.goto(`${server.url}/n1.html`);
+  await f.selectOption('select[name="item0sel1"]', { index: 0 });
+  await f.locator('input[name="item0"]').fill('2');
+  await f.locator('input[name="item0"] + input[type="button"]').click();
+  await f.locator('input[name="item1"]').fill('1');
+  await f.locator('input[name="item1"] + input[type="button"]').click();
+  await shop.frame('Header').locator('input[value="Checkout"]').click();
+  await f.waitForSelector('select[name="delivmethods"]');
+  await f.fill('input[name="pdet0"]', 'zoe@example.com');
+  await f.fill('input[name="pdet1"]', SHOPPER);
+  await f.selectOption('select[name="delivmethods"]', { index: 1 });
+  await f.locator('input[value="Continue"]').click();
+  const text = await f.evaluate(() => document.body.innerText);
+  const number = /Order number: (\S+)/.exec(text)?.[1];
+  assert.match(number || text, NUMBER);
+  return number;
+}
+
+async function cartCodes(shop) {
+  await shop.frame('Header').locator('input[value="View Cart"]').click();
+  return shop.frame('Price_Page').evaluate(() =>
+    Array.from(document.querySelector('table').rows).slice(2).map((r) => r.cells[0].textContent));
+}
+
+async function repost(server, script) {
+  const res = await fetch(`${server.url}${script.url}`, { method: 'POST', body: script.body,
+    headers: { 'content-type': 'application/x-www-form-urlencoded' } });
+  return { status: res.status, text: await res.text() };
+}
+
+// ---------------------------------------------------------------- tests
+
+for (const charset of ['windows-1252', 'UTF-8']) {
+  test(`the mail script, pages labelled ${charset}: a standard mail with the order number, sent once`, async () => {
+    const list = teaList({ ScriptName: 1 });
+    const server = await serve(list, charset);
+    const shop = await openShop(server);
+    const number = await orderTea(shop, server);
+    await shop.frame('Price_Page').locator('input[value="Send Order"]').click();
+    await shop.frame('Price_Page').waitForURL(/ztvmail\.pl$/);
+    const f = shop.frame('Price_Page');
+    assert.equal(await f.evaluate(() => document.title), `Order ${number}`);
+    assert.ok((await f.evaluate(() => document.body.innerText)).includes(`Order number: ${number}`));
+    assert.equal(server.scripts.at(-1).status, 200);
+
+    const mail = list.mail();
+    assert.equal(mail.headers.subject[0], `Web Order v2.0 ${number}`);
+    assert.equal(mail.headers.from[0], 'orders@example.com');
+    assert.equal(mail.headers['reply-to'][0], 'zoe@example.com');
+    assert.deepEqual(mail.parts.map((p) => [p.type, p.charset]), [['text/plain', 'utf-8'], ['text/html', 'utf-8']]);
+    assert.ok(mail.longest <= 998);
+    const plain = mail.parts[0].text;
+    assert.ok(plain.includes(SHOPPER), plain);
+    assert.ok(plain.includes(money(expectedTotal([[TEA, 2], [POT, 1]], COURIER))), plain);
+    if (charset === 'windows-1252') assert.ok(plain.includes('Blend: Crème £'), plain);
+
+    // The bag is empty once the order is confirmed.
+    assert.deepEqual(await cartCodes(shop), []);
+    assert.equal(shop.dialogs.length, 2, 'the two "added" alerts, nothing after');
+
+    // The same post again (Send pressed twice, the confirmation reloaded): confirmed, not mailed again.
+    fs.rmSync(`${list.sendmailRecord}.msg`);
+    const again = await repost(server, server.scripts.at(-1));
+    assert.equal(again.status, 200);
+    assert.ok(again.text.includes(`Order number: ${number}`));
+    assert.equal(fs.existsSync(`${list.sendmailRecord}.msg`), false);
+    await shop.page.close();
+  });
+}
+
+test('the order-file script makes the missing orders page and stores the order once', async () => {
+  const orders = fs.mkdtempSync(path.join(os.tmpdir(), 'zt-e2e-orders-'));
+  cleanups.push(() => fs.rmSync(orders, { recursive: true, force: true }));
+  const list = teaList({ ScriptName: 4, OrderFilePath: `${orders}/` });
+  const server = await serve(list);
+  const shop = await openShop(server);
+  const number = await orderTea(shop, server);
+  await shop.frame('Price_Page').locator('input[value="Send Order"]').click();
+  await shop.frame('Price_Page').waitForURL(/ztvfile\.pl$/);
+  assert.equal(await shop.frame('Price_Page').evaluate(() => document.title), `Order ${number}`);
+  assert.deepEqual(await cartCodes(shop), []);
+
+  const page = () => fs.readFileSync(path.join(orders, 'orders.html'), 'utf8');
+  assert.equal(page().split(`Order number: ${number}`).length, 2);
+  assert.ok(page().includes(SHOPPER.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;')
+    .replace(/>/g, '&gt;')), page());
+  assert.ok(page().includes(money(expectedTotal([[TEA, 2], [POT, 1]], COURIER))));
+  assert.ok(fs.readFileSync(path.join(orders, '.htaccess'), 'utf8').includes('Require all denied'));
+
+  const again = await repost(server, server.scripts.at(-1));
+  assert.equal(again.status, 200);
+  assert.equal(page().split(`Order number: ${number}`).length, 2);
+  await shop.page.close();
+});
+
+test('an order that cannot be stored tells the shopper and keeps the bag', async () => {
+  const list = teaList({ ScriptName: 4, OrderFilePath: '/nonexistent/zantrove/orders/' });
+  const server = await serve(list);
+  const shop = await openShop(server);
+  await orderTea(shop, server);
+  await shop.frame('Price_Page').locator('input[value="Send Order"]').click();
+  await shop.frame('Price_Page').waitForURL(/ztvfile\.pl$/);
+  const text = await shop.frame('Price_Page').evaluate(() => document.body.innerText);
+  assert.ok(text.includes('Your order was not received'), text);
+  assert.ok(text.includes('orders@example.com'), text);
+  assert.equal(server.scripts.at(-1).status, 500);
+  assert.equal(server.scripts.at(-1).code, 1);
+  assert.deepEqual(await cartCodes(shop), ['TEA-1', 'POT-2']);
+  await shop.page.close();
+});
+
+test('a post from another site with markup shows no markup and runs no script', async () => {
+  const list = teaList({ ScriptName: 1 });
+  const server = await serve(list);
+  const other = await startServer({ uploadDir: fs.mkdtempSync(path.join(os.tmpdir(), 'zt-e2e-other-')), cgiDir: '/' });
+  cleanups.push(() => other.close());
+  const page = await browser.newPage();
+  const dialogs = [];
+  page.on('dialog', async (d) => { dialogs.push(d.message()); await d.accept(); });
+  await page.goto(`${other.url}/record`);
+  const attack = '<TABLE><TR><TD>Order</TD></TR></TABLE><script>document.title="owned";alert("script")</script>' +
+    '<img src=x onerror="document.title=\'owned\';alert(\'img\')"><a href="javascript:alert(1)" id=link>x</a>' +
+    '<BODY onload="alert(\'body\')"><svg onload="alert(\'svg\')"></svg>';
+  await page.setContent(`<form method="POST" action="${server.url}/cgi-bin/ztvmail.pl">
+    <input name="OrderDetails"><input name="email" value="x@example.com"></form>`);
+  await page.locator('input[name="OrderDetails"]').evaluate((input, value) => { input.value = value; }, attack);
+  await Promise.all([page.waitForURL(/ztvmail\.pl$/), page.evaluate(() => document.forms[0].submit())]);
+  await page.waitForLoadState('load');
+  assert.match(await page.title(), /^Order [0-9]{8}-[0-9]{6}-[A-Z0-9]{6}$/);
+  assert.deepEqual(dialogs, []);
+  assert.equal(await page.locator('img, svg, a, script:not(:last-of-type)').count(), 0);
+  const text = await page.evaluate(() => document.body.innerText);
+  assert.ok(text.includes('<script>document.title="owned"'), text);
+  assert.equal(await page.locator('td').first().textContent(), 'Order');
+  await page.close();
+});
