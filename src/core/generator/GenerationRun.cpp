@@ -169,7 +169,7 @@ bool finishFiles(GenerationContext& ctx, GenerationManifest& manifest, bool comp
     result.filesLeftAlone = tally.unchanged;
     QStringList files = tally.files;
     if (complete)
-        result.filesRemoved = manifest.removeAllBut(files, ctx.spareDir());
+        result.filesRemoved = manifest.removeAllBut(files + ctx.usersFiles(), ctx.spareDir());
     else
         files += manifest.files(); // a run ended midway removes nothing and forgets nothing
     const QString error = manifest.store(files);

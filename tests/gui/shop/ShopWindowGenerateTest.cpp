@@ -72,14 +72,18 @@ TEST_F(ShopWindowTest, TheProgressWindowCountsEveryFileOfTheRun)
     child<QPushButton>(window.get(), QStringLiteral("cmdGenerate"))->click();
     ASSERT_TRUE(messages.log.filter(QStringLiteral("error:")).isEmpty()) << messages.log.join(u'\n').toStdString();
 
-    // The window's list is the run's: the pages the paths name, and the order script where it lies with them.
+    // The window's list is the run's: the pages the paths name, and the order script and server rules where they lie
+    // with them.
     const ShopSettings s = window->settings();
     const int categories = int(data->table(ListTable::Categories)->rowCount());
     const ShopPaths paths(s);
     QStringList expected = expectedShopFiles(s, categories);
     EXPECT_EQ(expected, paths.pageFiles(categories));
     EXPECT_TRUE(expected.contains(QStringLiteral("n0.shtml")));
-    for (const ShopPaths::ScriptFile& file : paths.orderScriptFiles()) {
+    std::vector<ShopPaths::ScriptFile> files = paths.orderScriptFiles();
+    for (const ShopPaths::ScriptFile& rules : paths.serverRulesFiles())
+        files.push_back(rules);
+    for (const ShopPaths::ScriptFile& file : files) {
         if (!file.inCgiFolder)
             expected << file.name;
     }

@@ -102,6 +102,10 @@ public:
     FileWriteQueue::Tally writeTally() const;
     // The folder of the spare copies the queue writes by (native, ending with '/').
     QString spareDir() const;
+    // A file of the user's own stands where the run would write one (a ".htaccess" they wrote): the run leaves it as it
+    // is, and it is not the run's, so the removal of files that earlier runs wrote passes it over.
+    void leaveUsersFile(const QString& path) { m_usersFiles << path; }
+    const QStringList& usersFiles() const { return m_usersFiles; }
 
     // ---- pictures
     // The current page refers to the picture `name` (blank for none), which `what` names for a warning (a setting
@@ -171,7 +175,8 @@ private:
     ShopPaths m_paths;
     std::optional<QString> m_resellerFolderReset;
     std::optional<QString> m_clickText;
-    std::shared_ptr<FileWriteQueue> m_queue;  // before m_out: a file still open is handed over as m_out goes
+    std::shared_ptr<FileWriteQueue> m_queue; // before m_out: a file still open is handed over as m_out goes
+    QStringList m_usersFiles;
     std::shared_ptr<ShopPictures> m_pictures; // shared with the contexts that write beside this one
     OutputFile m_out;
     std::function<void(const QString&)> m_fileStarted;

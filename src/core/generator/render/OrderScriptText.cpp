@@ -182,7 +182,8 @@ sub failure {
 }
 )pl";
 
-const char* const mail = R"pl(# ---- the mail: a MIME message with the order as text and as HTML, from the shop to the shop, the shopper's address
+const char* const mail =
+    R"pl(# ---- the mail: a MIME message with the order as text and as HTML, from the shop to the shop, the shopper's address
 # to reply to; an order number already sent within a day is not sent again
 my $seenfile = 'ztvmail.seen';
 
@@ -259,7 +260,8 @@ if ($seen) {
 confirmation();
 )pl";
 
-const char* const orderFile = R"pl(# ---- the orders page: the order goes in above the marker line (at the end when the page has none); a page that is
+const char* const orderFile =
+    R"pl(# ---- the orders page: the order goes in above the marker line (at the end when the page has none); a page that is
 # missing is made; an order number stored already is not stored again
 my $newpage = '<HTML><HEAD><META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8"><TITLE>Orders</TITLE>' .
               "</HEAD><BODY>\n<!--InsertHere-->\n</BODY></HTML>\n";

@@ -27,8 +27,10 @@ bool ours(const QString& path)
 
 bool writeRules(GenerationContext& ctx, const QString& folder, const QStringList& lines)
 {
-    if (!ours(folder + ShopPaths::serverRulesName()))
+    if (!ours(folder + ShopPaths::serverRulesName())) {
+        ctx.leaveUsersFile(folder + ShopPaths::serverRulesName());
         return true;
+    }
     if (!ctx.openScript(folder, ShopPaths::serverRulesName()) || !ctx.line(QString::fromLatin1(kFirstLine)))
         return false;
     for (const QString& text : lines) {
