@@ -98,15 +98,14 @@ TEST_F(ShopFilesTest, ThePicturesThePagesNameAreCopiedBesideThemAndTheMissingOne
         const char* copy; // relative to the upload folder
         const char* source;
     } copies[] = {
-        {"Logo.GIF", "logo.gif"},      {"bg.png", "bg.png"}, {"tradeacc/rnav.png", "rnav.png"},
-        {"hat.gif", "hat.gif"},        {"spec.gif", "spec.gif"}, {"h1.jpg", "h1.jpg"},
-        {"tradeacc/h1.jpg", "h1.jpg"},
+        {"Logo.GIF", "logo.gif"}, {"bg.png", "bg.png"}, {"tradeacc/rnav.png", "rnav.png"}, {"hat.gif", "hat.gif"},
+        {"spec.gif", "spec.gif"}, {"h1.jpg", "h1.jpg"}, {"tradeacc/h1.jpg", "h1.jpg"},
     };
     for (const auto& c : copies)
         EXPECT_EQ(readFile(uploadDir() + QString::fromLatin1(c.copy)), QByteArray("picture ") + c.source) << c.copy;
     // Nothing where no page looks for it, and nothing from outside "image files".
-    for (const char* absent : {"rnav.png", "tradeacc/hat.gif", "tradeacc/spec.gif", "secret.gif",
-                               "tradeacc/secret.gif", "sky.png"})
+    for (const char* absent :
+         {"rnav.png", "tradeacc/hat.gif", "tradeacc/spec.gif", "secret.gif", "tradeacc/secret.gif", "sky.png"})
         EXPECT_FALSE(QFileInfo::exists(uploadDir() + QString::fromLatin1(absent))) << absent;
 
     // One line per picture not copied, naming the page and what names the picture; the run still completes.

@@ -44,6 +44,7 @@ public:
     struct Reference {
         QString folder, name, page, what;
     };
+
 private:
     mutable std::mutex m_mutex;
     QHash<QString, int> m_seen; // folder + '\n' + name
