@@ -20,24 +20,20 @@
 namespace zt::cli {
 namespace {
 
-// The run's messages: the finished message on stdout, every other one as a line on stderr (the list of pictures not
-// copied as a line per picture).
+// The run's messages: the finished message on stdout, every other one as a line on stderr. The pictures not copied
+// are printed from the run's result, a line each and all of them, in place of the run's shortened message.
 class GenerateMessages : public UserMessages {
 public:
     void error(const QString& text) override { print(stderr, text); }
     void information(const QString& text) override { message(text); }
     void message(const QString& text) override
     {
-        if (text.startsWith(GenerationRun::PicturesText)) {
-            for (const QString& line : text.split(QLatin1Char('\n')))
-                print(stderr, line);
+        if (text.startsWith(GenerationRun::PicturesText))
             return;
-        }
         print(text.startsWith(GenerationRun::FinishedText) ? stdout : stderr, text);
     }
     bool question(const QString&) override { return true; }
 
-private:
     static void print(FILE* stream, const QString& text)
     {
         QByteArray line = text.toUtf8();
@@ -121,6 +117,11 @@ int runGenerateCommand(const QString& programDir, const QStringList& args)
         const GenerationResult result = run.run();
         if (!result.complete)
             return 1;
+        if (!result.pictureWarnings.isEmpty()) {
+            GenerateMessages::print(stderr, GenerationRun::PicturesText);
+            for (const QString& warning : result.pictureWarnings)
+                GenerateMessages::print(stderr, warning);
+        }
         // After the finished line, what became of the files: a second run of an unchanged list writes none.
         std::printf("%s\n", GenerationRun::countsText(result).toUtf8().constData());
         std::fflush(stdout);

@@ -47,7 +47,19 @@ public:
     }
     void message(const QString& text) override
     {
+        // The finished message waits for the end of the run, which adds the counts of its files to it.
+        if (text.startsWith(GenerationRun::FinishedText)) {
+            m_finished = text;
+            return;
+        }
         call([&] { m_target.message(text); });
+    }
+    // Shows the finished message held back, if the run gave one, with `more` as its second line.
+    void finish(const QString& more)
+    {
+        if (!m_finished.isEmpty())
+            m_target.message(m_finished + QLatin1Char('\n') + more);
+        m_finished.clear();
     }
     bool question(const QString& text) override
     {
@@ -71,6 +83,7 @@ private:
     }
 
     UserMessages& m_target;
+    QString m_finished;
     QObject* m_gui;
 };
 
@@ -182,6 +195,7 @@ bool generateShop(PriceListStore& data, ShopSettings& settings, UserMessages& me
     timer.stop();
     QApplication::restoreOverrideCursor();
     progress.hide();
+    threadMessages.finish(GenerationRun::countsText(result));
     // What the run settled goes into the window's settings (stored when they are saved).
     if (result.resellerFolderReset)
         settings.setText(setting::ResellerFolder, *result.resellerFolderReset);

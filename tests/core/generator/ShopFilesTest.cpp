@@ -215,4 +215,26 @@ TEST_F(ShopFilesTest, FilesOfEarlierRunsNoLongerWrittenGoAndTheUsersOwnStay)
     EXPECT_TRUE(QFileInfo::exists(uploadDir() + QStringLiteral("partners/price-notes.txt")));
 }
 
+TEST_F(ShopFilesTest, ARunEndedMidwayRemovesNothingAndTheNextCompleteOneDoes)
+{
+    withOpenList([&] {
+        addCategory(100, QStringLiteral("Hats"));
+        addCategory(101, QStringLiteral("Scarves"));
+    });
+    ASSERT_EQ(run(), QString());
+    withOpenList([&] {
+        Table& cats = *data->table(ListTable::Categories);
+        ASSERT_TRUE(cats.moveTo(1) && cats.deleteRow()) << cats.errorString().toStdString();
+    });
+    settings.setText(u"Shop/Company", QStringLiteral("\u03a9mega Knits")); // ends the run on its first page
+    EXPECT_FALSE(generate());
+    EXPECT_EQ(result.filesRemoved, 0);
+    EXPECT_TRUE(QFileInfo::exists(uploadDir() + QStringLiteral("n2.html")));
+    settings.setText(u"Shop/Company", QStringLiteral("Omega Knits"));
+    ASSERT_EQ(run(), QString());
+    EXPECT_EQ(result.filesRemoved, 2);
+    EXPECT_FALSE(QFileInfo::exists(uploadDir() + QStringLiteral("n2.html")));
+    EXPECT_FALSE(QFileInfo::exists(uploadDir() + QStringLiteral("tradeacc/r2.html")));
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
@@ -40,6 +41,11 @@ TEST_F(ShopWindowTest, GenerateWritesTheShopWithTheWindowsSettingsAndOffersTheFr
               QStringLiteral("message: Reseller Password Invalid - Pasword Has Been Reset to: tradeacc"));
     EXPECT_TRUE(
         messages.log.at(messages.log.size() - 2).startsWith(QStringLiteral("message: Finished Generating files in: ")));
+    // Its second line: what became of the files (a new shop: all written).
+    EXPECT_TRUE(
+        messages.log.at(messages.log.size() - 2)
+            .contains(QRegularExpression(QStringLiteral("/\\nFiles written: [1-9][0-9]*, left alone: 0, removed: 0$"))))
+        << messages.log.at(messages.log.size() - 2).toStdString();
     EXPECT_EQ(messages.log.last(),
               QStringLiteral("question: Open the shop's front page (shop.htm) in the web browser?"));
     const QByteArray front = zt::test::readFile(QDir(upload).filePath(QStringLiteral("shop.htm")));

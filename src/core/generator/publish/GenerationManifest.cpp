@@ -82,7 +82,8 @@ QString GenerationManifest::store(const QStringList& files) const
         text += file.mid(m_listDir.size()).toUtf8();
         text += '\n';
     }
-    return ReplacingFile::writeWhole(m_listDir + FileName, text);
+    const QString path = m_listDir + FileName;
+    return ReplacingFile::holds(path, text) ? QString() : ReplacingFile::writeWhole(path, text);
 }
 
 } // namespace zt

@@ -163,9 +163,9 @@ QString GenerationContext::spareDir() const
 void GenerationContext::usePicture(const QString& name, const QString& what, bool folderAbove)
 {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return;
     const QString page = m_out.path();
+    if (trimmed.isEmpty() || page.isEmpty())
+        return;
     const QString upload = uploadDir();
     const QString folder = folderAbove ? upload : page.left(page.lastIndexOf(QLatin1Char('/')) + 1);
     m_pictures->refer(folder, trimmed, page.startsWith(upload) ? page.mid(upload.size()) : page, what);

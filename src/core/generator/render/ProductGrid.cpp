@@ -362,7 +362,7 @@ void ProductGrid::usePicture(const ProductRow& row)
     const QByteArrayView tail = row.piece(ProductRow::CellTail);
     const qsizetype end = tail.indexOf(QByteArrayView("\" BORDER=0>"));
     const QByteArrayView name = end < 0 ? tail : tail.first(end);
-    if (name.isEmpty() || m_thumbnails.contains(name.toByteArray()))
+    if (name.isEmpty() || m_thumbnails.contains(QByteArray::fromRawData(name.data(), name.size())))
         return;
     m_thumbnails.insert(name.toByteArray());
     const CodePage& codePage = CodePage::windows1252();
