@@ -10,8 +10,9 @@ SUDO=""
 if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
 
 if dpkg-query -W -f='${Status}' zantrove 2>/dev/null | grep -q "install ok installed"; then
-  echo "package-test: zantrove is installed already; remove it first (apt remove zantrove)" >&2
-  exit 1
+  # Trying the package would replace and then remove the user's own installation.
+  echo "package-test: skipped: zantrove is installed on this machine (apt remove zantrove to run this test)" >&2
+  exit 0
 fi
 
 fail() { echo "package-test: $*" >&2; exit 1; }
