@@ -123,9 +123,9 @@ TEST_F(ProgramFolderCli, AFolderThatCannotBeMadeIsNamedWithHowToChooseAnother)
     // A home below a plain file cannot hold a folder, whoever runs the test.
     zt::test::writeFile(dir.file(QStringLiteral("plain")), "a file");
     env.insert(QStringLiteral("HOME"), dir.file(QStringLiteral("plain/home")));
-    for (const QStringList& args :
-         {QStringList{QStringLiteral("lists")},
-          QStringList{QStringLiteral("--program-dir"), dir.file(QStringLiteral("plain/shop")), QStringLiteral("lists")}}) {
+    for (const QStringList& args : {QStringList{QStringLiteral("lists")},
+                                    QStringList{QStringLiteral("--program-dir"), dir.file(QStringLiteral("plain/shop")),
+                                                QStringLiteral("lists")}}) {
         const auto r = cli(args);
         EXPECT_EQ(r.exitCode, 1);
         const QString err = QString::fromUtf8(r.err);
@@ -150,10 +150,10 @@ TEST_F(ProgramFolderCli, AFolderOfTheOlderVersionIsTakenIn)
 {
     const QString old = dir.file(QStringLiteral("Zantrove 1"));
     QString error;
-    ASSERT_TRUE(zt::test::OldListBuilder::writeListsConfig(old, {QStringLiteral("Old"), QStringLiteral("Second")},
-                                                           &error));
-    ASSERT_TRUE(zt::test::OldListBuilder::writeSettingsConfig(old, {{QStringLiteral("Upg"), QStringLiteral("1e")}},
-                                                              &error));
+    ASSERT_TRUE(
+        zt::test::OldListBuilder::writeListsConfig(old, {QStringLiteral("Old"), QStringLiteral("Second")}, &error));
+    ASSERT_TRUE(
+        zt::test::OldListBuilder::writeSettingsConfig(old, {{QStringLiteral("Upg"), QStringLiteral("1e")}}, &error));
     zt::test::OldListBuilder builder(old + QStringLiteral("/Price Lists/Default"));
     builder.addCategory({{"CATEGORY", "Tools"}})
         .addProduct({{"CODE", "H1"}, {"CATEGORY", "Tools"}, {"BUYPRICE", 10.0}, {"TAXRATE", 1.1}, {"NORMALMU", 2.0}});

@@ -109,10 +109,12 @@ bool Paths::prepareProgramFolder(const QString& dir, const QString& installed, Q
     }
     if (!needsLayout(dir) && !InstalledFiles::holdsInstalledFiles(installed))
         return true; // a program folder, used as it is where no installation is found
+    // A folder holding the record of installed files is ours, though its lay-out may have been
+    // cut short before the registry was made: it is finished like a new one.
     const QDir folder(dir);
     if (needsLayout(dir) && folder.exists() &&
         !folder.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot) &&
-        !isOldVersionFolder(dir)) {
+        !isOldVersionFolder(dir) && !QFileInfo::exists(folder.filePath(InstalledFiles::manifestName()))) {
         if (error)
             *error = QStringLiteral("%1: the folder is not empty and holds no %2; choose an empty folder or a program "
                                     "folder")
@@ -136,6 +138,14 @@ bool Paths::layOut(const QString& dir, const QString& from, QString* error)
     if (!QDir().mkpath(dir))
         return fail(cannotCreate.arg(QDir::toNativeSeparators(QDir(dir).absolutePath()), chooseAnotherText()));
     const Paths target(dir);
+    // The record of copied files comes first: a lay-out cut short leaves a folder that is
+    // recognised as ours and finished on the next start.
+    const QString manifest = target.programDir() + InstalledFiles::manifestName();
+    if (!QFileInfo::exists(manifest)) {
+        QFile record(manifest);
+        if (!record.open(QIODevice::WriteOnly))
+            return fail(cannotCreate.arg(QDir::toNativeSeparators(manifest), chooseAnotherText()));
+    }
     QString message;
     if (!InstalledFiles::update(dir, from, &message))
         return fail(QStringLiteral("%1. %2").arg(message, chooseAnotherText()));

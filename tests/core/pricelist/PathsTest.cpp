@@ -4,6 +4,7 @@
 #include "support/TestUtil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -103,4 +104,20 @@ TEST(Paths, ANewerInstalledSetReplacesOnlyUnchangedCopies)
     zt::test::writeFile(at(installed, "Db-d/TaxRegions.db"), "newer still");
     ASSERT_TRUE(Paths::prepareProgramFolder(program, installed, &error)) << error.toStdString();
     EXPECT_EQ(zt::test::readFile(at(program, "Db-d/TaxRegions.db")), "edited here");
+}
+
+// A first start killed while it copied the installed files is finished by the next one.
+TEST(Paths, ALayOutCutShortIsFinishedNextTime)
+{
+    TempFolder dir;
+    QString error;
+    const QString program = dir.file(QStringLiteral("program"));
+    ASSERT_TRUE(Paths::layOut(program, QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
+    for (const QString& f : QDir(program + QStringLiteral("/Db-d")).entryList({QStringLiteral("Sequences.*")}))
+        ASSERT_TRUE(QFile::remove(program + QStringLiteral("/Db-d/") + f));
+    ASSERT_TRUE(QFile::remove(program + QStringLiteral("/Db-d/Pl3.Dbf")));
+
+    ASSERT_TRUE(Paths::prepareProgramFolder(program, QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/Db-d/Sequences.Dbf")));
+    EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/Db-d/Pl3.Dbf")));
 }
