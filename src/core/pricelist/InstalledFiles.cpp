@@ -2,6 +2,7 @@
 
 #include "core/pricelist/Paths.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -99,7 +100,11 @@ private:
 // Copies from over to, through a new file beside `to` that replaces it only when complete.
 bool copyReplacing(const QString& from, const QString& to, QString* error)
 {
-    const QString temporary = to + QStringLiteral(".zt-new");
+    // Named for this process, so that two programs starting at once never share one, and hidden
+    // behind a leading dot, so that it never counts as one of the table's files.
+    const QFileInfo target(to);
+    const QString temporary = target.dir().filePath(
+        QStringLiteral(".zt-new-%1-%2").arg(QCoreApplication::applicationPid()).arg(target.fileName()));
     QFile::remove(temporary);
     if (!QFile::copy(from, temporary))
         return setError(error, QStringLiteral("%1: cannot copy to %2").arg(from, to));
