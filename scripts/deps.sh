@@ -16,6 +16,10 @@ if [[ "${1:-}" == "--tests" ]]; then
   # Some node packages bring npm along; Debian's own node needs its npm package.
   if ! command -v npm >/dev/null; then packages+=(npm); fi
 fi
+if [[ "${1:-}" == "--tests" || "${1:-}" == "--package" ]]; then
+  # The Debian package (scripts/package-test.sh): cpack's dependency search and the entry check.
+  packages+=(dpkg-dev file desktop-file-utils)
+fi
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-dev)
 fi

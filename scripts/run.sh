@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program into build/ (a working program folder) and starts it.
+# Builds the program into build/ and starts it. The price lists are kept in ~/Zantrove (or
+# $ZANTROVE_HOME); build/ holds only the installed files, which the program reads.
 # Arguments are passed to the program, for example: scripts/run.sh --program-dir ~/Shop
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -21,6 +21,14 @@ ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
   ZT_CLI="$PWD/../../build/zantrove-cli" ZT_PXPEER="$PWD/../../build/tests/peers/pxpeer" \
     node --test --test-concurrency=1 --test-reporter=tap)
 
+# The Debian package: built from build/, checked, installed, used and removed (about a minute;
+# installing needs root or sudo without a password).
+if [[ $(id -u) -eq 0 ]] || sudo -n true 2>/dev/null; then
+  scripts/package-test.sh
+else
+  echo "test.sh: the package test needs root or sudo; skipped"
+fi
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZT_WERROR=ON -DZT_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"

@@ -5,10 +5,10 @@
 #include "cli/GenerateCommand.h"
 #include "cli/ListCommands.h"
 #include "cli/TransferCommands.h"
+#include "core/pricelist/InstalledFiles.h"
 #include "core/pricelist/Paths.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <cstdio>
 
@@ -75,21 +75,18 @@ int run(const QStringList& arguments)
     if (command == QLatin1String("dump"))
         return dump(args);
     if (isListCommand(command) || isGenerateCommand(command) || isTransferCommand(command)) {
-        // The program folder is the executable's unless given; a new or empty one is laid
-        // out from the installed files beside the executable.
-        const QString installed = QCoreApplication::applicationDirPath();
-        if (programDir.isEmpty()) {
-            programDir = installed;
-        } else {
-            QString error;
-            if (!Paths::prepareProgramFolder(programDir, installed, &error))
-                return fail(error);
-        }
+        // The program folder is ~/Zantrove unless chosen; it is laid out, or brought up to date,
+        // from the installed files.
+        programDir = Paths::chooseProgramDir(programDir);
+        QString error;
+        if (!Paths::prepareProgramFolder(programDir, InstalledFiles::find(QCoreApplication::applicationDirPath()),
+                                         &error))
+            return fail(error);
         if (isGenerateCommand(command))
-            return runGenerateCommand(QDir(programDir).absolutePath(), args);
+            return runGenerateCommand(programDir, args);
         if (isTransferCommand(command))
-            return runTransferCommand(QDir(programDir).absolutePath(), command, args);
-        return runListCommand(QDir(programDir).absolutePath(), command, args);
+            return runTransferCommand(programDir, command, args);
+        return runListCommand(programDir, command, args);
     }
     return fail(QStringLiteral("unknown command \"%1\"").arg(command));
 }

@@ -1,7 +1,8 @@
-// zantrove [--program-dir DIR] [--open LIST catalogue|shop]: the desktop program. Shows the
-// about box as a splash screen while the registry of price lists opens, then the price-list
-// manager; with --open, the list straight in its catalogue or shop generation window, and the
-// program ends when that window closes (after the list is closed and packed).
+// zantrove [--program-dir DIR] [--open LIST catalogue|shop]: the desktop program. The program
+// folder is DIR, else $ZANTROVE_HOME, else ~/Zantrove. Shows the about box as a splash screen
+// while the registry of price lists opens, then the price-list manager; with --open, the list straight in its catalogue
+// or shop generation window, and the program ends when that window closes (after the list is closed and packed).
+#include "core/pricelist/InstalledFiles.h"
 #include "core/pricelist/ListOperations.h"
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
@@ -16,7 +17,6 @@
 #include "gui/widgets/QtUserMessages.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMessageBox>
 
 namespace {
@@ -61,18 +61,21 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("zantrove"));
     QApplication::setWindowIcon(zt::appIcon());
 
-    // The program folder is the executable's unless --program-dir names another; a new or
-    // empty folder is laid out from the installed files beside the executable.
-    QString programDir = QApplication::applicationDirPath();
+    // The program folder is ~/Zantrove unless $ZANTROVE_HOME or --program-dir names another; it
+    // is laid out, or brought up to date, from the installed files.
+    QString given;
     const QStringList args = QApplication::arguments();
     const qsizetype at = args.indexOf(QStringLiteral("--program-dir"));
     if (at >= 0) {
         if (at + 1 >= args.size())
             return startupFailure(QStringLiteral("--program-dir needs a folder"));
-        programDir = QDir(args.at(at + 1)).absolutePath();
+        given = args.at(at + 1);
+    }
+    const QString programDir = zt::Paths::chooseProgramDir(given);
+    {
         QString error;
-        if (zt::isNewProgramFolder(programDir) &&
-            !zt::Paths::layOut(programDir, QApplication::applicationDirPath(), &error))
+        if (!zt::Paths::prepareProgramFolder(programDir, zt::InstalledFiles::find(QApplication::applicationDirPath()),
+                                             &error))
             return startupFailure(error);
     }
     const zt::Paths paths(programDir);

@@ -54,7 +54,13 @@ void writeFile(const QString& path, const QByteArray& data)
 
 ProcessResult run(const QString& program, const QStringList& args)
 {
+    return run(program, args, QProcessEnvironment::systemEnvironment());
+}
+
+ProcessResult run(const QString& program, const QStringList& args, const QProcessEnvironment& environment)
+{
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.start(program, args);
     ProcessResult r;
     if (!p.waitForStarted(10000)) {

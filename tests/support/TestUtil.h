@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -47,6 +48,8 @@ struct ProcessResult {
 };
 // Runs a program to its end (60 s at most) and returns what it printed.
 ProcessResult run(const QString& program, const QStringList& args);
+// The same with the environment given.
+ProcessResult run(const QString& program, const QStringList& args, const QProcessEnvironment& environment);
 // Runs a Python script of tests/peers with the system Python (which has python3-dbf).
 ProcessResult runPythonPeer(const QString& script, const QStringList& args);
 

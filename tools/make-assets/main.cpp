@@ -1,6 +1,6 @@
 // zt-make-assets: makes the installed folders of a program folder (Db-d, Help Files,
 // Price Lists, Backup Files) from the text sources in assets/. The build runs it on the
-// build tree, which is a working program folder.
+// build tree and on build/share/zantrove, from where the files are installed.
 #include "AssetBuilder.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "core/pricelist/Paths.h"
 
+#include "core/pricelist/InstalledFiles.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -58,17 +58,63 @@ const QStringList& Paths::installedFolders()
     return folders;
 }
 
+QString Paths::defaultProgramDir()
+{
+    const QString chosen = qEnvironmentVariable("ZANTROVE_HOME");
+    if (!chosen.isEmpty())
+        return QDir(chosen).absolutePath();
+    return QDir(QDir::homePath()).filePath(QStringLiteral("Zantrove"));
+}
+
+QString Paths::chooseProgramDir(const QString& given)
+{
+    return given.isEmpty() ? defaultProgramDir() : QDir(given).absolutePath();
+}
+
+QString Paths::chooseAnotherText()
+{
+    return QStringLiteral("Choose another program folder with --program-dir DIR or the environment variable "
+                          "ZANTROVE_HOME.");
+}
+
 bool Paths::needsLayout(const QString& dir)
 {
     return !QFileInfo::exists(Paths(dir).native(RelPath::DbDir + RelPath::RegistryFile));
 }
 
+bool Paths::isOldVersionFolder(const QString& dir)
+{
+    const Paths paths(dir);
+    return QFileInfo(paths.native(QStringLiteral("Zantrove2001.Cfg"))).isFile() ||
+           QFileInfo(paths.native(RelPath::PriceListsDir + QStringLiteral("ZT2001.Cfg"))).isFile();
+}
+
+namespace {
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    const QString first = QFileInfo(a).canonicalFilePath();
+    return !first.isEmpty() && first == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
 bool Paths::prepareProgramFolder(const QString& dir, const QString& installed, QString* error)
 {
-    if (!needsLayout(dir))
-        return true;
+    if (!installed.isEmpty() && sameFolder(dir, installed)) {
+        if (error)
+            *error = QStringLiteral("%1 holds the installed files, which are never written. %2")
+                         .arg(QDir::toNativeSeparators(dir), chooseAnotherText());
+        return false;
+    }
+    if (!needsLayout(dir) && !InstalledFiles::holdsInstalledFiles(installed))
+        return true; // a program folder, used as it is where no installation is found
+    // A folder holding the record of installed files is ours, though its lay-out may have been
+    // cut short before the registry was made: it is finished like a new one.
     const QDir folder(dir);
-    if (folder.exists() && !folder.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (needsLayout(dir) && folder.exists() &&
+        !folder.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot) &&
+        !isOldVersionFolder(dir) && !QFileInfo::exists(folder.filePath(InstalledFiles::manifestName()))) {
         if (error)
             *error = QStringLiteral("%1: the folder is not empty and holds no %2; choose an empty folder or a program "
                                     "folder")
@@ -80,49 +126,36 @@ bool Paths::prepareProgramFolder(const QString& dir, const QString& installed, Q
 
 bool Paths::layOut(const QString& dir, const QString& from, QString* error)
 {
-    const Paths source(from);
-    if (!QFileInfo::exists(source.native(RelPath::DbDir + RelPath::RegistryFile))) {
+    auto fail = [error](const QString& message) {
         if (error)
-            *error = QStringLiteral("%1: the installed files are missing (no %2)")
-                         .arg(source.programDir(), RelPath::DbDir + RelPath::RegistryFile);
+            *error = message;
         return false;
-    }
-    if (!QDir().mkpath(dir)) {
-        if (error)
-            *error = QStringLiteral("%1: cannot create the folder").arg(dir);
-        return false;
-    }
-    // The templates and the help are copied; the registry starts empty and the list and
-    // backup folders start without lists, whatever the source folder has been used for.
+    };
+    if (!InstalledFiles::holdsInstalledFiles(from))
+        return fail(QStringLiteral("%1: the installed files are missing (no %2)")
+                        .arg(QDir::toNativeSeparators(from), RelPath::DbDir + RelPath::InfoTemplate));
+    const QString cannotCreate = QStringLiteral("Zantrove cannot create the folder \"%1\". %2");
+    if (!QDir().mkpath(dir))
+        return fail(cannotCreate.arg(QDir::toNativeSeparators(QDir(dir).absolutePath()), chooseAnotherText()));
     const Paths target(dir);
-    for (const QString& folder : {QStringLiteral("Db-d"), QStringLiteral("Help Files")}) {
-        const QString sourceFolder = source.native(folder);
-        if (!QFileInfo(sourceFolder).isDir())
-            continue;
-        const QString to = target.native(folder + QLatin1Char('/'));
-        QDir().mkpath(to);
-        QDirIterator it(sourceFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString relative = file.mid(sourceFolder.size() + 1);
-            const QString out = to + relative;
-            if (folder == QLatin1String("Db-d") &&
-                relative.startsWith(QStringLiteral("Sequences."), Qt::CaseInsensitive))
-                continue;
-            if (it.fileInfo().isDir()) {
-                QDir().mkpath(out);
-            } else if (!QFileInfo::exists(out) && !QFile::copy(file, out)) {
-                if (error)
-                    *error = QStringLiteral("%1: cannot copy to %2").arg(file, out);
-                return false;
-            } else {
-                QFile::setPermissions(out, QFile::permissions(out) | QFile::WriteOwner);
-            }
-        }
+    // The record of copied files comes first: a lay-out cut short leaves a folder that is
+    // recognised as ours and finished on the next start.
+    const QString manifest = target.programDir() + InstalledFiles::manifestName();
+    if (!QFileInfo::exists(manifest)) {
+        QFile record(manifest);
+        if (!record.open(QIODevice::WriteOnly))
+            return fail(cannotCreate.arg(QDir::toNativeSeparators(manifest), chooseAnotherText()));
     }
-    QDir().mkpath(target.native(RelPath::PriceListsDir));
-    QDir().mkpath(target.native(RelPath::BackupDir + RelPath::PriceListsDir));
+    QString message;
+    if (!InstalledFiles::update(dir, from, &message))
+        return fail(QStringLiteral("%1. %2").arg(message, chooseAnotherText()));
+    // The registry starts empty and the list and backup folders without lists, whatever the
+    // source folder has been used for.
+    for (const QString& folder : {RelPath::PriceListsDir, RelPath::BackupDir + RelPath::PriceListsDir}) {
+        const QString path = target.native(folder);
+        if (!QDir().mkpath(path))
+            return fail(cannotCreate.arg(QDir::toNativeSeparators(QDir::cleanPath(path)), chooseAnotherText()));
+    }
     const QString registry = target.native(RelPath::DbDir + RelPath::RegistryFile);
     if (Table::tableFiles(registry).isEmpty() && !Table::create(registry, ListSchema::registryFields(), error))
         return false;

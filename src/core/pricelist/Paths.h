@@ -43,14 +43,27 @@ public:
 
     // The installed folders that make a working program folder.
     static const QStringList& installedFolders();
-    // True when dir lacks the installed folders (a new or empty program folder).
+    // The program folder when none is given: $ZANTROVE_HOME, else "Zantrove" in the user's home.
+    static QString defaultProgramDir();
+    // The folder given with --program-dir (made absolute), or defaultProgramDir() when none is.
+    static QString chooseProgramDir(const QString& given);
+    // How a user chooses another program folder, for messages about one that cannot be used.
+    static QString chooseAnotherText();
+    // True when dir lacks the registry (a new or empty program folder, or an older version's).
     static bool needsLayout(const QString& dir);
-    // Makes dir ready as a program folder: a folder with a registry is used as it is; a new
-    // or empty folder is laid out from `installed`; any other folder is refused, so that the
-    // program never fills a folder that holds something else.
+    // True when dir holds the configuration of the older version 1.x ("Zantrove2001.Cfg" or
+    // "Price Lists\ZT2001.Cfg").
+    static bool isOldVersionFolder(const QString& dir);
+    // Makes dir ready as a program folder from the installed files in `installed` (see
+    // InstalledFiles): a program folder (one with a registry) gets its copies of the installed
+    // files brought up to date; a new or empty folder, or a folder of the older version, is laid
+    // out, adding what it lacks and keeping every file it has. Any other folder is refused, so
+    // that the program never fills a folder that holds something else, and so is the
+    // installation's own folder, which is never written.
     static bool prepareProgramFolder(const QString& dir, const QString& installed, QString* error);
-    // Copies the installed folders from `from` (a program folder, such as the one the
-    // executable runs from) into `dir`, creating it; existing files are kept.
+    // Copies the installed folders from `from` (the installation's data folder, or another
+    // program folder) into `dir`, creating it, and makes the empty registry and list folders it
+    // lacks; existing files are kept unless they are unchanged copies of older installed files.
     static bool layOut(const QString& dir, const QString& from, QString* error);
 
     // Joins a stored folder (with trailing backslash) and a name.

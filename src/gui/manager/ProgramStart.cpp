@@ -9,14 +9,6 @@
 
 namespace zt {
 
-bool isNewProgramFolder(const QString& dir)
-{
-    const QFileInfo info(dir);
-    if (!info.exists())
-        return true;
-    return info.isDir() && QDir(dir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 std::unique_ptr<PriceListStore> openProgramFolder(const Paths& paths, QString* error)
 {
     auto fail = [error](const QString& message) {
@@ -26,9 +18,8 @@ std::unique_ptr<PriceListStore> openProgramFolder(const Paths& paths, QString* e
     };
     const QString registry = paths.native(RelPath::DbDir + RelPath::RegistryFile);
     if (!QFileInfo(registry).isFile())
-        return fail(QStringLiteral("The price-list registry \"%1\" does not exist.\n\n"
-                                   "Start Zantrove from its program folder, or give a new folder with --program-dir.")
-                        .arg(QDir::toNativeSeparators(registry)));
+        return fail(QStringLiteral("The price-list registry \"%1\" does not exist.\n\n%2")
+                        .arg(QDir::toNativeSeparators(registry), Paths::chooseAnotherText()));
 
     // Everything the program writes lies below these; refuse before anything is written.
     QStringList mustWrite = Table::tableFiles(registry);
@@ -41,9 +32,10 @@ std::unique_ptr<PriceListStore> openProgramFolder(const Paths& paths, QString* e
     for (const QString& path : mustWrite) {
         if (!QFileInfo(path).isWritable())
             return fail(QStringLiteral("Zantrove cannot write to \"%1\".\n\nThe program folder \"%2\" and the files "
-                                       "below it must be writable.")
+                                       "below it must be writable. %3")
                             .arg(QDir::toNativeSeparators(QDir::cleanPath(path)),
-                                 QDir::toNativeSeparators(QDir::cleanPath(paths.programDir()))));
+                                 QDir::toNativeSeparators(QDir::cleanPath(paths.programDir())),
+                                 Paths::chooseAnotherText()));
     }
 
     auto data = std::make_unique<PriceListStore>(paths);

@@ -14,8 +14,4 @@ class Paths;
 // message naming the file; nothing has been changed then.
 std::unique_ptr<PriceListStore> openProgramFolder(const Paths& paths, QString* error);
 
-// True when --program-dir names a folder that should be laid out from the installed files:
-// one that does not exist yet or is empty.
-bool isNewProgramFolder(const QString& dir);
-
 } // namespace zt

@@ -1,8 +1,10 @@
 // Start-up of the desktop program: the registry and the program folder it needs.
 #include "support/UiTestSupport.h"
 
+#include "core/pricelist/Paths.h"
 #include "core/tables/Table.h"
 #include "gui/manager/ProgramStart.h"
+#include "support/OldListBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,13 +65,31 @@ TEST_F(UiStartupTest, AFolderThatCannotBeWrittenIsRefused)
     EXPECT_TRUE(error.contains(QStringLiteral("cannot write"))) << error.toStdString();
 }
 
-TEST(UiStartupFolderTest, OnlyNewOrEmptyFoldersAreLaidOut)
+// What the program does before it opens the registry: a folder of the older version gets the
+// installed folders, and its lists come into the registry as the program starts.
+TEST(UiStartupFolderTest, AFolderOfTheOlderVersionStartsWithItsLists)
 {
     TempFolder dir;
-    EXPECT_TRUE(isNewProgramFolder(dir.file(QStringLiteral("new"))));
-    EXPECT_TRUE(isNewProgramFolder(dir.path()));
-    zt::test::writeFile(dir.file(QStringLiteral("notes.txt")), "mine");
-    EXPECT_FALSE(isNewProgramFolder(dir.path()));
+    const QString old = dir.file(QStringLiteral("old"));
+    QString error;
+    ASSERT_TRUE(zt::test::OldListBuilder::writeListsConfig(old, {QStringLiteral("Shop")}, &error));
+    ASSERT_TRUE(
+        zt::test::OldListBuilder::writeSettingsConfig(old, {{QStringLiteral("Upg"), QStringLiteral("1e")}}, &error));
+    ASSERT_TRUE(Paths::prepareProgramFolder(old, QStringLiteral(ZT_BUILD_DIR), &error)) << error.toStdString();
+    auto data = openProgramFolder(Paths(old), &error);
+    ASSERT_NE(data, nullptr) << error.toStdString();
+    ASSERT_EQ(data->registry()->rowCount(), 1);
+    data->registry()->first();
+    EXPECT_EQ(data->registry()->text(u"PLNAME"), QStringLiteral("Shop"));
+    EXPECT_EQ(data->registry()->text(u"UGVERSION"), QStringLiteral("1e"));
+
+    // A folder holding something else is still refused, and left as it was.
+    const QString other = dir.file(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    zt::test::writeFile(other + QStringLiteral("/notes.txt"), "mine");
+    EXPECT_FALSE(Paths::prepareProgramFolder(other, QStringLiteral(ZT_BUILD_DIR), &error));
+    EXPECT_EQ(QDir(other).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("notes.txt")});
 }
 
 } // namespace
