@@ -88,7 +88,19 @@ public:
     }
     void sending(const PublishFile& file, int index, int count) override
     {
-        printLine(stdout, QStringLiteral("[%1/%2] %3 (%4 bytes)").arg(index).arg(count).arg(file.key).arg(file.size));
+        printLine(stdout, QStringLiteral("[%1/%2] %3 (%4 bytes; %5 of %6 bytes sent)")
+                              .arg(index)
+                              .arg(count)
+                              .arg(file.key)
+                              .arg(file.size)
+                              .arg(m_sent)
+                              .arg(m_total));
+    }
+    bool progress(qint64 sent, qint64 total) override
+    {
+        m_sent = sent;
+        m_total = total;
+        return true;
     }
     void removing(const QString& key) override { printLine(stdout, QStringLiteral("remove %1").arg(key)); }
     bool acceptHostKey(const QString& host, const QString& fingerprint) override
@@ -104,6 +116,8 @@ private:
     bool m_dryRun;
     bool m_acceptNewKey;
     QString m_fingerprint;
+    qint64 m_sent = 0;
+    qint64 m_total = 0;
 };
 
 bool sameHost(const PublishTarget& a, const PublishTarget& b)
@@ -126,12 +140,12 @@ int runPublishCommand(const QString& programDir, const QStringList& args)
     const QString identityOption = QStringLiteral("identity");
     const QString acceptOption = QStringLiteral("accept-new-host-key");
     const QString caOption = QStringLiteral("ca-file");
-    CommandLine line(QString::fromLatin1(kUsage), {QCommandLineOption(dryRunOption),
-                                                   QCommandLineOption(toOption, QString(), QStringLiteral("URL")),
-                                                   QCommandLineOption(scriptsToOption, QString(), QStringLiteral("URL")),
-                                                   QCommandLineOption(identityOption, QString(), QStringLiteral("FILE")),
-                                                   QCommandLineOption(acceptOption),
-                                                   QCommandLineOption(caOption, QString(), QStringLiteral("FILE"))});
+    CommandLine line(QString::fromLatin1(kUsage),
+                     {QCommandLineOption(dryRunOption), QCommandLineOption(toOption, QString(), QStringLiteral("URL")),
+                      QCommandLineOption(scriptsToOption, QString(), QStringLiteral("URL")),
+                      QCommandLineOption(identityOption, QString(), QStringLiteral("FILE")),
+                      QCommandLineOption(acceptOption),
+                      QCommandLineOption(caOption, QString(), QStringLiteral("FILE"))});
     if (!line.parse(args))
         return line.failError();
     QStringList lists = line.arguments();
@@ -148,7 +162,9 @@ int runPublishCommand(const QString& programDir, const QStringList& args)
     if (!data.openRegistry(&error))
         return fail(error);
     // Relative files on the command line are taken from the current folder.
-    const auto fromHere = [](const QString& file) { return file.isEmpty() ? file : QFileInfo(file).absoluteFilePath(); };
+    const auto fromHere = [](const QString& file) {
+        return file.isEmpty() ? file : QFileInfo(file).absoluteFilePath();
+    };
     return withOpenList(data, ops, lists.first(), 0, ListOperations::Hold::Read, [&] {
         ShopSettings settings;
         QString loadError;
@@ -193,7 +209,9 @@ int runPublishCommand(const QString& programDir, const QStringList& args)
         if (const QString missing = target.incompleteText(); !missing.isEmpty())
             return fail(missing + QStringLiteral(" Set it in the shop window's Publish page, or give --to."));
         if (target.protocol == PublishTarget::Protocol::Ftp)
-            printLine(stderr, QStringLiteral("Warning: FTP is not encrypted; the password and the files cross the network readable."));
+            printLine(stderr,
+                      QStringLiteral(
+                          "Warning: FTP is not encrypted; the password and the files cross the network readable."));
 
         const QByteArray fromEnvironment = qgetenv(kPublishPasswordVariable);
         target.password = QString::fromUtf8(fromEnvironment);

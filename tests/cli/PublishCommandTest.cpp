@@ -74,6 +74,14 @@ protected:
         return files;
     }
 
+    static qint64 sentBytes(const QMap<QString, QByteArray>& files)
+    {
+        qint64 bytes = 0;
+        for (const QByteArray& content : files)
+            bytes += content.size();
+        return bytes;
+    }
+
     TempFolder dir;
     TempFolder home;
 };
@@ -83,11 +91,12 @@ TEST_F(PublishCommand, PublishesTheSampleShopOverSftpAndASecondRunSendsNothing)
     SshServer ssh;
     QString error;
     ASSERT_TRUE(ssh.start(&error)) << error.toStdString();
-    const QString base = QStringLiteral("sftp://%1@127.0.0.1:%2%3").arg(ssh.user()).arg(ssh.port()).arg(ssh.siteFolder());
-    const QStringList publish{QStringLiteral("publish"),    QStringLiteral("Knits"),
-                              QStringLiteral("--to"),       base + QStringLiteral("/www"),
+    const QString base =
+        QStringLiteral("sftp://%1@127.0.0.1:%2%3").arg(ssh.user()).arg(ssh.port()).arg(ssh.siteFolder());
+    const QStringList publish{QStringLiteral("publish"),      QStringLiteral("Knits"),
+                              QStringLiteral("--to"),         base + QStringLiteral("/www"),
                               QStringLiteral("--scripts-to"), base + QStringLiteral("/cgi-bin"),
-                              QStringLiteral("--identity"), ssh.clientKey()};
+                              QStringLiteral("--identity"),   ssh.clientKey()};
 
     // An unknown host is refused on the command line, with its fingerprint and the way to accept it.
     ProcessResult r = cli(publish);
@@ -107,6 +116,9 @@ TEST_F(PublishCommand, PublishesTheSampleShopOverSftpAndASecondRunSendsNothing)
     const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const int files = int(shop.size() + tree(list(QStringLiteral("cgi-bin"))).size());
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("[1/%1] shop/").arg(files))) << r.out.toStdString();
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral("; 0 of %1 bytes sent)")
+                                           .arg(sentBytes(shop) + sentBytes(tree(list(QStringLiteral("cgi-bin")))))))
+        << r.out.toStdString();
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Published to %1/www: %2 files sent (").arg(base).arg(files)))
         << r.out.toStdString();
 
@@ -180,9 +192,10 @@ TEST_F(PublishCommand, ThePasswordIsInNoFileLogOrProcessList)
     env.insert(QStringLiteral("ZANTROVE_PUBLISH_PASSWORD"), QStringLiteral("Not-the-Pa55word"));
     wrong.setProcessEnvironment(env);
     wrong.setStandardInputFile(QProcess::nullDevice());
-    wrong.start(QStringLiteral(ZT_CLI_PATH), {QStringLiteral("--program-dir"), dir.path(), QStringLiteral("publish"),
-                                              QStringLiteral("Knits"), QStringLiteral("--to"), base + QStringLiteral("/www"),
-                                              QStringLiteral("--scripts-to"), base + QStringLiteral("/cgi-bin")});
+    wrong.start(QStringLiteral(ZT_CLI_PATH),
+                {QStringLiteral("--program-dir"), dir.path(), QStringLiteral("publish"), QStringLiteral("Knits"),
+                 QStringLiteral("--to"), base + QStringLiteral("/www"), QStringLiteral("--scripts-to"),
+                 base + QStringLiteral("/cgi-bin")});
     ASSERT_TRUE(wrong.waitForFinished(120000));
     const QByteArray wrongErr = wrong.readAllStandardError();
     EXPECT_EQ(wrong.exitCode(), 1);

@@ -137,8 +137,9 @@ bool SshServer::start(QString* error)
 {
     if (m_port == 0) {
         const QString hostKey = m_dir.file(QStringLiteral("host_key"));
-        if (!runTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
-                                                    QStringLiteral("-N"), QString(), QStringLiteral("-f"), hostKey},
+        if (!runTool(QStringLiteral("ssh-keygen"),
+                     {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"),
+                      QString(), QStringLiteral("-f"), hostKey},
                      error) ||
             !runTool(QStringLiteral("ssh-keygen"),
                      {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"),
@@ -171,9 +172,9 @@ bool SshServer::start(QString* error)
     ownSession(*m_process);
     m_process->setStandardOutputFile(m_dir.file(QStringLiteral("sshd.log")), QIODevice::Append);
     m_process->setStandardErrorFile(m_dir.file(QStringLiteral("sshd.log")), QIODevice::Append);
-    m_process->start(QStringLiteral("/usr/sbin/sshd"),
-                     {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"),
-                      m_dir.file(QStringLiteral("sshd_config"))});
+    m_process->start(
+        QStringLiteral("/usr/sbin/sshd"),
+        {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), m_dir.file(QStringLiteral("sshd_config"))});
     if (!m_process->waitForStarted() || !waitForPort(*m_process, m_port)) {
         *error = QStringLiteral("sshd did not start: ") + log();
         return false;
@@ -203,12 +204,17 @@ bool FtpServer::start(QString* error, const QString& holdFile)
         !runTool(QStringLiteral("openssl"),
                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                  QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-                  QStringLiteral("-keyout"), key, QStringLiteral("-out"), caFile()},
+                  QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                  QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key, QStringLiteral("-out"),
+                  caFile()},
                  error))
         return false;
-    QStringList args{QStringLiteral(ZT_PEERS_DIR "/ftpserver.py"), QStringLiteral("--root"), siteFolder(),
-                     QStringLiteral("--user"), QString::fromLatin1(kUser), QStringLiteral("--port"),
+    QStringList args{QStringLiteral(ZT_PEERS_DIR "/ftpserver.py"),
+                     QStringLiteral("--root"),
+                     siteFolder(),
+                     QStringLiteral("--user"),
+                     QString::fromLatin1(kUser),
+                     QStringLiteral("--port"),
                      QString::number(m_port)};
     if (m_tls)
         args << QStringLiteral("--cert") << caFile() << QStringLiteral("--key") << key;

@@ -100,7 +100,8 @@ bool PublishManifest::compact(QString* error)
     }
     m_journal.setFileName(m_path);
     if (!m_journal.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        *error = QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(m_path), m_journal.errorString());
+        *error =
+            QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(m_path), m_journal.errorString());
         return false;
     }
     return true;
@@ -109,7 +110,8 @@ bool PublishManifest::compact(QString* error)
 bool PublishManifest::append(const QByteArray& line, QString* error)
 {
     if (!m_journal.isOpen() || m_journal.write(line) != line.size() || !m_journal.flush()) {
-        *error = QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(m_path), m_journal.errorString());
+        *error =
+            QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(m_path), m_journal.errorString());
         return false;
     }
     return true;

@@ -98,9 +98,8 @@ PublishResult PublishRun::run(PublishObserver& observer, bool dryRun)
     QList<PublishFile> local;
     if (!listLocal(&local, &result.error))
         return result;
-    const bool hasScripts = std::any_of(local.begin(), local.end(), [](const PublishFile& f) {
-        return f.root == kScriptsRoot;
-    });
+    const bool hasScripts =
+        std::any_of(local.begin(), local.end(), [](const PublishFile& f) { return f.root == kScriptsRoot; });
     if (hasScripts && m_target.scriptsFolder.trimmed().isEmpty()) {
         result.error = QStringLiteral("The shop has an order script, but no scripts folder (cgi-bin) on the host "
                                       "is set for it.");
@@ -212,7 +211,8 @@ PublishResult PublishRun::run(PublishObserver& observer, bool dryRun)
         }
         observer.sending(file, ++index, int(result.toSend.size()));
         // The old record goes first: a transfer broken halfway leaves neither the old nor the new content there.
-        if (!file.hostCopyWins && manifest.entries().contains(file.key) && !manifest.recordGone(file.key, &result.error))
+        if (!file.hostCopyWins && manifest.entries().contains(file.key) &&
+            !manifest.recordGone(file.key, &result.error))
             return result;
         sentOfFile = 0;
         const RemoteHost::Outcome outcome =

@@ -17,7 +17,7 @@ struct PublishFile {
     QString localPath;
     qint64 size = 0;
     QByteArray sha256;
-    bool executable = false;  // an order script: sent with execute permission
+    bool executable = false;   // an order script: sent with execute permission
     bool hostCopyWins = false; // the orders page: sent only when the host has none
 };
 

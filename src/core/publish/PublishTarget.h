@@ -18,9 +18,9 @@ struct PublishTarget {
     // Remote folders as the user writes them. SFTP: an absolute path, or one relative to the user's home.
     // FTP: relative to the folder the login starts in, or absolute with a leading "/".
     QString shopFolder;
-    QString scriptsFolder; // empty: no scripts folder
-    QString identityFile;  // SSH private key; empty to log in with the password
-    QString password;      // the password, or the key's passphrase
+    QString scriptsFolder;  // empty: no scripts folder
+    QString identityFile;   // SSH private key; empty to log in with the password
+    QString password;       // the password, or the key's passphrase
     QString knownHostsFile; // SSH host keys; empty for ~/.ssh/known_hosts
     QString caFile;         // certificates that FTPS trusts besides the system's; empty for the system's only
 

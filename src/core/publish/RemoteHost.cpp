@@ -49,8 +49,8 @@ struct CallbackData {
 // "SHA256:..." as OpenSSH prints it: base64 of the key blob's SHA-256, without padding.
 QString fingerprint(const curl_khkey* key)
 {
-    QByteArray blob = key->len == 0 ? QByteArray::fromBase64(QByteArray(key->key))
-                                    : QByteArray(key->key, qsizetype(key->len));
+    QByteArray blob =
+        key->len == 0 ? QByteArray::fromBase64(QByteArray(key->key)) : QByteArray(key->key, qsizetype(key->len));
     QByteArray sum = QCryptographicHash::hash(blob, QCryptographicHash::Sha256).toBase64();
     while (sum.endsWith('='))
         sum.chop(1);
@@ -85,8 +85,8 @@ bool appendKnownHost(const QString& path, const PublishTarget& target, const cur
     const char* type = keyTypeName(key->keytype);
     if (!type)
         return false;
-    const QByteArray blob = key->len == 0 ? QByteArray::fromBase64(QByteArray(key->key))
-                                          : QByteArray(key->key, qsizetype(key->len));
+    const QByteArray blob =
+        key->len == 0 ? QByteArray::fromBase64(QByteArray(key->key)) : QByteArray(key->key, qsizetype(key->len));
     QByteArray host = target.host.toUtf8();
     if (target.effectivePort() != 22)
         host = '[' + host + "]:" + QByteArray::number(target.effectivePort());
@@ -256,8 +256,8 @@ RemoteHost::Outcome RemoteHost::perform(const QString& what)
     if (code == CURLE_REMOTE_FILE_NOT_FOUND)
         return Outcome::Missing;
     const QString host = QStringLiteral("%1:%2").arg(m_target.host).arg(m_target.effectivePort());
-    const QString detail = m_curl->errorBuffer[0] ? QString::fromUtf8(m_curl->errorBuffer)
-                                                  : QString::fromUtf8(curl_easy_strerror(code));
+    const QString detail =
+        m_curl->errorBuffer[0] ? QString::fromUtf8(m_curl->errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
     if (m_curl->hostKeyChanged) {
         m_error = QStringLiteral("The host key of %1 does not match the one in the known hosts file; "
                                  "nothing was sent. If the host's key really changed, remove its old line there.")
@@ -268,12 +268,10 @@ RemoteHost::Outcome RemoteHost::perform(const QString& what)
         switch (code) {
         case CURLE_COULDNT_CONNECT:
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_OPERATION_TIMEDOUT:
-            m_error = QStringLiteral("Could not connect to %1: %2").arg(host, detail);
-            break;
+        case CURLE_OPERATION_TIMEDOUT: m_error = QStringLiteral("Could not connect to %1: %2").arg(host, detail); break;
         case CURLE_LOGIN_DENIED:
-            m_error = QStringLiteral("%1 refused the login of user \"%2\" (wrong password or key?)")
-                          .arg(host, m_target.user);
+            m_error =
+                QStringLiteral("%1 refused the login of user \"%2\" (wrong password or key?)").arg(host, m_target.user);
             break;
         case CURLE_SSH:
             m_error = std::strstr(m_curl->errorBuffer, "uthenticat")
@@ -288,9 +286,7 @@ RemoteHost::Outcome RemoteHost::perform(const QString& what)
         case CURLE_USE_SSL_FAILED:
             m_error = QStringLiteral("%1 does not offer an encrypted connection (FTPS): %2").arg(host, detail);
             break;
-        default:
-            m_error = QStringLiteral("The connection to %1 failed while %2: %3").arg(host, what, detail);
-            break;
+        default: m_error = QStringLiteral("The connection to %1 failed while %2: %3").arg(host, what, detail); break;
         }
     }
     return Outcome::Failed;

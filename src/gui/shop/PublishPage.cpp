@@ -57,8 +57,8 @@ PublishPage::PublishPage(ShopPageContext& ctx)
     form.text(QStringLiteral("Remote Folder for the Scripts (cgi-bin):"), setting::PublishScriptFolder);
     m_auth = form.combo(QStringLiteral("Log In With (SFTP):"), setting::PublishAuth);
     m_keyFile = form.makeText(setting::PublishKeyFile);
-    form.putRow(QStringLiteral("SSH Key File:"), {m_keyFile, pickButton(m_keyFile, QStringLiteral("SSH Key File"), this)},
-                m_keyFile);
+    form.putRow(QStringLiteral("SSH Key File:"),
+                {m_keyFile, pickButton(m_keyFile, QStringLiteral("SSH Key File"), this)}, m_keyFile);
     m_password = new QLineEdit(form.page);
     m_password->setObjectName(QStringLiteral("txtPubPassword"));
     m_password->setEchoMode(QLineEdit::Password);

@@ -159,9 +159,9 @@ void PublishProgressDialog::showProgress(const QString& text, qint64 sent, qint6
     m_file->setText(text);
     m_bar->setValue(total > 0 ? int(sent * 1000 / total) : 0);
     const QLocale locale;
-    m_bar->setFormat(total > 0 ? QStringLiteral("%1 of %2").arg(locale.formattedDataSize(sent),
-                                                                  locale.formattedDataSize(total))
-                               : QString());
+    m_bar->setFormat(
+        total > 0 ? QStringLiteral("%1 of %2").arg(locale.formattedDataSize(sent), locale.formattedDataSize(total))
+                  : QString());
 }
 
 void PublishProgressDialog::closeEvent(QCloseEvent* event)

@@ -1,7 +1,7 @@
 // Publishing against real servers on 127.0.0.1: OpenSSH's sshd for SFTP, pyftpdlib for FTP and FTPS.
 
-#include "core/publish/PublishManifest.h"
 #include "core/publish/PublishRun.h"
+#include "core/publish/PublishManifest.h"
 #include "support/LoopbackServers.h"
 #include "support/TestUtil.h"
 
@@ -134,8 +134,8 @@ private:
 };
 
 const QStringList kEveryFile{
-    QStringLiteral("shop/images/tea.jpg"),  QStringLiteral("shop/index.html"),
-    QStringLiteral("shop/n1.html"),         QStringLiteral("shop/n2.html"),
+    QStringLiteral("shop/images/tea.jpg"),   QStringLiteral("shop/index.html"),
+    QStringLiteral("shop/n1.html"),          QStringLiteral("shop/n2.html"),
     QStringLiteral("shop/tradeacc/r1.html"), QStringLiteral("scripts/orders.html"),
     QStringLiteral("scripts/ztvfile.pl"),
 };
@@ -347,9 +347,10 @@ TEST(PublishSftp, AChangedHostKeyIsRefused)
     PublishFixture list;
     const PublishTarget target = host.target(list.knownHosts());
     // Another key on record for this host and port.
-    const ProcessResult other = run(QStringLiteral("ssh-keygen"),
-                                    {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
-                                     QStringLiteral("-N"), QString(), QStringLiteral("-f"), list.file(QStringLiteral("other"))});
+    const ProcessResult other =
+        run(QStringLiteral("ssh-keygen"),
+            {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"), QString(),
+             QStringLiteral("-f"), list.file(QStringLiteral("other"))});
     ASSERT_EQ(other.exitCode, 0);
     const QByteArray pub = readFile(list.file(QStringLiteral("other.pub"))).split(' ').mid(0, 2).join(' ');
     writeFile(list.knownHosts(), "[127.0.0.1]:" + QByteArray::number(host.port()) + ' ' + pub + '\n');

@@ -89,8 +89,8 @@ TEST_F(ShopWindowPublish, PublishesOverSftpAfterTheHostKeyQuestionAndASecondTime
     EXPECT_TRUE(messages.log.at(0).startsWith(
         QStringLiteral("question: The host 127.0.0.1:%1 is not known yet. Its key's fingerprint is\nSHA256:")
             .arg(ssh.port())));
-    EXPECT_TRUE(messages.log.at(1).startsWith(QStringLiteral("error: The host key of 127.0.0.1:%1 is not known")
-                                                  .arg(ssh.port())));
+    EXPECT_TRUE(messages.log.at(1).startsWith(
+        QStringLiteral("error: The host key of 127.0.0.1:%1 is not known").arg(ssh.port())));
     EXPECT_TRUE(tree(ssh.siteFolder()).isEmpty());
 
     messages.log.clear();
@@ -190,7 +190,8 @@ TEST_F(ShopWindowPublish, CancelEndsTheRunAndTheNextPublishGoesOn)
     messages.log.clear();
     child<QPushButton>(window.get(), "cmdPublish")->click();
     ASSERT_EQ(messages.log.size(), 1) << messages.log.join(u'\n').toStdString();
-    EXPECT_TRUE(messages.log.at(0).startsWith(QStringLiteral("info: Published to ftp://"))) << messages.log.at(0).toStdString();
+    EXPECT_TRUE(messages.log.at(0).startsWith(QStringLiteral("info: Published to ftp://")))
+        << messages.log.at(0).toStdString();
     EXPECT_EQ(tree(ftp.siteFolder() + QStringLiteral("/www")), tree(listFile(QStringLiteral("upload files"))));
 }
 
