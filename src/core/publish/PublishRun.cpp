@@ -61,6 +61,16 @@ bool PublishRun::listLocal(QList<PublishFile>* files, QString* error) const
             const QString relative = base.relativeFilePath(path);
             if (relative.split(QLatin1Char('/')).contains(QLatin1String(".zt-tmp")) || isOwnWorkFile(it.fileName()))
                 continue;
+            // A line break in a name would end an FTP command early and start another one.
+            const auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; };
+            if (std::any_of(relative.begin(), relative.end(), isControl)) {
+                QString shown = QDir::toNativeSeparators(path);
+                std::replace_if(shown.begin(), shown.end(), isControl, QLatin1Char('?'));
+                *error = QStringLiteral("The name of %1 holds a control character; rename the file to publish the "
+                                        "shop.")
+                             .arg(shown);
+                return false;
+            }
             PublishFile file;
             file.root = root;
             file.relativePath = relative;

@@ -378,6 +378,23 @@ TEST(PublishFtps, ACertificateThatCannotBeVerifiedIsRefused)
     EXPECT_TRUE(recorder.sent.isEmpty());
 }
 
+TEST(PublishPlan, AFileNameWithALineBreakIsRefusedBeforeAnythingIsSent)
+{
+    PublishFixture list;
+    list.write(QStringLiteral("Upload Files/a\r\nDELE index.html"), "x");
+    PublishTarget target;
+    target.host = QStringLiteral("127.0.0.1");
+    target.user = QStringLiteral("trader");
+    target.shopFolder = QStringLiteral("www");
+    target.scriptsFolder = QStringLiteral("cgi-bin");
+    Recorder recorder;
+    const PublishResult result = list.publish(target, recorder);
+    EXPECT_FALSE(result.complete);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("a??DELE index.html holds a control character")))
+        << result.error.toStdString();
+    EXPECT_FALSE(QFile::exists(list.manifest()));
+}
+
 TEST(PublishPlan, AShopWithAScriptNeedsAScriptsFolder)
 {
     PublishFixture list;
