@@ -8,11 +8,14 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   pxlib-dev python3 python3-dbf python3-dbfread perl
+  libcurl4-openssl-dev qtkeychain-qt6-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(xvfb xauth)
   # Browser tests of generated shops: headless Chromium driven by playwright-core under node, perl for the scripts.
   packages+=(chromium nodejs perl)
+  # Publishing tests: loopback SFTP (OpenSSH's sshd, ssh-keygen) and FTP/FTPS (pyftpdlib, a throwaway certificate).
+  packages+=(openssh-server openssh-client python3-pyftpdlib python3-openssl openssl)
   # Some node packages bring npm along; Debian's own node needs its npm package.
   if ! command -v npm >/dev/null; then packages+=(npm); fi
 fi

@@ -4,6 +4,7 @@
 #include "cli/DumpCommand.h"
 #include "cli/GenerateCommand.h"
 #include "cli/ListCommands.h"
+#include "cli/PublishCommand.h"
 #include "cli/TransferCommands.h"
 #include "core/pricelist/InstalledFiles.h"
 #include "core/pricelist/Paths.h"
@@ -35,6 +36,9 @@ void printUsage()
                "  import-products LIST FILE [--dry-run] [--delimiter comma|semicolon]\n"
                "                [--encoding utf-8|windows-1252]\n"
                "                       add and update products from such a file; all rows or none\n"
+               "  publish LIST [--dry-run] [--to URL] [--scripts-to URL] [--identity KEYFILE]\n"
+               "                [--accept-new-host-key] [--ca-file FILE]\n"
+               "                       send the generated shop to the web host: only what changed\n"
                "LIST is a list's name or its folder, for example \"Price Lists\\List 1\\\".\n",
                stderr);
 }
@@ -74,7 +78,8 @@ int run(const QStringList& arguments)
     const QString command = args.takeFirst();
     if (command == QLatin1String("dump"))
         return dump(args);
-    if (isListCommand(command) || isGenerateCommand(command) || isTransferCommand(command)) {
+    if (isListCommand(command) || isGenerateCommand(command) || isTransferCommand(command) ||
+        isPublishCommand(command)) {
         // The program folder is ~/Zantrove unless chosen; it is laid out, or brought up to date,
         // from the installed files.
         programDir = Paths::chooseProgramDir(programDir);
@@ -84,6 +89,8 @@ int run(const QStringList& arguments)
             return fail(error);
         if (isGenerateCommand(command))
             return runGenerateCommand(programDir, args);
+        if (isPublishCommand(command))
+            return runPublishCommand(programDir, args);
         if (isTransferCommand(command))
             return runTransferCommand(programDir, command, args);
         return runListCommand(programDir, command, args);

@@ -223,11 +223,11 @@ TEST(Assets, InformationFileHoldsEveryKeyInItsSectionAsCrLfWindows1252)
     EXPECT_TRUE(bytes.endsWith("\r\n"));
 
     // Named keys of each section, and the Lines sections with their colour key.
-    const QMap<QString, int> namedKeys{{QStringLiteral("File Info"), 1}, {QStringLiteral("Shop"), 35},
-                                       {QStringLiteral("Frame"), 48},    {QStringLiteral("Spec"), 73},
-                                       {QStringLiteral("COut"), 62},     {QStringLiteral("COrd"), 148},
-                                       {QStringLiteral("CGI"), 9},       {QStringLiteral("CRtn"), 138},
-                                       {QStringLiteral("COther"), 14},   {QStringLiteral("CAlternative"), 2}};
+    const QMap<QString, int> namedKeys{
+        {QStringLiteral("File Info"), 1},    {QStringLiteral("Shop"), 35},  {QStringLiteral("Frame"), 48},
+        {QStringLiteral("Spec"), 73},        {QStringLiteral("COut"), 62},  {QStringLiteral("COrd"), 148},
+        {QStringLiteral("CGI"), 9},          {QStringLiteral("CRtn"), 138}, {QStringLiteral("COther"), 14},
+        {QStringLiteral("CAlternative"), 2}, {QStringLiteral("Publish"), 9}};
     const QMap<QString, QString> lineSections{{QStringLiteral("Shop About"), QStringLiteral("AboutTxt")},
                                               {QStringLiteral("Shop Postal"), QStringLiteral("PostalTxt")},
                                               {QStringLiteral("Shop Meta"), QString()},

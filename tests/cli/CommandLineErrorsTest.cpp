@@ -24,7 +24,14 @@ const char* const kUsage = "usage: zantrove-cli [--program-dir DIR] COMMAND ...\
                            "  import-products LIST FILE [--dry-run] [--delimiter comma|semicolon]\n"
                            "                [--encoding utf-8|windows-1252]\n"
                            "                       add and update products from such a file; all rows or none\n"
+                           "  publish LIST [--dry-run] [--to URL] [--scripts-to URL] [--identity KEYFILE]\n"
+                           "                [--accept-new-host-key] [--ca-file FILE]\n"
+                           "                       send the generated shop to the web host: only what changed\n"
                            "LIST is a list's name or its folder, for example \"Price Lists\\List 1\\\".\n";
+
+#define PUBLISH_USAGE                                                                                                  \
+    "usage: publish LIST [--dry-run] [--to URL] [--scripts-to URL] [--identity KEYFILE] [--accept-new-host-key] "      \
+    "[--ca-file FILE]"
 
 struct Case {
     bool inProgramFolder; // run as "--program-dir FOLDER args..."
@@ -123,6 +130,10 @@ const Case kCases[] = {
      "zantrove-cli: --option-method must be 1 or 2\n",
      ""},
     {true, {"generate", "A", "--locale", "xx_nonsense"}, 1, "zantrove-cli: unknown locale \"xx_nonsense\"\n", ""},
+    {true, {"publish"}, 1, "zantrove-cli: " PUBLISH_USAGE "\n", ""},
+    {true, {"publish", "A", "B"}, 1, "zantrove-cli: " PUBLISH_USAGE "\n", ""},
+    {true, {"publish", "L", "--to"}, 1, "zantrove-cli: --to needs a value\n", ""},
+    {true, {"publish", "L", "--bogus"}, 1, "zantrove-cli: unknown option \"--bogus\"\n", ""},
     {true, {"generate", "--info=f", "A"}, 1, "zantrove-cli: unknown option \"--info=f\"\n", ""},
     {true,
      {"generate", "", ""},

@@ -173,6 +173,17 @@ inline constexpr QStringView BigPondUserName = u"CGI/BPUserName";
 inline constexpr QStringView BigPondResponseUrl = u"CGI/BPResponseURL";
 inline constexpr QStringView SendmailOption = u"CGI/OpenMailLine";
 
+// Where a publish puts the shop (section Publish).
+inline constexpr QStringView PublishProtocol = u"Publish/Protocol";
+inline constexpr QStringView PublishHost = u"Publish/Host";
+inline constexpr QStringView PublishPort = u"Publish/Port";
+inline constexpr QStringView PublishUser = u"Publish/User";
+inline constexpr QStringView PublishShopFolder = u"Publish/ShopFolder";
+inline constexpr QStringView PublishScriptFolder = u"Publish/ScriptFolder";
+inline constexpr QStringView PublishAuth = u"Publish/Auth";
+inline constexpr QStringView PublishKeyFile = u"Publish/KeyFile";
+inline constexpr QStringView PublishCaFile = u"Publish/CaFile";
+
 // The confirmation page, per side (section CRtn).
 inline constexpr QStringView ConfirmationBackgroundImage = u"CRtn/{S}BGImage";
 inline constexpr QStringView ConfirmationBackgroundColour = u"CRtn/{S}BGCol";

@@ -225,6 +225,20 @@ constexpr Row kOther[] = {
     T("DispOrder5", "Tax-Inc", SettingDef::Role::DisplayOrder),
 };
 
+// Where a publish puts the shop: the host and its two folders. The password is never a setting; the desktop
+// program keeps it in the desktop's secret store.
+constexpr Row kPublish[] = {
+    I("Protocol", 0, "SFTP|FTPS|FTP (not encrypted)"),
+    T("Host"),
+    T("Port"),
+    T("User"),
+    T("ShopFolder"),
+    T("ScriptFolder"),
+    I("Auth", 0, "SSH Key File|Password"),
+    T("KeyFile"),
+    T("CaFile"),
+};
+
 constexpr Row kAlternative[] = {
     I("CatDispType", 0, "Standard|Alternative 1"),
     I("NavFrameStyle", 0, "1|2|3|4|5|6", true),
@@ -317,6 +331,7 @@ struct Catalogue {
             {"CRtn", {kOrderPageSide, kConfirmationSide}, true},
             {"COther", {kOther}, false},
             {"CAlternative", {kAlternative}, false},
+            {"Publish", {kPublish}, false},
         };
         for (const Run& run : order) {
             for (ShopSide side : {ShopSide::Retail, ShopSide::Reseller}) {

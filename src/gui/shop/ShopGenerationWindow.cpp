@@ -4,6 +4,7 @@
 #include "core/pricelist/ListFields.h"
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
+#include "core/publish/PublishTarget.h"
 #include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
@@ -13,10 +14,12 @@
 #include "gui/shop/CompleteOrderPage.h"
 #include "gui/shop/NavigationPage.h"
 #include "gui/shop/OtherDetailsPage.h"
+#include "gui/shop/PublishPage.h"
 #include "gui/shop/ScriptPage.h"
 #include "gui/shop/ShopFilePage.h"
 #include "gui/shop/ShopForm.h"
 #include "gui/shop/ShopGeneration.h"
+#include "gui/shop/ShopPublishing.h"
 #include "gui/shop/ThreeWayQuestion.h"
 #include "gui/widgets/ShellOpen.h"
 
@@ -25,6 +28,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -81,6 +85,7 @@ ShopGenerationWindow::ShopGenerationWindow(zt::PriceListStore& data, zt::UserMes
     m_pages->addTab(m_scriptPage = new zt::ScriptPage(ctx), QStringLiteral("Cgi Script Setup"));
     m_pages->addTab(m_otherDetailsPage = new zt::OtherDetailsPage(ctx), QStringLiteral("Other Details"));
     m_pages->addTab(m_alternativePage = new zt::AlternativePage(ctx), QStringLiteral("Alternative Settings"));
+    m_pages->addTab(m_publishPage = new zt::PublishPage(ctx), QStringLiteral("Publish"));
     m_colours->bindCaptionColours();
 
     auto* layout = new QVBoxLayout(this);
@@ -115,6 +120,7 @@ void ShopGenerationWindow::applyFieldRules()
         taxOption = registry->integer(zt::field::TaxOption);
     m_otherDetailsPage->applyTaxOption(taxOption);
     m_scriptPage->applyOrderScript();
+    m_publishPage->applyProtocol();
     m_alternativePage->showCategorySample();
 }
 
@@ -136,6 +142,8 @@ QWidget* ShopGenerationWindow::buildButtonRow()
     };
     const Button buttons[] = {
         {"cmdGenerate", "&Generate", "Generate the shop's pages", &ShopGenerationWindow::generateShop},
+        {"cmdPublish", "&Publish", "Send the generated shop to the web host (only what changed)",
+         &ShopGenerationWindow::publishShop},
         {"cmdCancel", "&Finish", "Close this window (settings not saved are lost)", nullptr},
         {"cmdSave", "&Save", "Save the settings to an information file", &ShopGenerationWindow::saveSettings},
         {"cmdOpen", "&Open", "Open an information file", &ShopGenerationWindow::openSettings},
@@ -253,6 +261,32 @@ void ShopGenerationWindow::generateShop()
         m_messages.question(
             QStringLiteral("Open the shop's front page (%1) in the web browser?").arg(QFileInfo(frontPage).fileName())))
         zt::shellOpenFile(frontPage, QString(), QString(), zt::ShowMode::Normal);
+}
+
+void ShopGenerationWindow::publishShop()
+{
+    const zt::ShopSettings s = settings();
+    const zt::PublishTarget target = zt::PublishTarget::fromSettings(s);
+    QString password = m_publishPage->password();
+    const bool typed = !password.isEmpty();
+    if (target.incompleteText().isEmpty() && target.needsPassword()) {
+        if (!typed)
+            password = zt::storedPublishPassword(s);
+        if (password.isEmpty()) {
+            m_messages.error(QStringLiteral("Type the password for %1 on the Publish page.").arg(target.host));
+            m_pages->setCurrentWidget(m_publishPage);
+            m_publishPage->passwordBox()->setFocus();
+            return;
+        }
+    }
+    const zt::PublishResult result = zt::publishShop(m_data, s, password, m_messages, this);
+    // A password that worked is kept for the next time, when the user asked for that.
+    if (typed && target.needsPassword() && m_publishPage->rememberPassword() &&
+        (result.complete || result.filesSent > 0)) {
+        QString error;
+        if (!zt::storePublishPassword(s, password, &error))
+            m_messages.error(QStringLiteral("The password could not be kept in the desktop's secret store: ") + error);
+    }
 }
 
 void ShopGenerationWindow::showEvent(QShowEvent* event)

@@ -27,6 +27,7 @@ class CheckoutTableGrid;
 class CompleteOrderPage;
 class NavigationPage;
 class OtherDetailsPage;
+class PublishPage;
 class PriceListStore;
 class ScriptPage;
 class ShopFilePage;
@@ -70,6 +71,7 @@ public:
     // The box's "Text Color" (and "Background Color") menu.
     QMenu* captionMenu(QWidget* box) const { return m_colours->captionMenu(box); }
     QTabWidget* pages() const { return m_pages; }
+    zt::PublishPage* publishPage() const { return m_publishPage; }
     QTabWidget* navSides() const;
     QTabWidget* checkoutSides() const;
     QTabWidget* checkoutPages(zt::ShopSide side) const;
@@ -84,6 +86,9 @@ public:
 
 public slots:
     void generateShop();
+    // Publish: the generated shop to the host of the Publish page, with the password typed there or kept in the
+    // desktop's secret store.
+    void publishShop();
     void saveSettings();
     void openSettings();
     void showHelp();
@@ -122,6 +127,7 @@ private:
     zt::ScriptPage* m_scriptPage = nullptr;
     zt::OtherDetailsPage* m_otherDetailsPage = nullptr;
     zt::AlternativePage* m_alternativePage = nullptr;
+    zt::PublishPage* m_publishPage = nullptr;
     std::vector<QWidget*> m_buttonRow;
     // The information file last loaded when it held no settings (the window then shows every default, which
     // Generate refuses to write over the shop); empty once a file with settings is loaded or the settings are saved.

@@ -194,10 +194,10 @@ TEST_F(ShopWindowTest, EverySettingHasOneControlAndTheNamedControlsAreThere)
         EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](QObject* o) { return o->inherits(n.className); }))
             << n.name << " is not a " << n.className;
     }
-    // The eight pages in order.
+    // The nine pages in order.
     const QStringList pages = {"Shop File",      "Navigation Frame",     "Category Frames",
                                "Checkout Frame", "Complete Order Frame", "Cgi Script Setup",
-                               "Other Details",  "Alternative Settings"};
+                               "Other Details",  "Alternative Settings", "Publish"};
     ASSERT_EQ(window->pages()->count(), pages.size());
     for (int i = 0; i < pages.size(); ++i)
         EXPECT_EQ(window->pages()->tabText(i), pages.at(i));

@@ -1,0 +1,252 @@
+#include "gui/shop/ShopPublishing.h"
+
+#include "core/base/UserMessages.h"
+#include "core/pricelist/ListLock.h"
+#include "core/pricelist/Paths.h"
+#include "core/pricelist/PriceListStore.h"
+#include "core/publish/PublishManifest.h"
+#include "core/publish/PublishTarget.h"
+#include "core/settings/SettingNames.h"
+#include "core/settings/ShopSettings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <qt6keychain/keychain.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+namespace zt {
+
+namespace {
+
+const QString kKeychainService = QStringLiteral("Zantrove publish");
+
+// What the run reports, kept for the progress window's timer; the host-key question is asked on the
+// user-interface thread while the run waits.
+class WindowObserver : public PublishObserver {
+public:
+    WindowObserver(UserMessages& messages, QObject* gui, const std::atomic<bool>& cancelled)
+        : m_messages(messages), m_gui(gui), m_cancelled(cancelled)
+    {
+    }
+
+    void sending(const PublishFile& file, int index, int count) override
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_text = QStringLiteral("Sending %1 (file %2 of %3)").arg(file.key).arg(index).arg(count);
+    }
+    void removing(const QString& key) override
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_text = QStringLiteral("Removing %1").arg(key);
+    }
+    bool progress(qint64 sent, qint64 total) override
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_sent = sent;
+        m_total = total;
+        return !m_cancelled;
+    }
+    bool acceptHostKey(const QString& host, const QString& fingerprint) override
+    {
+        bool answer = false;
+        const QString text = QStringLiteral("The host %1 is not known yet. Its key's fingerprint is\n%2\n\nIf this "
+                                            "is your web host's fingerprint, trust it and publish?")
+                                 .arg(host, fingerprint);
+        QMetaObject::invokeMethod(
+            m_gui,
+            [&] {
+                QApplication::restoreOverrideCursor();
+                answer = m_messages.question(text);
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            },
+            Qt::BlockingQueuedConnection);
+        return answer;
+    }
+    void poll(PublishProgressDialog& progress)
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        progress.showProgress(m_text, m_sent, m_total);
+    }
+
+private:
+    UserMessages& m_messages;
+    QObject* m_gui;
+    const std::atomic<bool>& m_cancelled;
+    std::mutex m_lock;
+    QString m_text = QStringLiteral("Connecting...");
+    qint64 m_sent = 0;
+    qint64 m_total = 0;
+};
+
+QString keychainKey(const ShopSettings& settings)
+{
+    const PublishTarget target = PublishTarget::fromSettings(settings);
+    return QStringLiteral("%1@%2:%3").arg(target.user, target.host).arg(target.effectivePort());
+}
+
+// Runs a keychain job to its end.
+bool runJob(QKeychain::Job& job, QString* error)
+{
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    job.setAutoDelete(false);
+    job.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (job.error() != QKeychain::NoError) {
+        if (error)
+            *error = job.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PublishProgressDialog::PublishProgressDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("publishProgress"));
+    setWindowTitle(QStringLiteral("Publishing the Shop"));
+    setWindowModality(Qt::ApplicationModal);
+    m_host = new QLabel(this);
+    m_host->setObjectName(QStringLiteral("hostLabel"));
+    m_host->setWordWrap(true);
+    m_file = new QLabel(this);
+    m_file->setObjectName(QStringLiteral("fileLabel"));
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("progressBar"));
+    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cmdCancelPublish"));
+    connect(m_cancel, &QPushButton::clicked, this, &PublishProgressDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_host);
+    layout->addWidget(m_file);
+    layout->addWidget(m_bar);
+    layout->addLayout(buttons);
+    setMinimumWidth(460);
+}
+
+void PublishProgressDialog::start(const QString& host)
+{
+    m_host->setText(QStringLiteral("Publishing the shop to ") + host);
+    m_file->setText(QStringLiteral("Connecting..."));
+    m_bar->setRange(0, 1000);
+    m_bar->setValue(0);
+    m_bar->setFormat(QString());
+}
+
+void PublishProgressDialog::showProgress(const QString& text, qint64 sent, qint64 total)
+{
+    if (m_cancelled)
+        return;
+    m_file->setText(text);
+    m_bar->setValue(total > 0 ? int(sent * 1000 / total) : 0);
+    const QLocale locale;
+    m_bar->setFormat(
+        total > 0 ? QStringLiteral("%1 of %2").arg(locale.formattedDataSize(sent), locale.formattedDataSize(total))
+                  : QString());
+}
+
+void PublishProgressDialog::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    reject();
+}
+
+void PublishProgressDialog::reject()
+{
+    // Cancel asks the run to stop; the run ends the window.
+    m_cancelled = true;
+    m_cancel->setEnabled(false);
+    m_file->setText(QStringLiteral("Cancelling..."));
+}
+
+PublishResult publishShop(PriceListStore& data, const ShopSettings& settings, const QString& password,
+                          UserMessages& messages, QWidget* parent)
+{
+    PublishResult result;
+    PublishTarget target = PublishTarget::fromSettings(settings);
+    if (const QString missing = target.incompleteText(); !missing.isEmpty()) {
+        result.error = missing + QStringLiteral(" Set it on the Publish page.");
+        messages.error(result.error);
+        return result;
+    }
+    target.password = password;
+    // The run reads the shop under the list's lock, shared: no generation rewrites it meanwhile.
+    QString busy;
+    const auto listLock = ListLock::acquire(data.listPath(), ListLock::Mode::Shared, data.lockPurpose(), &busy);
+    if (!listLock) {
+        result.error = busy;
+        messages.error(busy);
+        return result;
+    }
+    const int script = settings.index(setting::OrderScript);
+    const bool withScripts = script == 1 || script == 2 || script == 4;
+    PublishRun run(target, data.listPath(PublishManifest::fileName()), data.listPath(RelPath::UploadDir),
+                   withScripts ? data.listPath(RelPath::CgiDir) : QString());
+
+    PublishProgressDialog progress(parent);
+    progress.start(target.displayUrl(target.shopFolder));
+    WindowObserver observer(messages, &progress, progress.cancelRequested());
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, &progress, [&] { observer.poll(progress); });
+    QThread* worker = QThread::create([&] { result = run.run(observer, false); });
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    progress.show();
+    timer.start();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeSocketNotifiers);
+    worker->wait();
+    delete worker;
+    timer.stop();
+    QApplication::restoreOverrideCursor();
+    progress.hide();
+
+    if (result.complete) {
+        messages.information(QStringLiteral("Published to %1: %2 files sent (%3), %4 removed.")
+                                 .arg(target.displayUrl(target.shopFolder))
+                                 .arg(result.filesSent)
+                                 .arg(QLocale().formattedDataSize(result.bytesSent))
+                                 .arg(result.filesRemoved));
+    } else {
+        messages.error(result.error);
+    }
+    return result;
+}
+
+QString storedPublishPassword(const ShopSettings& settings)
+{
+    QKeychain::ReadPasswordJob job(kKeychainService);
+    job.setKey(keychainKey(settings));
+    return runJob(job, nullptr) ? job.textData() : QString();
+}
+
+bool storePublishPassword(const ShopSettings& settings, const QString& password, QString* error)
+{
+    QKeychain::WritePasswordJob job(kKeychainService);
+    job.setKey(keychainKey(settings));
+    job.setTextData(password);
+    return runJob(job, error);
+}
+
+} // namespace zt
