@@ -100,6 +100,11 @@ int newList(Session& s, const QStringList& args)
     const bool empty = line.isSet(emptyOption);
     const bool regionalTax = line.isSet(regionalTaxOption);
     QString error;
+    const std::optional<bool> taken = s.data().listNameTaken(name, QString(), &error);
+    if (!taken)
+        return fail(error);
+    if (*taken)
+        return fail(PriceListStore::listNameTakenText(name));
     QString dialogError;
     const auto result = s.ops().newList(
         [&](PriceListStore& data, bool* startEmpty) {

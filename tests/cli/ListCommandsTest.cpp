@@ -46,7 +46,7 @@ TEST_F(ListCommands, NewListsPricesAndBackUpInAFreshFolder)
     r = cli({QStringLiteral("lists")});
     EXPECT_EQ(out(r), "Name,PriceList Path,Calc Method\n"
                       "Main Shop,Price Lists\\Default\\,MarkUp on Buy - Tax on Buy\n"
-                      "\"Trade, \"\"B\"\"\",Price Lists\\List 1\\,MarkUp on Buy - Tax on (Buy+Tax)\n");
+                      "\"Trade, \"\"B\"\"\",Price Lists\\List 1\\,MarkUp on Buy - Tax on (Buy + MarkUp)\n");
 
     r = cli({QStringLiteral("prices"), QStringLiteral("Main Shop")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -122,3 +122,31 @@ TEST_F(ListCommands, AnOldListNeedsTheOptionMethodAndErrorsAreOneLine)
 }
 
 } // namespace
+
+TEST_F(ListCommands, ListNamesAreUniqueAndASharedOldNameIsNotGuessed)
+{
+    auto r = cli({QStringLiteral("new"), QStringLiteral("Main Shop")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = cli({QStringLiteral("new"), QStringLiteral("  main shop ")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(r.err).trimmed(),
+              QStringLiteral("zantrove-cli: A price list named \"main shop\" already exists: choose another name"));
+    r = cli({QStringLiteral("new"), QStringLiteral("Trade")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    // Two lists of an older program that share a name: the look-up asks for the folder.
+    QString error;
+    auto reg = zt::Table::open(programDir() + QStringLiteral("/Db-d/Sequences.Dbf"), &error);
+    ASSERT_TRUE(reg) << error.toStdString();
+    ASSERT_TRUE(reg->last() && reg->edit());
+    ASSERT_TRUE(reg->setValue(u"PLNAME", QStringLiteral("Main Shop")));
+    ASSERT_TRUE(reg->post()) << reg->errorString().toStdString();
+    reg.reset();
+    r = cli({QStringLiteral("prices"), QStringLiteral("Main Shop")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(r.err).trimmed(),
+              QStringLiteral("zantrove-cli: 2 price lists are named \"Main Shop\": give the list's folder instead "
+                             "(see \"lists\")"));
+    r = cli({QStringLiteral("prices"), QStringLiteral("Price Lists\\List 1")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}

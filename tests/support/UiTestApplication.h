@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <ostream>
@@ -17,7 +19,7 @@
 namespace zt::test {
 
 // One QApplication for the whole run: headless unless QT_QPA_PLATFORM names a platform (xcb for screenshots),
-// the C locale, and no quitting when a window closes.
+// the C locale, no quitting when a window closes, and user settings in a temporary folder.
 class UiTestApplication : public ::testing::Environment {
 public:
     void SetUp() override
@@ -31,11 +33,20 @@ public:
         m_app = std::make_unique<QApplication>(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
         QApplication::setApplicationName(QStringLiteral("Zantrove 2001"));
+        // The windows' remembered places go to a folder of the run, never into the user's settings.
+        m_settings = std::make_unique<QTemporaryDir>();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings->path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings->path());
     }
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override
+    {
+        m_app.reset();
+        m_settings.reset();
+    }
 
 private:
     std::unique_ptr<QApplication> m_app;
+    std::unique_ptr<QTemporaryDir> m_settings;
 };
 
 // Registers the application for the run. Every support file of a window test executable may call it: the

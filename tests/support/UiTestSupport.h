@@ -39,4 +39,12 @@ template <typename T> T* child(const QWidget* window, const char* name)
     return child<T>(window, QString::fromLatin1(name));
 }
 
+// The Alt+letter keys that more than one visible control of the window claims now (buttons, labels with a buddy,
+// group boxes, tabs), each as "x: &First, Fir&st ...".
+QStringList clashingMnemonics(const QWidget* window);
+
+// Shows every page of every tab widget of the window in turn (inner ones within each outer page) and runs check
+// with the tab texts that lead there ("Products", "Shop File > Other Details").
+void forEveryPage(QWidget* window, const std::function<void(const QString& where)>& check);
+
 } // namespace zt::test

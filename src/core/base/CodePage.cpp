@@ -142,10 +142,25 @@ QString CodePage::checkText(QStringView text) const
     QChar bad;
     if (encode(text, scratch, &bad))
         return {};
-    return QStringLiteral("the character \"%1\" (U+%2) cannot be stored in code page %3")
-        .arg(bad)
-        .arg(bad.unicode(), 4, 16, QLatin1Char('0'))
-        .arg(m_number);
+    // The whole character, also where it takes two UTF-16 units (an emoji).
+    const qsizetype at = text.indexOf(bad);
+    QString shown(bad);
+    char32_t point = bad.unicode();
+    if (bad.isHighSurrogate() && at >= 0 && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+        shown = text.mid(at, 2).toString();
+        point = QChar::surrogateToUcs4(bad, text[at + 1]);
+    }
+    QString set;
+    switch (m_number) {
+    case 1252: set = QStringLiteral("Western European (Windows-1252)"); break;
+    case 850: set = QStringLiteral("Western European DOS (code page 850)"); break;
+    case 437: set = QStringLiteral("US DOS (code page 437)"); break;
+    default: set = QStringLiteral("code page %1").arg(m_number); break;
+    }
+    return QStringLiteral("the character \"%1\" (U+%2) cannot be stored: the file holds only the letters and signs "
+                          "of the %3 character set")
+        .arg(shown)
+        .arg(QString::number(uint(point), 16).toUpper().rightJustified(4, QLatin1Char('0')), set);
 }
 
 } // namespace zt

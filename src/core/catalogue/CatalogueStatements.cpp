@@ -49,6 +49,18 @@ std::optional<bool> anyRow(PriceListStore& data, ListTable listTable, QString* e
 
 } // namespace
 
+std::optional<std::vector<CategoryEntry>> categories(PriceListStore& data, QString* error)
+{
+    std::vector<CategoryEntry> all;
+    const auto failed = anyRow(data, ListTable::Categories, error, [&](const Table& t) {
+        all.push_back({t.integer(field::CategoryId), t.text(field::CategoryName)});
+        return false;
+    });
+    if (!failed)
+        return std::nullopt;
+    return all;
+}
+
 std::optional<bool> productCodeExists(PriceListStore& data, const QString& code, QString* error)
 {
     return anyRow(data, ListTable::Products, error, [&](const Table& t) { return t.text(field::ProductCode) == code; });

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace zt {
 
@@ -30,6 +31,13 @@ std::optional<bool> optionSetInUse(PriceListStore& data, qint64 optId, QString* 
 
 // The display title of the option set with this OPTID; nullopt when there is none.
 std::optional<QString> optionSetTitle(PriceListStore& data, qint64 optId, QString* error);
+
+// Every category of the list as CATID and name, in the order the catalogue shows them (file order).
+struct CategoryEntry {
+    qint64 id = 0;
+    QString name;
+};
+std::optional<std::vector<CategoryEntry>> categories(PriceListStore& data, QString* error);
 
 // Takes the next identifier from a registry counter ("NEXTCATID", "NEXTOPTID") for a new
 // row of the table `table` whose key field is keyField. An identifier that a row of the

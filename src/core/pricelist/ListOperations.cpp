@@ -6,14 +6,17 @@
 #include "core/pricelist/ListLock.h"
 #include "core/pricelist/ListUpgrade.h"
 #include "core/pricelist/Paths.h"
+#include "core/pricelist/PriceCalc.h"
 #include "core/pricelist/PriceListStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cerrno>
+#include <cmath>
 #include <optional>
 
 #include <signal.h>
@@ -101,7 +104,16 @@ ListOperations::Result ListOperations::newList(const DetailsDialog& dialog, QStr
         return Result::Failed;
     };
     QString message;
-    if (!m_data.openTaxRegionTemplate(&message))
+    // The regions are edited on a copy of the template, which goes into the list once it is made; a cancelled
+    // New leaves the template as it was.
+    const QTemporaryDir work;
+    if (!work.isValid())
+        return failed(QStringLiteral("Cannot create a temporary folder: %1").arg(work.errorString()));
+    struct CloseRegions {
+        PriceListStore& data;
+        ~CloseRegions() { data.closeTaxRegions(); }
+    } closeRegions{m_data};
+    if (!m_data.openTaxRegionTemplate(work.path(), &message))
         return failed(message);
     Table& reg = *m_data.registry();
     const QString folder = nextListFolder();
@@ -167,7 +179,7 @@ ListOperations::Result ListOperations::newList(const DetailsDialog& dialog, QStr
     if (!QFileInfo(list).isDir())
         return failed(QStringLiteral("%1: cannot create the folder").arg(list));
     const auto lock = ListLock::acquire(list, ListLock::Mode::Exclusive, m_data.lockPurpose(), &message);
-    if (!lock || !fillFromTemplates(startEmpty, &message))
+    if (!lock || !fillFromTemplates(startEmpty, &message) || !m_data.keepTaxRegions(&message))
         return failed(message);
     return Result::Done;
 }
@@ -199,6 +211,52 @@ bool ListOperations::fillFromTemplates(bool empty, QString* error)
             return false;
     }
     return true;
+}
+
+std::optional<ListOperations::MethodChange> ListOperations::methodChange(int oldMethod, int newMethod, QString* error)
+{
+    MethodChange change;
+    const QString folder = m_data.registry()->text(field::ListFolder);
+    const QString path = m_data.paths().native(folder + fileName(ListNameSet, ListTable::Products));
+    if (Table::tableFiles(path).isEmpty())
+        return change; // a list never opened has no products yet
+    auto products = Table::open(path, error, Table::Access::ReadOnly);
+    if (!products)
+        return std::nullopt;
+    const auto cents = [](const std::optional<double>& v) { return v ? std::llround(*v * 100) : -1LL; };
+    for (bool ok = products->first(); !products->atEnd(); ok = products->next()) {
+        if (!ok) {
+            if (error)
+                *error = products->errorString();
+            return std::nullopt;
+        }
+        ++change.products;
+        const double b = products->number(field::BuyPrice);
+        const double t = products->number(field::TaxRate);
+        const double n = products->number(field::RetailMarkup);
+        const double r = products->number(field::ResellerMarkup);
+        const PriceCalc::ProductPrices before = PriceCalc::product(b, t, n, r, oldMethod);
+        const PriceCalc::ProductPrices after = PriceCalc::product(b, t, n, r, newMethod);
+        bool changed = false;
+        for (ShopSide side : kShopSides) {
+            changed = changed || cents(before.priceInc[side]) != cents(after.priceInc[side]) ||
+                      cents(before.priceEx[side]) != cents(after.priceEx[side]);
+        }
+        if (!changed)
+            continue;
+        if (change.changed++ > 0)
+            continue;
+        change.exampleCode = products->text(field::ProductCode);
+        change.exampleName = products->text(field::ProductName);
+        const ShopSide side = cents(before.priceInc[ShopSide::Retail]) != cents(after.priceInc[ShopSide::Retail])
+                                  ? ShopSide::Retail
+                                  : ShopSide::Reseller;
+        change.examplePrice = side == ShopSide::Retail ? QStringLiteral("retail price inc. tax")
+                                                       : QStringLiteral("reseller price inc. tax");
+        change.before = before.priceInc[side].value_or(0);
+        change.after = after.priceInc[side].value_or(0);
+    }
+    return change;
 }
 
 bool ListOperations::canModify()

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace zt {
 
@@ -20,16 +21,31 @@ public:
     enum class Result { Done, Cancelled, Failed, Unsupported };
 
     // The general details dialog of New: it sees the appended registry row with the initial
-    // values (and the tax-region template open in the price-list store), may set PLNAME,
+    // values (and a work copy of the tax-region template open in the price-list store), may set PLNAME,
     // CALCMETH and TAXOPTION, and returns true when accepted; *startEmpty gives its
     // "Start with an Empty Price-List" choice.
     using DetailsDialog = std::function<bool(PriceListStore&, bool* startEmpty)>;
     // Creates a list: a registry row, the list folder with its sub-folders and tables
-    // from the templates. Cancelled leaves no row and no folder.
+    // from the templates, with the regions as the dialog left them. Cancelled leaves no row, no
+    // folder and the templates untouched.
     Result newList(const DetailsDialog& dialog, QString* error);
 
     // The folder a new list gets: "Price Lists\Default\" for the first, then "List N".
     QString nextListFolder();
+
+    // What changing the selected list's calculation method to newMethod does to its prices:
+    // how many of its products show a different price (any of the four, to the cent), and the
+    // first of them with one price before and after (retail including tax where that changes).
+    struct MethodChange {
+        qint64 products = 0;
+        qint64 changed = 0;
+        QString exampleCode;
+        QString exampleName;
+        QString examplePrice; // "retail price inc. tax"
+        double before = 0;
+        double after = 0;
+    };
+    std::optional<MethodChange> methodChange(int oldMethod, int newMethod, QString* error);
 
     // Modify is only for lists in the current layout: false (after the error box) when the
     // selected list's folder has no "TaxRegions.db".

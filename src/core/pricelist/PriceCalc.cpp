@@ -29,7 +29,7 @@ QString calcMethodName(int method)
 {
     static const QStringList names{QStringLiteral("MarkUp on Buy - Tax on Buy"),
                                    QStringLiteral("MarkUp on (Buy + Tax) - Tax on Buy"),
-                                   QStringLiteral("MarkUp on Buy - Tax on (Buy+Tax)")};
+                                   QStringLiteral("MarkUp on Buy - Tax on (Buy + MarkUp)")};
     return entry(names, method - 1);
 }
 

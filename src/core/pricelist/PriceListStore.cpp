@@ -84,17 +84,52 @@ bool PriceListStore::selectList(const QString& nameOrFolder, QString* error)
         return fail(QStringLiteral("the registry is not open"));
     const QString folder = normalFolder(nameOrFolder);
     qint64 byName = -1;
+    int named = 0;
     for (m_registry->first(); !m_registry->atEnd(); m_registry->next()) {
         if (normalFolder(m_registry->text(field::ListFolder)).compare(folder, Qt::CaseInsensitive) == 0)
             return true;
-        if (byName < 0 && m_registry->text(field::ListName).compare(nameOrFolder.trimmed(), Qt::CaseInsensitive) == 0)
-            byName = m_registry->row();
+        if (m_registry->text(field::ListName).trimmed().compare(nameOrFolder.trimmed(), Qt::CaseInsensitive) == 0) {
+            if (byName < 0)
+                byName = m_registry->row();
+            ++named;
+        }
     }
     if (!m_registry->errorString().isEmpty())
         return fail(m_registry->errorString());
+    if (named > 1)
+        return fail(QStringLiteral("%1 price lists are named \"%2\": give the list's folder instead (see \"lists\")")
+                        .arg(named)
+                        .arg(nameOrFolder.trimmed()));
     if (byName >= 0)
         return m_registry->moveTo(byName) || fail(m_registry->errorString());
     return fail(QStringLiteral("no price list is named \"%1\"").arg(nameOrFolder));
+}
+
+std::optional<bool> PriceListStore::listNameTaken(const QString& name, const QString& exceptFolder,
+                                                  QString* error) const
+{
+    auto registry = Table::open(m_paths.native(RelPath::DbDir + RelPath::RegistryFile), error, Table::Access::ReadOnly);
+    if (!registry)
+        return std::nullopt;
+    const QString except = normalFolder(exceptFolder);
+    for (bool ok = registry->first(); !registry->atEnd(); ok = registry->next()) {
+        if (!ok) {
+            if (error)
+                *error = registry->errorString();
+            return std::nullopt;
+        }
+        if (!except.isEmpty() &&
+            normalFolder(registry->text(field::ListFolder)).compare(except, Qt::CaseInsensitive) == 0)
+            continue;
+        if (registry->text(field::ListName).trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString PriceListStore::listNameTakenText(const QString& name)
+{
+    return QStringLiteral("A price list named \"%1\" already exists: choose another name").arg(name.trimmed());
 }
 
 int PriceListStore::calcMethod() const
@@ -317,12 +352,41 @@ void PriceListStore::packListTables()
     }
 }
 
-bool PriceListStore::openTaxRegionTemplate(QString* error)
+bool PriceListStore::openTaxRegionTemplate(const QString& workFolder, QString* error)
 {
     auto& tax = m_tables[index(ListTable::TaxRegions)];
     tax.reset();
-    tax = Table::open(m_paths.native(RelPath::DbDir + fileName(SampleTemplateSet, ListTable::TaxRegions)), error);
+    const QString name = fileName(SampleTemplateSet, ListTable::TaxRegions);
+    for (const QString& file : Table::tableFiles(m_paths.native(RelPath::DbDir + name))) {
+        if (!copyDataFile(file, QDir(workFolder).filePath(QFileInfo(file).fileName()), error))
+            return false;
+    }
+    tax = Table::open(QDir(workFolder).filePath(name), error);
     return tax != nullptr;
+}
+
+bool PriceListStore::keepTaxRegions(QString* error)
+{
+    auto& tax = m_tables[index(ListTable::TaxRegions)];
+    if (!tax) {
+        if (error)
+            *error = QStringLiteral("The tax regions are not open");
+        return false;
+    }
+    const QString path = tax->path();
+    tax.reset();
+    const QString list = listPath();
+    // The work copy was made from the template under the list's own name.
+    for (const QString& file : Table::tableFiles(path)) {
+        if (!copyDataFile(file, QDir(list).filePath(QFileInfo(file).fileName()), error))
+            return false;
+    }
+    return true;
+}
+
+void PriceListStore::closeTaxRegions()
+{
+    m_tables[index(ListTable::TaxRegions)].reset();
 }
 
 bool PriceListStore::openListTaxRegions(QString* error)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace zt {
 
@@ -38,8 +39,15 @@ public:
     bool openRegistry(QString* error);
     Table* registry() { return m_registry.get(); }
     // Moves the registry to the list with this name or folder (DBPATH, with or without the
-    // trailing backslash, slashes or backslashes, without regard to case).
+    // trailing backslash, slashes or backslashes, without regard to case). A name that two
+    // lists share is refused: the folder tells them apart.
     bool selectList(const QString& nameOrFolder, QString* error);
+    // Whether a list other than the one in folder exceptFolder (empty: none excepted) is named `name`, without
+    // regard to case and surrounding blanks. Reads the registry file through a cursor of its own, so the registry
+    // may be in the middle of an edit. nullopt with *error when it cannot be read.
+    std::optional<bool> listNameTaken(const QString& name, const QString& exceptFolder, QString* error) const;
+    // The refusal for a name that listNameTaken found.
+    static QString listNameTakenText(const QString& name);
     // CALCMETH of the selected list.
     int calcMethod() const;
     // The calculated-field pause: while on, the registry's display fields read empty.
@@ -58,8 +66,13 @@ public:
     void closeListTables();
     // Packs the three dBASE tables with exclusive use; failures are ignored.
     void packListTables();
-    // Points the tax-region table at the template "Db-d\TaxRegions.db" (used while a new list is set up).
-    bool openTaxRegionTemplate(QString* error);
+    // Copies the tax-region template "Db-d\TaxRegions.db" into workFolder and points the tax-region table at the
+    // copy (used while a new list is set up): the template itself is never written. The template and the list
+    // name the table alike.
+    bool openTaxRegionTemplate(const QString& workFolder, QString* error);
+    // Closes the tax-region table and copies its files into the current list's folder (New, once the list exists).
+    bool keepTaxRegions(QString* error);
+    void closeTaxRegions();
     // Points the tax-region table at the selected list's file (Modify).
     bool openListTaxRegions(QString* error);
     // Shows the products of the current category only (master/detail); call after the

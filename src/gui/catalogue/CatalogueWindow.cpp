@@ -16,7 +16,9 @@
 #include "gui/catalogue/TitleBanner.h"
 #include "gui/catalogue/TransferDialogs.h"
 #include "gui/widgets/HelpPane.h"
+#include "gui/widgets/PageKeys.h"
 #include "gui/widgets/TableModel.h"
+#include "gui/widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -46,6 +48,7 @@ constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 QTableView* makeGrid(const char* name, zt::TableModel* model, QWidget* parent)
 {
     auto* grid = new QTableView(parent);
+    grid->setTabKeyNavigation(false); // Tab goes on to the next control, the arrows move in the grid
     grid->setObjectName(QLatin1String(name));
     grid->setModel(model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -86,7 +89,11 @@ CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& mes
     : QDialog(parent, Qt::Window), m_data(data), m_messages(messages)
 {
     setObjectName(QStringLiteral("catalogueWindow"));
-    setWindowTitle(QStringLiteral("Zantrove 2001 - Version 2.0"));
+    QString listName;
+    if (zt::Table* registry = data.registry(); registry && registry->row() >= 0)
+        listName = registry->text(zt::field::ListName).trimmed();
+    setWindowTitle((listName.isEmpty() ? QString() : listName + QStringLiteral(" - ")) +
+                   QStringLiteral("Zantrove 2001 - Version 2.0"));
     QStyle* st = style();
 
     // ---- toolbar: shipping setup of both sides, exit
@@ -143,6 +150,7 @@ CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& mes
     layout->addLayout(toolbar);
     layout->addLayout(body, 1);
     resize(1180, 720);
+    zt::rememberPlacement(this, QStringLiteral("catalogue"));
 
     // ---- grids on the tables; products follow the current category
     m_categoryModel->setTable(categories());
@@ -155,6 +163,7 @@ CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& mes
     connect(m_optionSetView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { optionSetChanged(); });
     connect(m_pages, &QTabWidget::currentChanged, this, [this] { showPageHelp(); });
+    zt::switchPagesWithCtrlTab(m_pages);
     m_categoryFlow = std::make_unique<zt::RowEditFlow>(
         messages, [this] { return categories(); }, m_categoryView, [this] { reloadCategories(); });
     m_productFlow = std::make_unique<zt::RowEditFlow>(
@@ -221,14 +230,14 @@ QWidget* CatalogueWindow::makeProductsPage()
             {QStringLiteral("NSPEC"), QStringLiteral("Retail Spec"), kCentre},
             {QStringLiteral("RSPEC"), QStringLiteral("ReSeller Spec"), kCentre},
             {QStringLiteral("RealTaxRate"), QStringLiteral("Tax Rate (%)"), kRight, calcColour, {}, 2},
-            {QStringLiteral("ActualNMarkUpRate"), QStringLiteral("ActualNMarkUpRate"), kRight, calcColour, {}, 2},
-            {QStringLiteral("ActualRMarkUpRate"), QStringLiteral("ActualRMarkUpRate"), kRight, calcColour, {}, 2},
-            {QStringLiteral("NTaxAmount"), QStringLiteral("NTaxAmount"), kRight, calcColour, {}, 2},
-            {QStringLiteral("RTaxAmount"), QStringLiteral("RTaxAmount"), kRight, calcColour, {}, 2},
-            {QStringLiteral("NPriceEx"), QStringLiteral("NPriceEx"), kRight, calcColour, {}, 2},
-            {QStringLiteral("RPriceEx"), QStringLiteral("RPriceEx"), kRight, calcColour, {}, 2},
-            {QStringLiteral("NPriceInc"), QStringLiteral("NPriceInc"), kRight, calcColour, {}, 2},
-            {QStringLiteral("RPriceInc"), QStringLiteral("RPriceInc"), kRight, calcColour, {}, 2},
+            {QStringLiteral("ActualNMarkUpRate"), QStringLiteral("Retail mark-up (%)"), kRight, calcColour, {}, 2},
+            {QStringLiteral("ActualRMarkUpRate"), QStringLiteral("Reseller mark-up (%)"), kRight, calcColour, {}, 2},
+            {QStringLiteral("NTaxAmount"), QStringLiteral("Retail tax"), kRight, calcColour, {}, 2},
+            {QStringLiteral("RTaxAmount"), QStringLiteral("Reseller tax"), kRight, calcColour, {}, 2},
+            {QStringLiteral("NPriceEx"), QStringLiteral("Retail price ex. tax"), kRight, calcColour, {}, 2},
+            {QStringLiteral("RPriceEx"), QStringLiteral("Reseller price ex. tax"), kRight, calcColour, {}, 2},
+            {QStringLiteral("NPriceInc"), QStringLiteral("Retail price inc. tax"), kRight, calcColour, {}, 2},
+            {QStringLiteral("RPriceInc"), QStringLiteral("Reseller price inc. tax"), kRight, calcColour, {}, 2},
             // hidden: the product's other fields
             {QStringLiteral("CATID"), QStringLiteral("CATID"), kRight},
             {QStringLiteral("TAXRATE"), QStringLiteral("TAXRATE"), kRight},
@@ -269,7 +278,7 @@ QWidget* CatalogueWindow::makeProductsPage()
                                                       QStringLiteral("Delete All Products in Category"), productsTab);
     QToolButton* importButton = toolButton("spdImportProds", QStringLiteral("&Import..."),
                                            QStringLiteral("Import Products from a Spreadsheet File"), productsTab);
-    QToolButton* exportButton = toolButton("spdExportProds", QStringLiteral("E&xport..."),
+    QToolButton* exportButton = toolButton("spdExportProds", QStringLiteral("Ex&port..."),
                                            QStringLiteral("Export Products to a Spreadsheet File"), productsTab);
     connect(addProductButton, &QToolButton::clicked, this, &CatalogueWindow::addProduct);
     connect(editProductButton, &QToolButton::clicked, this, &CatalogueWindow::editProduct);
@@ -556,10 +565,14 @@ void CatalogueWindow::runProductEditor(bool add)
             m_messages.error(sheet.errorString());
             sheet.cancel();
         }
+        const qint64 category = p->integer(zt::field::CategoryId);
         if (!p->post()) {
             const QString message = p->errorString();
             p->cancel();
             m_messages.error(message);
+        } else if (const zt::Table* cats = categories(); cats && category != cats->integer(zt::field::CategoryId)) {
+            // Moved to another category: it leaves the products shown.
+            m_data.followCurrentCategory();
         }
     } else {
         p->cancel();

@@ -9,6 +9,8 @@
 #include "gui/catalogue/RowBinder.h"
 #include "gui/catalogue/ThumbnailPicker.h"
 
+#include "gui/widgets/FormSnapshot.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,6 +39,7 @@ CategoryEditor::CategoryEditor(zt::PriceListStore& data, zt::UserMessages& messa
       m_data(data), m_row(*data.table(zt::ListTable::Categories)), m_messages(messages)
 {
     setObjectName(QStringLiteral("categoryEditor"));
+    m_changes = new zt::FormChangeWatch(this);
     setWindowTitle(QStringLiteral("Maintain Category Details"));
     m_binder = new zt::RowBinder(m_row, this);
 
@@ -197,7 +200,8 @@ void CategoryEditor::cancel()
 void CategoryEditor::done(int result)
 {
     // Escape and the cancel button both come here; only "Yes" leaves.
-    if (result != QDialog::Accepted && !m_messages.question(QStringLiteral("Really Cancel Changes?")))
+    if (result != QDialog::Accepted && m_changes->changed() &&
+        !m_messages.question(QStringLiteral("Really Cancel Changes?")))
         return;
     QDialog::done(result);
 }

@@ -8,6 +8,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace zt {
+class FormChangeWatch;
 class PriceListStore;
 class RowBinder;
 class Table;
@@ -44,6 +45,7 @@ protected:
     void done(int result) override;
 
 private:
+    zt::FormChangeWatch* m_changes = nullptr;
     void putPickedName(QLineEdit* box, const QString& name);
 
     zt::PriceListStore& m_data;

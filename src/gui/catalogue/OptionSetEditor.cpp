@@ -5,6 +5,7 @@
 #include "core/pricelist/PriceListStore.h"
 #include "gui/catalogue/RowBinder.h"
 #include "gui/catalogue/TitleBanner.h"
+#include "gui/widgets/FormSnapshot.h"
 #include "gui/widgets/HelpPane.h"
 
 #include <QGridLayout>
@@ -24,6 +25,7 @@ OptionSetEditor::OptionSetEditor(zt::PriceListStore& data, zt::UserMessages& mes
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_messages(messages)
 {
     setObjectName(QStringLiteral("optionSetEditor"));
+    m_changes = new zt::FormChangeWatch(this);
     setWindowTitle(QStringLiteral("Maintain Selectable Option Sets"));
     m_binder = new zt::RowBinder(*data.table(zt::ListTable::OptionSets), this);
 
@@ -117,7 +119,8 @@ void OptionSetEditor::cancel()
 
 void OptionSetEditor::done(int result)
 {
-    if (result != QDialog::Accepted && !m_messages.question(QStringLiteral("Really Cancel Changes?")))
+    if (result != QDialog::Accepted && m_changes->changed() &&
+        !m_messages.question(QStringLiteral("Really Cancel Changes?")))
         return;
     QDialog::done(result);
 }

@@ -9,6 +9,7 @@ class QPushButton;
 class QTextEdit;
 
 namespace zt {
+class FormChangeWatch;
 class PriceListStore;
 class RowBinder;
 class UserMessages;
@@ -37,6 +38,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    zt::FormChangeWatch* m_changes = nullptr;
     zt::UserMessages& m_messages;
     zt::RowBinder* m_binder;
     QLineEdit* m_titleBox;

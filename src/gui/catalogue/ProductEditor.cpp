@@ -9,7 +9,9 @@
 #include "core/tables/Table.h"
 #include "gui/catalogue/RowBinder.h"
 #include "gui/catalogue/ThumbnailPicker.h"
+#include "gui/widgets/FormSnapshot.h"
 #include "gui/widgets/TableModel.h"
+#include "gui/widgets/WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -100,6 +102,7 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     : QDialog(parent), m_data(data), m_messages(messages)
 {
     setObjectName(QStringLiteral("productEditor"));
+    m_changes = new zt::FormChangeWatch(this);
     setWindowTitle(QStringLiteral("Maintain Product Details"));
     m_productBinder = new RowBinder(products(), this);
 
@@ -110,8 +113,12 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     headerFont.setBold(true);
     headerFont.setPointSizeF(headerFont.pointSizeF() * 1.25);
     m_categoryLabel->setFont(headerFont);
-    if (zt::Table* cats = data.table(zt::ListTable::Categories))
-        m_categoryLabel->setText(QStringLiteral("Category: ") + cats->text(zt::field::CategoryName));
+    m_categoryChoice = new QComboBox(this);
+    m_categoryChoice->setObjectName(QStringLiteral("cboCategory"));
+    m_categoryChoice->setToolTip(QStringLiteral("The category the product is listed in: choose another to move it"));
+    m_categoryChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_categoryLabel->setText(QStringLiteral("Cate&gory:"));
+    m_categoryLabel->setBuddy(m_categoryChoice);
     m_cancelButton = new QPushButton(QStringLiteral("&Cancel Changes"), this);
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_cancelButton->setAutoDefault(false);
@@ -121,7 +128,9 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     connect(m_cancelButton, &QPushButton::clicked, this, &ProductEditor::cancel);
     connect(m_acceptButton, &QPushButton::clicked, this, &ProductEditor::saveAndClose);
     auto* header = new QHBoxLayout;
-    header->addWidget(m_categoryLabel, 1);
+    header->addWidget(m_categoryLabel);
+    header->addWidget(m_categoryChoice);
+    header->addStretch(1);
     header->addWidget(m_cancelButton);
     header->addWidget(m_acceptButton);
 
@@ -172,6 +181,7 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     optionSetsGroup->setObjectName(QStringLiteral("optionSetsBox"));
     m_optionModel = new zt::TableModel({{QStringLiteral("DISPTITLE"), QStringLiteral("Displayed Title")}}, this);
     m_optionSetView = new QTableView(optionSetsGroup);
+    m_optionSetView->setTabKeyNavigation(false); // Tab goes on to the next control, the arrows move in the grid
     m_optionSetView->setObjectName(QStringLiteral("optionSetsGrid"));
     m_optionSetView->setModel(m_optionModel);
     m_optionSetView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -234,7 +244,7 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     priceGrid->setColumnStretch(5, 1);
 
     // Mark-ups: entered as rates or as amounts.
-    m_useRateButton = new QPushButton(QStringLiteral("Ra&te"), priceGroup);
+    m_useRateButton = new QPushButton(QStringLiteral("Rat&e"), priceGroup);
     m_useRateButton->setObjectName(QStringLiteral("useRateButton"));
     m_useRateButton->setToolTip(QStringLiteral("Enter MarkUp Using Rates"));
     m_useAmountButton = new QPushButton(QStringLiteral("A&mount"), priceGroup);
@@ -283,6 +293,7 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     m_showCalculatedButton = new QPushButton(QStringLiteral("Calculated &Values"), priceGroup);
     m_showCalculatedButton->setObjectName(QStringLiteral("showCalculationButton"));
     m_showCalculatedButton->setCheckable(true);
+    m_showCalculatedButton->setProperty("zt_notInput", true); // shows or hides a panel, changes nothing
     m_showCalculatedButton->setAutoDefault(false);
     m_showCalculatedButton->setToolTip(QStringLiteral("Show Calculated Values"));
     connect(m_showCalculatedButton, &QPushButton::clicked, this, &ProductEditor::toggleCalculatedValues);
@@ -328,7 +339,7 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     // ---- retail and reseller specifics, quantity type
     auto* retailGroup = new QGroupBox(QStringLiteral("Retail Specific"), this);
     retailGroup->setObjectName(QStringLiteral("retailBox"));
-    m_retailSpecialBox = new QCheckBox(QStringLiteral("Current &Special"), retailGroup);
+    m_retailSpecialBox = new QCheckBox(QStringLiteral("Curre&nt Special"), retailGroup);
     m_retailSpecialBox->setObjectName(QStringLiteral("retailSpecialBox"));
     m_retailShippingChoice = comboBox("cboNShip", shipClasses(), retailGroup);
     auto* retailGrid = new QGridLayout(retailGroup);
@@ -339,7 +350,7 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
 
     auto* resellerGroup = new QGroupBox(QStringLiteral("Re-Seller Specific"), this);
     resellerGroup->setObjectName(QStringLiteral("resellerBox"));
-    m_resellerSpecialBox = new QCheckBox(QStringLiteral("Current S&pecial"), resellerGroup);
+    m_resellerSpecialBox = new QCheckBox(QStringLiteral("Current Spec&ial"), resellerGroup);
     m_resellerSpecialBox->setObjectName(QStringLiteral("resellerSpecialBox"));
     m_resellerShippingChoice = comboBox("cboRShip", shipClasses(), resellerGroup);
     auto* resellerGrid = new QGridLayout(resellerGroup);
@@ -382,6 +393,43 @@ ProductEditor::ProductEditor(zt::PriceListStore& data, zt::UserMessages& message
     layout->addLayout(body, 1);
     layout->addWidget(m_problemLabel);
     resize(980, 660);
+    zt::rememberPlacement(this, QStringLiteral("productEditor"));
+
+    // Tab goes down the left column, then down the prices on the right, and ends on the two buttons.
+    const QList<QWidget*> tabOrder = {
+        m_categoryChoice,
+        m_codeBox,
+        m_nameBox,
+        m_urlBox,
+        m_thumbnailBox,
+        m_chooseThumbnailButton,
+        m_displayBothBox,
+        m_descriptionBox,
+        m_optionSetView,
+        m_addOptionSetButton,
+        m_removeOptionSetButton,
+        m_chosenOptionSets,
+        m_buyPriceBox,
+        m_taxRateBox,
+        m_weightBox,
+        m_quantityWeightBox,
+        m_useRateButton,
+        m_useAmountButton,
+        m_showCalculatedButton,
+        m_retailMarkUpRateBox,
+        m_resellerMarkUpRateBox,
+        m_retailMarkUpAmountBox,
+        m_resellerMarkUpAmountBox,
+        m_retailSpecialBox,
+        m_retailShippingChoice,
+        m_resellerSpecialBox,
+        m_resellerShippingChoice,
+        m_quantityTypeChoice,
+        m_acceptButton,
+        m_cancelButton,
+    };
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
     m_optionModel->setTable(data.table(zt::ListTable::OptionSets));
     if (m_optionModel->rowCount() > 0)
@@ -458,6 +506,13 @@ bool ProductEditor::loadSheet(QString* error)
     auto whole = [](double v) { return QVariant(static_cast<qint64>(std::llround(v))); };
     m_chosenOptionSets->clear();
     m_chosenOptionSetIds->clear();
+    const zt::Table* cats = m_data.table(zt::ListTable::Categories);
+    const qint64 category = m_mode == Mode::Add ? (cats ? cats->integer(zt::field::CategoryId) : qint64(0))
+                                                : p.integer(zt::field::CategoryId);
+    if (!loadCategories(category, error)) {
+        s.cancel();
+        return false;
+    }
     if (m_mode == Mode::Add) {
         put("BuyPrice", 0.0);
         const bool regional = reg.integer(zt::field::TaxOption) == 1;
@@ -557,6 +612,24 @@ bool ProductEditor::loadSheet(QString* error)
     m_productBinder->load();
     showCalculated();
     updateOptionButtons();
+    return true;
+}
+
+bool ProductEditor::loadCategories(qint64 current, QString* error)
+{
+    const auto all = zt::CatalogueStatements::categories(m_data, error);
+    if (!all)
+        return false;
+    m_categoryChoice->clear();
+    for (const auto& c : *all)
+        m_categoryChoice->addItem(c.name, QVariant(c.id));
+    int index = m_categoryChoice->findData(QVariant(current));
+    if (index < 0) {
+        // A product whose category is gone keeps its CATID until another is chosen.
+        m_categoryChoice->addItem(QStringLiteral("(category %1)").arg(current), QVariant(current));
+        index = m_categoryChoice->count() - 1;
+    }
+    m_categoryChoice->setCurrentIndex(index);
     return true;
 }
 
@@ -660,10 +733,9 @@ bool ProductEditor::writeProductRow(QString* error)
 {
     zt::Table& p = products();
     const zt::Table& s = sheet();
-    const zt::Table* cats = m_data.table(zt::ListTable::Categories);
     bool ok = true;
     auto put = [&](const QString& field, const QVariant& value) { ok = ok && p.setValue(field, value); };
-    put(QStringLiteral("CATID"), cats ? cats->integer(zt::field::CategoryId) : qint64(0));
+    put(QStringLiteral("CATID"), m_categoryChoice->currentData().toLongLong());
     put(QStringLiteral("BUYPRICE"), s.number(u"BuyPrice"));
     put(QStringLiteral("TAXRATE"), s.number(u"TaxRate") / 100 + 1);
     put(QStringLiteral("WEIGHT"), s.integer(u"Weight"));
@@ -736,7 +808,8 @@ void ProductEditor::cancel()
 
 void ProductEditor::done(int result)
 {
-    if (result != QDialog::Accepted && !m_messages.question(QStringLiteral("Really Cancel Changes?")))
+    if (result != QDialog::Accepted && m_changes->changed() &&
+        !m_messages.question(QStringLiteral("Really Cancel Changes?")))
         return;
     QDialog::done(result);
 }

@@ -16,6 +16,7 @@ class QTableView;
 class QWidget;
 
 namespace zt {
+class FormChangeWatch;
 class PriceListStore;
 class RowBinder;
 class Table;
@@ -44,6 +45,8 @@ public:
     // current product row) and saves it; fills the inputs. False with *error on a table failure.
     bool loadSheet(QString* error);
 
+    // The category the product belongs to: the current category for a new product, the product's own otherwise.
+    QComboBox* categoryChoice() const { return m_categoryChoice; }
     QLineEdit* codeBox() const { return m_codeBox; }
     QLineEdit* nameBox() const { return m_nameBox; }
     QLineEdit* urlBox() const { return m_urlBox; }
@@ -96,6 +99,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    zt::FormChangeWatch* m_changes = nullptr;
     zt::Table& products() const;
     zt::Table& sheet() const;
     void updateOptionButtons();
@@ -103,6 +107,8 @@ private:
     // Puts the calculated-values panel's box for a field in place.
     QLineEdit* makeCalcBox(const char* field, QWidget* parent);
     bool writeProductRow(QString* error);
+    // Fills the category box with every category of the list and selects the one with this CATID.
+    bool loadCategories(qint64 current, QString* error);
     void addOptionEntry(qint64 id, const QString& title, bool newLine);
 
     zt::PriceListStore& m_data;
@@ -113,6 +119,7 @@ private:
     zt::TableModel* m_optionModel;
 
     QLabel* m_categoryLabel;
+    QComboBox* m_categoryChoice;
     QLineEdit* m_codeBox;
     QLineEdit* m_nameBox;
     QLineEdit* m_urlBox;

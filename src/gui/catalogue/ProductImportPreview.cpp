@@ -40,6 +40,7 @@ ProductImportPreview::ProductImportPreview(PriceListStore& data, const QString& 
     m_summary->setWordWrap(true);
 
     m_refusals = new QTableWidget(0, 3, this);
+    m_refusals->setTabKeyNavigation(false); // Tab goes on to the next control, the arrows move in the grid
     m_refusals->setObjectName(QStringLiteral("refusedGrid"));
     m_refusals->setHorizontalHeaderLabels({QStringLiteral("Line"), QStringLiteral("Column"), QStringLiteral("Reason")});
     m_refusals->horizontalHeader()->setStretchLastSection(true);

@@ -68,6 +68,7 @@ ShippingTableDialog::ShippingTableDialog(zt::PriceListStore& data, zt::UserMessa
                         2}); // money with two decimals
     m_model = new zt::TableModel(columns, this);
     m_rangeView = new QTableView(this);
+    m_rangeView->setTabKeyNavigation(false); // Tab goes on to the next control, the arrows move in the grid
     m_rangeView->setObjectName(QStringLiteral("shippingGrid"));
     m_rangeView->setModel(m_model);
     m_rangeView->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -2,10 +2,13 @@
 
 #include "core/base/UserMessages.h"
 #include "core/pricelist/ListFields.h"
+#include "core/pricelist/ListOperations.h"
 #include "core/pricelist/ListSchema.h"
+#include "core/pricelist/PriceCalc.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 #include "gui/manager/TaxRegionDialog.h"
+#include "gui/widgets/FormSnapshot.h"
 #include "gui/widgets/HelpPane.h"
 #include "gui/widgets/TableModel.h"
 
@@ -55,6 +58,7 @@ PriceListDetailsDialog::PriceListDetailsDialog(zt::PriceListStore& data, zt::Use
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(data), m_messages(messages)
 {
     setObjectName(QStringLiteral("priceListDetailsDialog"));
+    m_changes = new zt::FormChangeWatch(this);
     setWindowTitle(QStringLiteral("General Details for PriceList"));
     zt::Table& reg = *data.registry();
 
@@ -117,6 +121,7 @@ PriceListDetailsDialog::PriceListDetailsDialog(zt::PriceListStore& data, zt::Use
         },
         this);
     m_taxRegionGrid = new QTableView(m_taxRegionBox);
+    m_taxRegionGrid->setTabKeyNavigation(false); // Tab goes on to the next control, the arrows move in the grid
     m_taxRegionGrid->setObjectName(QStringLiteral("taxRegionGrid"));
     m_taxRegionGrid->setModel(m_regionModel);
     m_taxRegionGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -267,6 +272,14 @@ void PriceListDetailsDialog::saveDetails()
         m_nameEdit->setFocus();
         return;
     }
+    zt::Table& registry = *m_data.registry();
+    QString error;
+    const auto taken = m_data.listNameTaken(m_nameEdit->text(), registry.text(zt::field::ListFolder), &error);
+    if (!taken || *taken) {
+        m_messages.error(taken ? zt::PriceListStore::listNameTakenText(m_nameEdit->text()) : error);
+        m_nameEdit->setFocus();
+        return;
+    }
     const int method = m_calcMethodGroup->checkedId();
     if (method < 0) {
         m_messages.error(QStringLiteral("Error - Must Select a Calculation Method!"));
@@ -282,12 +295,43 @@ void PriceListDetailsDialog::saveDetails()
         return;
     }
     zt::Table& reg = *m_data.registry();
+    if (!confirmMethodChange(method + 1))
+        return;
     if (!reg.setValue(zt::field::ListName, m_nameEdit->text()) || !reg.setValue(zt::field::CalcMethod, method + 1) ||
         !reg.setValue(zt::field::TaxOption, option)) {
         m_messages.error(reg.errorString());
         return;
     }
     QDialog::done(QDialog::Accepted);
+}
+
+bool PriceListDetailsDialog::confirmMethodChange(int method)
+{
+    zt::Table& reg = *m_data.registry();
+    // Only a list that exists has prices to change.
+    if (reg.state() != zt::Table::State::Edit)
+        return true;
+    const int stored = static_cast<int>(reg.integer(zt::field::CalcMethod));
+    if (stored == method || stored < 1 || stored > 3)
+        return true;
+    QString error;
+    const auto change = zt::ListOperations(m_data, m_messages).methodChange(stored, method, &error);
+    if (!change) {
+        m_messages.error(error);
+        return false;
+    }
+    if (change->changed == 0)
+        return true;
+    const auto money = [](double v) { return QString::number(v, 'f', 2); };
+    return m_messages.question(
+        QStringLiteral("Changing the calculation method to \"%1\" changes the price of %2 of the %3 products in "
+                       "this list.\n\nFor example %4 (%5): %6 %7 now, %8 after the change.\n\nChange the "
+                       "calculation method?")
+            .arg(zt::PriceCalc::calcMethodName(method))
+            .arg(change->changed)
+            .arg(change->products)
+            .arg(change->exampleCode, change->exampleName, change->examplePrice, money(change->before),
+                 money(change->after)));
 }
 
 void PriceListDetailsDialog::cancelDetails()
@@ -297,7 +341,8 @@ void PriceListDetailsDialog::cancelDetails()
 
 void PriceListDetailsDialog::done(int result)
 {
-    if (result != QDialog::Accepted && !m_messages.question(QStringLiteral("Really Cancel Changes?")))
+    if (result != QDialog::Accepted && m_changes->changed() &&
+        !m_messages.question(QStringLiteral("Really Cancel Changes?")))
         return;
     QDialog::done(result);
 }

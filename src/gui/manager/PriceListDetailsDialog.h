@@ -13,6 +13,7 @@ class QTableView;
 class QTextEdit;
 
 namespace zt {
+class FormChangeWatch;
 class PriceListStore;
 class Table;
 class TableModel;
@@ -66,7 +67,10 @@ protected:
     void done(int result) override;
 
 private:
+    zt::FormChangeWatch* m_changes = nullptr;
     zt::Table& regions() const;
+    // Modify: when the new method changes prices, asks first, naming how many and one example.
+    bool confirmMethodChange(int method);
     bool hasRegions() const;
     bool isDefaultRegion() const;
     // Puts the tax-region table's cursor on the grid's current row.

@@ -13,12 +13,14 @@
 #include "gui/widgets/ProgressDialog.h"
 #include "gui/widgets/ShellOpen.h"
 #include "gui/widgets/TableModel.h"
+#include "gui/widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
@@ -38,7 +40,8 @@ QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle*
 } // namespace
 
 PriceListManagerWindow::PriceListManagerWindow(zt::PriceListStore& data, zt::UserMessages& messages, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowMaximizeButtonHint),
       m_data(data), m_messages(messages), m_ops(data, messages)
 {
     setObjectName(QStringLiteral("priceListManagerWindow"));
@@ -127,6 +130,7 @@ PriceListManagerWindow::PriceListManagerWindow(zt::PriceListStore& data, zt::Use
         },
         this);
     m_grid = new QTableView(centre);
+    m_grid->setTabKeyNavigation(false); // Tab goes on to the next control, the arrows move in the grid
     m_grid->setObjectName(QStringLiteral("priceListGrid"));
     m_grid->setModel(m_model);
     m_label->setBuddy(m_grid);
@@ -146,10 +150,12 @@ PriceListManagerWindow::PriceListManagerWindow(zt::PriceListStore& data, zt::Use
     // Double-click or Enter on a list: Product Details.
     connect(m_grid, &QTableView::activated, this, &PriceListManagerWindow::openProductDetails);
 
+    m_firstListPrompt = buildFirstListPrompt(centre);
     auto* layout = new QVBoxLayout(centre);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_label);
     layout->addWidget(m_grid, 1);
+    layout->addWidget(m_firstListPrompt, 1);
     setCentralWidget(centre);
 
     m_progress = new ProgressDialog(this);
@@ -171,7 +177,9 @@ PriceListManagerWindow::PriceListManagerWindow(zt::PriceListStore& data, zt::Use
     refreshGrid();
 
     const QSize hint = sizeHint();
-    setFixedSize(qMax(660, hint.width()), qMax(340, hint.height()));
+    setMinimumSize(minimumSizeHint());
+    resize(qMax(660, hint.width()), qMax(340, hint.height()));
+    zt::rememberPlacement(this, QStringLiteral("manager"));
     m_grid->setFocus();
 }
 
@@ -203,8 +211,45 @@ QToolButton* PriceListManagerWindow::button(const QString& objectName) const
     return findChild<QToolButton*>(objectName);
 }
 
+QWidget* PriceListManagerWindow::buildFirstListPrompt(QWidget* parent)
+{
+    auto* prompt = new QWidget(parent);
+    prompt->setObjectName(QStringLiteral("firstListPrompt"));
+    auto* heading = new QLabel(QStringLiteral("Create your first price list"), prompt);
+    heading->setObjectName(QStringLiteral("firstListHeading"));
+    QFont big = heading->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    heading->setFont(big);
+    auto* text = new QLabel(QStringLiteral("A price list holds your categories, products and prices, and the settings "
+                                           "of the web shop made from it. Start from the sample products to see how "
+                                           "it works, or from an empty list."),
+                            prompt);
+    text->setWordWrap(true);
+    auto* create = new QPushButton(QStringLiteral("&Create a Price List..."), prompt);
+    create->setObjectName(QStringLiteral("createFirstListButton"));
+    create->setDefault(true);
+    connect(create, &QPushButton::clicked, this, &PriceListManagerWindow::newList);
+    auto* layout = new QVBoxLayout(prompt);
+    layout->addStretch(1);
+    layout->addWidget(heading, 0, Qt::AlignHCenter);
+    layout->addWidget(text);
+    layout->addWidget(create, 0, Qt::AlignHCenter);
+    layout->addStretch(2);
+    return prompt;
+}
+
 void PriceListManagerWindow::refreshGrid()
 {
+    // Without a list the grid gives way to the prompt, and what needs a list is off.
+    const bool empty = registryEmpty();
+    m_firstListPrompt->setVisible(empty);
+    m_grid->setVisible(!empty);
+    m_label->setVisible(!empty);
+    for (const char* name : {"productDetailsButton", "shopGenerationButton", "backUpButton", "modifyButton"}) {
+        if (QToolButton* b = button(QString::fromLatin1(name)))
+            b->setEnabled(!empty);
+    }
     m_model->reload();
     zt::Table* reg = m_data.registry();
     const qint64 row = reg ? reg->row() : -1;
@@ -278,8 +323,8 @@ void PriceListManagerWindow::backUpList()
 
 void PriceListManagerWindow::showHelp()
 {
-    zt::shellOpenFile(QStringLiteral("hlp0400.html"), QString(), m_data.paths().native(zt::RelPath::HelpDir),
-                      zt::ShowMode::Maximised);
+    zt::openInBrowser(QStringLiteral("hlp0400.html"), m_data.paths().native(zt::RelPath::HelpDir),
+                      zt::ShowMode::Maximised, m_messages);
 }
 
 void PriceListManagerWindow::exitProgram()

@@ -65,6 +65,7 @@ private:
     QToolButton* addButton(QToolBar* bar, const QString& name, const QString& caption, const QString& hint,
                            const QIcon& icon, void (PriceListManagerWindow::*slot)());
     bool registryEmpty();
+    QWidget* buildFirstListPrompt(QWidget* parent);
     // Puts the registry's cursor on the grid's selected row.
     void syncSelection();
     void openPriceList(ListWindowKind kind);
@@ -76,6 +77,8 @@ private:
     zt::TableModel* m_model;
     QTableView* m_grid;
     QLabel* m_label;
+    // Shown in place of the grid while there is no list.
+    QWidget* m_firstListPrompt;
     ProgressDialog* m_progress;
     ListWindow m_listWindow;
     std::function<int()> m_askMethod;

@@ -2,6 +2,7 @@
 
 #include "core/base/UserMessages.h"
 #include "core/tables/Table.h"
+#include "gui/widgets/FormSnapshot.h"
 #include "gui/widgets/HelpPane.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@ TaxRegionDialog::TaxRegionDialog(const zt::Paths& paths, zt::Table& regions, zt:
       m_messages(messages)
 {
     setObjectName(QStringLiteral("taxRegionDialog"));
+    m_changes = new zt::FormChangeWatch(this);
     setWindowTitle(QStringLiteral("Tax Region Details"));
 
     m_regionEdit = new QLineEdit(this);
@@ -144,7 +146,8 @@ bool TaxRegionDialog::writeRow()
 
 void TaxRegionDialog::done(int result)
 {
-    if (result != QDialog::Accepted && !m_messages.question(QStringLiteral("Really Cancel Changes?")))
+    if (result != QDialog::Accepted && m_changes->changed() &&
+        !m_messages.question(QStringLiteral("Really Cancel Changes?")))
         return;
     QDialog::done(result);
 }

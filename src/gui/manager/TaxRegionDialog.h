@@ -8,6 +8,7 @@ class QPushButton;
 class QTextEdit;
 
 namespace zt {
+class FormChangeWatch;
 class Paths;
 class Table;
 class UserMessages;
@@ -38,6 +39,7 @@ protected:
     void done(int result) override;
 
 private:
+    zt::FormChangeWatch* m_changes = nullptr;
     bool writeRow();
 
     zt::Table& m_regions;

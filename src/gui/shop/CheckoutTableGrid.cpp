@@ -163,6 +163,7 @@ CheckoutTableGrid::CheckoutTableGrid(const QString& name, QList<CheckoutTableMod
     setObjectName(QStringLiteral("pnl") + name);
     m_model = new CheckoutTableModel(std::move(columns), messages, this);
     m_grid = new QTableView(this);
+    m_grid->setTabKeyNavigation(false); // Tab goes on to the next control, the arrows move in the grid
     m_grid->setObjectName(QStringLiteral("grd") + name);
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -5,6 +5,7 @@
 #include "gui/shop/ColourDisplay.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,6 +73,7 @@ void SettingControls::bindText(int entry, QLineEdit* box)
     Binding& b = binding(entry);
     b.kind = Kind::LineEdit;
     b.widget = box;
+    QObject::connect(box, &QLineEdit::textChanged, box, [this] { notifyEdited(); });
     if (def(entry).maxLength > 0)
         box->setMaxLength(def(entry).maxLength);
 }
@@ -81,6 +83,7 @@ void SettingControls::bindLines(int entry, QPlainTextEdit* box)
     Binding& b = binding(entry);
     b.kind = Kind::Memo;
     b.widget = box;
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [this] { notifyEdited(); });
 }
 
 void SettingControls::bindFlag(int entry, QCheckBox* box)
@@ -88,6 +91,7 @@ void SettingControls::bindFlag(int entry, QCheckBox* box)
     Binding& b = binding(entry);
     b.kind = Kind::Check;
     b.widget = box;
+    QObject::connect(box, &QCheckBox::toggled, box, [this] { notifyEdited(); });
 }
 
 void SettingControls::bindIndex(int entry, QComboBox* box)
@@ -97,6 +101,7 @@ void SettingControls::bindIndex(int entry, QComboBox* box)
     b.widget = box;
     if (box->count() == 0)
         box->addItems(def(entry).indexItems);
+    QObject::connect(box, &QComboBox::currentIndexChanged, box, [this] { notifyEdited(); });
 }
 
 void SettingControls::bindIndex(int entry, QButtonGroup* group)
@@ -105,6 +110,7 @@ void SettingControls::bindIndex(int entry, QButtonGroup* group)
     b.kind = Kind::Radio;
     b.group = group;
     b.widget = group->button(0);
+    QObject::connect(group, &QButtonGroup::idToggled, group, [this] { notifyEdited(); });
 }
 
 void SettingControls::bindColourBox(int entry, ColourBox* box)
@@ -113,6 +119,7 @@ void SettingControls::bindColourBox(int entry, ColourBox* box)
     b.kind = Kind::Colour;
     b.widget = box;
     box->setColour(quint32(def(entry).defaultNumber));
+    QObject::connect(box, &ColourBox::colourChanged, box, [this] { notifyEdited(); });
 }
 
 void SettingControls::bindCaptionColour(int entry, QWidget* box, CaptionRole role)
@@ -133,6 +140,11 @@ void SettingControls::bindCaptionColour(int entry, QWidget* box, CaptionRole rol
 void SettingControls::bindDisplayOrder(QListWidget* list)
 {
     m_displayOrder = list;
+    const QAbstractItemModel* model = list->model();
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, list, [this] { notifyEdited(); });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, list, [this] { notifyEdited(); });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, list, [this] { notifyEdited(); });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, list, [this] { notifyEdited(); });
     for (int entry : ShopSettingKeys::displayOrderEntries()) {
         Binding& b = binding(entry);
         b.kind = Kind::DisplayOrder;
@@ -223,6 +235,21 @@ void SettingControls::setValue(int entry, const Value& value)
     setRaw(entry, value);
     if (def(entry).kind == SettingKind::Colour && !m_quiet && coloursChanged)
         coloursChanged();
+    notifyEdited();
+}
+
+void SettingControls::notifyEdited() const
+{
+    if (!m_quiet && edited)
+        edited();
+}
+
+std::vector<SettingControls::Value> SettingControls::values() const
+{
+    std::vector<Value> all(ShopSettingKeys::entries().size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = value(int(i));
+    return all;
 }
 
 void SettingControls::setColour(int entry, quint32 colour)
@@ -285,6 +312,7 @@ void SettingControls::show(const ShopSettings& settings)
     m_quiet = false;
     if (coloursChanged)
         coloursChanged();
+    notifyEdited();
 }
 
 } // namespace zt

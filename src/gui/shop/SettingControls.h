@@ -33,6 +33,7 @@ public:
         QString text;      // Text
         qint64 number = 0; // Colour (as a quint32), Index, Flag (0 or 1)
         QStringList lines; // Lines
+        bool operator==(const Value&) const = default;
     };
     enum class CaptionRole { Text, Background };
 
@@ -62,12 +63,17 @@ public:
     quint32 colour(int entry) const { return quint32(value(entry).number); }
     void setColour(int entry, quint32 colour);
 
+    // The value of every entry, bound or not, by catalogue entry: a snapshot to compare later values with.
+    std::vector<Value> values() const;
+
     // Every bound setting from and into ShopSettings. The version key is not held by any control.
     void store(ShopSettings& settings) const;
     void show(const ShopSettings& settings);
 
     // Called after a colour changed through setValue/setColour/show (caption colours and colour boxes).
     std::function<void()> coloursChanged;
+    // Called after any bound control changed, by the user or through setValue (not while show() fills them).
+    std::function<void()> edited;
 
 private:
     enum class Kind { None, LineEdit, Memo, Check, Combo, Radio, Colour, Caption, DisplayOrder };
@@ -81,6 +87,7 @@ private:
     Binding& binding(int entry);
     const Binding* find(int entry) const;
     void setRaw(int entry, const Value& value);
+    void notifyEdited() const;
 
     std::vector<Binding> m_bindings; // by catalogue entry
     QListWidget* m_displayOrder = nullptr;

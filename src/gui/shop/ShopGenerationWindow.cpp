@@ -21,7 +21,9 @@
 #include "gui/shop/ShopGeneration.h"
 #include "gui/shop/ShopPublishing.h"
 #include "gui/shop/ThreeWayQuestion.h"
+#include "gui/widgets/PageKeys.h"
 #include "gui/widgets/ShellOpen.h"
+#include "gui/widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -31,9 +33,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <optional>
 
 using zt::SettingControls;
@@ -52,7 +56,7 @@ ShopGenerationWindow::ShopGenerationWindow(zt::PriceListStore& data, zt::UserMes
                                            zt::ThreeWayQuestion& questions, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint),
-      m_data(data), m_messages(messages)
+      m_data(data), m_messages(messages), m_questions(questions)
 {
     setObjectName(QStringLiteral("shopGenerationWindow"));
 
@@ -73,6 +77,7 @@ ShopGenerationWindow::ShopGenerationWindow(zt::PriceListStore& data, zt::UserMes
     m_colours = std::make_unique<zt::ShopColours>(m_controls, m_colourDialog, this);
     m_copyModes = std::make_unique<zt::ShopCopyModes>(m_controls, questions);
     m_controls.coloursChanged = [this] { m_colours->refresh(); };
+    m_controls.edited = [this] { showModified(); };
 
     zt::ShopPageContext ctx{m_data, m_messages, m_controls, *m_colours, *m_copyModes, m_imageDialog, m_insertDialog};
     m_pages = new QTabWidget(this);
@@ -87,10 +92,15 @@ ShopGenerationWindow::ShopGenerationWindow(zt::PriceListStore& data, zt::UserMes
     m_pages->addTab(m_alternativePage = new zt::AlternativePage(ctx), QStringLiteral("Alternative Settings"));
     m_pages->addTab(m_publishPage = new zt::PublishPage(ctx), QStringLiteral("Publish"));
     m_colours->bindCaptionColours();
+    zt::switchPagesWithCtrlTab(m_pages);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
     layout->addWidget(buildButtonRow());
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("statusLine"));
+    m_status->setSizeGripEnabled(false);
+    layout->addWidget(m_status);
     m_copyModes->setTabs(m_pages, m_navigationPage->sides(), m_checkoutPage->sides(), m_checkoutPage->allSidePages());
     m_copyModes->setWindowButtons(m_buttonRow);
 
@@ -99,15 +109,15 @@ ShopGenerationWindow::ShopGenerationWindow(zt::PriceListStore& data, zt::UserMes
     if (const QScreen* screen = QApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() - QSize(20, 40));
     resize(size);
+    zt::rememberPlacement(this, QStringLiteral("shop"));
 
     // Every control starts at its setting's default; the list's file then sets what it holds.
     showSettings(zt::ShopSettings());
     const QString defaults = m_data.listPath(zt::RelPath::DefaultInfoFile);
     if (QFileInfo(defaults).isFile())
         loadInfoFile(defaults);
-    setWindowTitle(QStringLiteral("Zantrove 2001") + QLatin1Char(' ') + zt::RelPath::DataVersion +
-                   QStringLiteral(" - HTML PriceList Generation"));
     applyFieldRules();
+    markSaved(defaults);
 }
 
 ShopGenerationWindow::~ShopGenerationWindow() = default;
@@ -138,16 +148,18 @@ QWidget* ShopGenerationWindow::buildButtonRow()
         const char* name;
         const char* text;
         const char* hint;
-        void (ShopGenerationWindow::*click)();
+        std::function<void()> click;
     };
     const Button buttons[] = {
-        {"cmdGenerate", "&Generate", "Generate the shop's pages", &ShopGenerationWindow::generateShop},
+        {"cmdGenerate", "&Generate", "Generate the shop's pages", [this] { generateShop(); }},
         {"cmdPublish", "&Publish", "Send the generated shop to the web host (only what changed)",
-         &ShopGenerationWindow::publishShop},
-        {"cmdCancel", "&Finish", "Close this window (settings not saved are lost)", nullptr},
-        {"cmdSave", "&Save", "Save the settings to an information file", &ShopGenerationWindow::saveSettings},
-        {"cmdOpen", "&Open", "Open an information file", &ShopGenerationWindow::openSettings},
-        {"btnHelp", "&Help", "Help on this window", &ShopGenerationWindow::showHelp},
+         [this] { publishShop(); }},
+        {"cmdCancel", "&Finish", "Close this window (asks first when settings are not saved)", nullptr},
+        {"cmdSave", "&Save", "Save the settings to the information file named in the title",
+         [this] { saveSettings(); }},
+        {"cmdSaveAs", "Save &As...", "Save the settings to another information file", [this] { saveSettingsAs(); }},
+        {"cmdOpen", "&Open", "Open an information file", [this] { openSettings(); }},
+        {"btnHelp", "&Help", "Help on this window", [this] { showHelp(); }},
     };
     layout->addStretch();
     for (const Button& b : buttons) {
@@ -205,7 +217,41 @@ bool ShopGenerationWindow::saveInfoFile(const QString& path)
     return true;
 }
 
-void ShopGenerationWindow::saveSettings()
+void ShopGenerationWindow::markSaved(const QString& file)
+{
+    m_currentFile = file;
+    m_savedValues = m_controls.values();
+    QString listName;
+    if (zt::Table* registry = m_data.registry(); registry && registry->row() >= 0)
+        listName = registry->text(zt::field::ListName);
+    QString title = QFileInfo(file).fileName() + QStringLiteral("[*]");
+    if (!listName.isEmpty())
+        title += QStringLiteral(" - ") + listName;
+    setWindowTitle(title + QStringLiteral(" - Zantrove 2001 ") + zt::RelPath::DataVersion +
+                   QStringLiteral(" - HTML PriceList Generation"));
+    showModified();
+}
+
+bool ShopGenerationWindow::hasUnsavedChanges() const
+{
+    return !m_savedValues.empty() && m_controls.values() != m_savedValues;
+}
+
+void ShopGenerationWindow::showModified()
+{
+    setWindowModified(hasUnsavedChanges());
+}
+
+bool ShopGenerationWindow::saveSettings()
+{
+    if (!saveInfoFile(m_currentFile))
+        return false;
+    markSaved(m_currentFile);
+    m_status->showMessage(QStringLiteral("Saved"));
+    return true;
+}
+
+bool ShopGenerationWindow::saveSettingsAs()
 {
     QFileDialog dialog(this, QStringLiteral("Save Information File"), m_data.listPath(), kInfoFilter);
     dialog.setObjectName(QStringLiteral("saveInfoDialog"));
@@ -215,13 +261,41 @@ void ShopGenerationWindow::saveSettings()
     dialog.setDefaultSuffix(QStringLiteral("IF2"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         m_messages.message(QStringLiteral("Info Has Not Been Saved"));
-        return;
+        return false;
     }
-    saveInfoFile(dialog.selectedFiles().constFirst());
+    const QString file = dialog.selectedFiles().constFirst();
+    if (!saveInfoFile(file))
+        return false;
+    markSaved(file);
+    m_status->showMessage(QStringLiteral("Saved"));
+    return true;
+}
+
+bool ShopGenerationWindow::settleUnsavedChanges()
+{
+    if (hasUnsavedChanges()) {
+        const QString text =
+            QStringLiteral("The settings have changed since they were last saved to %1.\n\nSave the changes?")
+                .arg(QFileInfo(m_currentFile).fileName());
+        switch (m_questions.askToSave(text)) {
+        case zt::ThreeWayQuestion::Answer::Yes: return saveSettings();
+        case zt::ThreeWayQuestion::Answer::No: return true;
+        case zt::ThreeWayQuestion::Answer::Cancel: return false;
+        }
+    }
+    return true;
+}
+
+void ShopGenerationWindow::reject()
+{
+    if (settleUnsavedChanges())
+        QDialog::reject();
 }
 
 void ShopGenerationWindow::openSettings()
 {
+    if (!settleUnsavedChanges())
+        return;
     QFileDialog dialog(this, QStringLiteral("Open Information File"), m_data.listPath(), kInfoFilter);
     dialog.setObjectName(QStringLiteral("openInfoDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -230,14 +304,17 @@ void ShopGenerationWindow::openSettings()
     dialog.setDefaultSuffix(QStringLiteral("IF2"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    if (loadInfoFile(dialog.selectedFiles().constFirst()))
+    const QString file = dialog.selectedFiles().constFirst();
+    if (loadInfoFile(file)) {
         applyFieldRules();
+        markSaved(file);
+    }
 }
 
 void ShopGenerationWindow::showHelp()
 {
-    zt::shellOpenFile(QStringLiteral("hlp0400.html"), QString(), m_data.paths().native(zt::RelPath::HelpDir),
-                      zt::ShowMode::Maximised);
+    zt::openInBrowser(QStringLiteral("hlp0400.html"), m_data.paths().native(zt::RelPath::HelpDir),
+                      zt::ShowMode::Maximised, m_messages);
 }
 
 void ShopGenerationWindow::generateShop()
@@ -260,7 +337,7 @@ void ShopGenerationWindow::generateShop()
     if (complete && QFileInfo(frontPage).isFile() &&
         m_messages.question(
             QStringLiteral("Open the shop's front page (%1) in the web browser?").arg(QFileInfo(frontPage).fileName())))
-        zt::shellOpenFile(frontPage, QString(), QString(), zt::ShowMode::Normal);
+        zt::openInBrowser(frontPage, QString(), zt::ShowMode::Normal, m_messages);
 }
 
 void ShopGenerationWindow::publishShop()

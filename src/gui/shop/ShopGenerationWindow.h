@@ -16,6 +16,7 @@ class QColorDialog;
 class QFileDialog;
 class QMenu;
 class QPushButton;
+class QStatusBar;
 class QTabWidget;
 class QTextEdit;
 
@@ -41,7 +42,10 @@ class UserMessages;
 // (ShopCopyModes), and Generate.
 //
 // The settings live in the window's controls (SettingControls ties each key of the catalogue to its control);
-// "&Save" and "&Open" move them to and from information files, Generate reads them as they stand.
+// "&Save", "Save &As..." and "&Open" move them to and from information files, Generate reads them as they stand.
+// The window works on one information file at a time (the list's "Default.If2" until another is opened or saved
+// as), names it in its title and marks the title while the controls hold changes not saved to it; Finish, the
+// close button and Escape then ask whether to save them.
 class ShopGenerationWindow : public QDialog {
     Q_OBJECT
 public:
@@ -60,6 +64,11 @@ public:
     // Reads and writes information files; failures are reported as error messages.
     bool loadInfoFile(const QString& path);
     bool saveInfoFile(const QString& path);
+    // The information file Save writes.
+    const QString& currentFile() const { return m_currentFile; }
+    // Whether the controls differ from what was last loaded from or saved to the current file.
+    bool hasUnsavedChanges() const;
+    QStatusBar* statusLine() const { return m_status; }
 
     // ---- controls by catalogue name ("Shop/PTitle", "Spec {S}About") and by slot
     QWidget* control(const QString& name, zt::ShopSide side = zt::ShopSide::Retail) const;
@@ -89,8 +98,14 @@ public slots:
     // Publish: the generated shop to the host of the Publish page, with the password typed there or kept in the
     // desktop's secret store.
     void publishShop();
-    void saveSettings();
+    // Writes the current file; "Saved" in the status line. False when it could not be written (reported).
+    bool saveSettings();
+    // Asks for a file, writes it and makes it the current file.
+    bool saveSettingsAs();
+    // Asks for a file and loads it (unsaved changes are settled first); it becomes the current file.
     void openSettings();
+    // Finish, the close button and Escape: with unsaved changes, asks Save / Discard / Cancel first.
+    void reject() override;
     void showHelp();
     // The S&H tax rate check the window makes when the user leaves the box.
     void checkShTaxRate();
@@ -107,10 +122,19 @@ private:
     // The rules that follow the list and the loaded settings: tax option, order script, category sample.
     void applyFieldRules();
     QWidget* buildButtonRow();
+    // The controls as they stand become the saved state of `file`, which becomes the current file.
+    void markSaved(const QString& file);
+    // With unsaved changes, asks Save / Discard / Cancel: false when the user cancelled or the save failed.
+    bool settleUnsavedChanges();
+    void showModified();
 
     zt::PriceListStore& m_data;
     zt::UserMessages& m_messages;
+    zt::ThreeWayQuestion& m_questions;
     zt::SettingControls m_controls;
+    QString m_currentFile;
+    std::vector<zt::SettingControls::Value> m_savedValues; // empty until the window is built
+    QStatusBar* m_status = nullptr;
 
     QFileDialog* m_imageDialog = nullptr;
     QFileDialog* m_insertDialog = nullptr;

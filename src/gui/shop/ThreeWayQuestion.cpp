@@ -20,4 +20,19 @@ ThreeWayQuestion::Answer QtThreeWayQuestion::ask(const QString& text)
     }
 }
 
+ThreeWayQuestion::Answer QtThreeWayQuestion::askToSave(const QString& text)
+{
+    QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_parent;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Unsaved Settings"), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.setTextFormat(Qt::PlainText);
+    switch (box.exec()) {
+    case QMessageBox::Save: return Answer::Yes;
+    case QMessageBox::Discard: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
 } // namespace zt

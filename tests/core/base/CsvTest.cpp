@@ -112,7 +112,10 @@ TEST(Csv, WritesQuotedWhereNeededWithCrLf)
     // What Windows-1252 cannot hold is refused, naming the cell; the file stays as it was.
     QString error;
     EXPECT_FALSE(semicolon.addRecord({"fine", QStringLiteral("\u03a9mega")}, &error));
-    EXPECT_EQ(error, "cell 2: the character \"\u03a9\" (U+03a9) cannot be stored in code page 1252");
+    EXPECT_EQ(
+        error,
+        "cell 2: the character \"\u03a9\" (U+03A9) cannot be stored: the file holds only the letters and signs of "
+        "the Western European (Windows-1252) character set");
     EXPECT_EQ(semicolon.bytes(), "Cr\xE8me \x80;a,b;\"semi;colon\"\r\n");
 
     // Whatever is written reads back as it was, in both forms.

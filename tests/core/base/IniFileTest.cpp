@@ -327,7 +327,7 @@ TEST(IniFile, RefusesWhatCannotBeStoredAndChangesNothing)
         const char* expectedInMessage;
     };
     const Case cases[] = {
-        {u"S", u"K", u"Greek \u03a9", "U+03a9"},
+        {u"S", u"K", u"Greek \u03a9", "U+03A9"},
         {u"S", u"K", u"emoji \U0001F600", "cannot be stored"},
         {u"S\u0100", u"K", u"v", "U+0100"},
         {u"S", u"K\u0101", u"v", "U+0101"},

@@ -248,7 +248,9 @@ TEST(DbfFile, EncodeRefusesWhatTheFieldCannotHold)
     const Case cases[] = {
         {"NAME", QString("thirteen char"), "13 characters do not fit in width 12"},
         {"NAME", QString::fromUtf8("Kő"), "U+0151"},
-        {"NAME", QString::fromUtf8("\U0001F600"), "cannot be stored in code page 1252"},
+        {"NAME", QString::fromUtf8("\U0001F600"),
+         "the character \"\U0001F600\" (U+1F600) cannot be stored: the file holds only the letters and signs of the "
+         "Western European (Windows-1252) character set"},
         {"NAME", 12, "expects text"},
         {"PRICE", QString("12"), "expects a number"},
         {"PRICE", true, "expects a number"},

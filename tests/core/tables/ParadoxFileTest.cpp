@@ -384,7 +384,7 @@ TEST(Paradox, EncodeRefusesWhatTheFieldCannotHold)
     };
     const QList<Case> cases = {
         {0, QStringLiteral("toolong"), "characters"},
-        {0, QString::fromUtf8("Ő"), "code page 1252"},
+        {0, QString::fromUtf8("Ő"), "(Windows-1252) character set"},
         {0, 5, "text expected"},
         {0, QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), "zero character"},
         {1, 32768, "range"},

@@ -247,7 +247,8 @@ TEST_F(ProductTransferTest, RefusedRowsAreListedAndNothingIsWritten)
                       "line 4, Code: the code is missing",
                       "line 5, Code: the code OK-1 is also on line 2",
                       "line 6, Buy Price: \"12.5x\" is not a number",
-                      "line 7, Short Description: the character \"\u03a9\" (U+03a9) cannot be stored in code page 1252",
+                      "line 7, Short Description: the character \"\u03a9\" (U+03A9) cannot be stored: the file holds "
+                      "only the letters and signs of the Western European (Windows-1252) character set",
                       "line 8, Code: 26 characters are too long; at most 25 fit",
                       "line 9, Retail S/H Class: \"G\" is not a shipping class: A to F or none",
                       "line 9, Display Both: \"maybe\" is not Yes or No",

@@ -72,7 +72,7 @@ protected:
 TEST_F(CatalogueWindowTest, OpensOnTheFirstPageWithItsHelpAndNamedControls)
 {
     auto w = openWindow();
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zantrove 2001 - Version 2.0"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Shop - Zantrove 2001 - Version 2.0"));
     EXPECT_EQ(w->pages()->currentIndex(), 0);
     EXPECT_EQ(w->defaultsSubPages()->currentIndex(), 0);
     EXPECT_EQ(w->helpFile(), QStringLiteral("hlpMainDefRates.rtf"));
@@ -140,10 +140,11 @@ TEST_F(CatalogueWindowTest, GridsShowTheirColumnsAndProductsFollowTheCurrentCate
     auto w = openWindow();
     EXPECT_EQ(visibleTitles(w->categoryView()),
               (QStringList{QStringLiteral("Category Name"), QStringLiteral("Category Image")}));
-    EXPECT_EQ(visibleTitles(w->productView()),
-              (QStringList{"Product Code", "Product Name", "Buy Price", "Retail Spec", "ReSeller Spec", "Tax Rate (%)",
-                           "ActualNMarkUpRate", "ActualRMarkUpRate", "NTaxAmount", "RTaxAmount", "NPriceEx", "RPriceEx",
-                           "NPriceInc", "RPriceInc"}));
+    EXPECT_EQ(
+        visibleTitles(w->productView()),
+        (QStringList{"Product Code", "Product Name", "Buy Price", "Retail Spec", "ReSeller Spec", "Tax Rate (%)",
+                     "Retail mark-up (%)", "Reseller mark-up (%)", "Retail tax", "Reseller tax", "Retail price ex. tax",
+                     "Reseller price ex. tax", "Retail price inc. tax", "Reseller price inc. tax"}));
     EXPECT_GT(w->productView()->model()->columnCount(), 14); // the other fields are hidden columns
     EXPECT_EQ(visibleTitles(w->optionSetView()), QStringList{QStringLiteral("Display Title")});
 
@@ -342,7 +343,7 @@ TEST_F(CatalogueWindowTest, ExitClosesTheWindow)
         exitButton->click();
     });
     runCatalogueWindow(*data, messages, nullptr);
-    EXPECT_EQ(title, QStringLiteral("Zantrove 2001 - Version 2.0"));
+    EXPECT_EQ(title, QStringLiteral("Shop - Zantrove 2001 - Version 2.0"));
     EXPECT_TRUE(messages.log.isEmpty());
 }
 

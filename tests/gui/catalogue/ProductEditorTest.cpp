@@ -61,7 +61,10 @@ protected:
             body(editor);
             if (editor->isVisible()) { // a body that stopped early: leave without saving
                 messages.answers.push_front(true);
+                const qsizetype asked = messages.log.size();
                 editor->cancelButton()->click();
+                if (messages.log.size() == asked) // nothing changed: no question took the answer
+                    messages.answers.pop_front();
             }
         });
         add ? window->addProduct() : window->editProduct();
@@ -436,6 +439,54 @@ TEST_F(ProductEditorTest, ThumbnailPickerStoresTheBareNameAndSelectorsAreSaved)
     EXPECT_EQ(p->text(u"THUMBNAIL"), QStringLiteral("scarf.gif"));
     EXPECT_EQ(p->integer(u"NSHIP"), 5);
     EXPECT_EQ(p->integer(u"DISPTYPE"), 0);
+}
+
+TEST_F(ProductEditorTest, TheCategoryBoxMovesAProductToAnotherCategory)
+{
+    // The box lists every category in the catalogue's order, the product's own chosen.
+    QStringList names;
+    QList<qint64> ids;
+    for (categories().first(); !categories().atEnd(); categories().next()) {
+        names << categories().text(u"CATEGORY");
+        ids << categories().integer(u"CATID");
+    }
+    ASSERT_GE(names.size(), 2);
+    selectProduct(1, 0); // AC-201
+    const int shownBefore = window->productView()->model()->rowCount();
+    runEditor(false, [&](ProductEditor* e) {
+        QComboBox* box = e->categoryChoice();
+        QStringList listed;
+        for (int i = 0; i < box->count(); ++i)
+            listed << box->itemText(i);
+        EXPECT_EQ(listed, names);
+        EXPECT_EQ(box->currentText(), names.at(1));
+        // Chosen from the keyboard as a user would: the arrow keys on the box.
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Up);
+        EXPECT_EQ(box->currentText(), names.at(0));
+        messages.answers = {true};
+        e->acceptButton()->click();
+    });
+    EXPECT_TRUE(messages.log.filter(QStringLiteral("error")).isEmpty()) << messages.log.join(u'\n').toStdString();
+    auto moved = saved(QStringLiteral("AC-201"));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->integer(u"CATID"), ids.at(0));
+    // It left the category shown and is listed under the one chosen.
+    EXPECT_EQ(window->productView()->model()->rowCount(), shownBefore - 1);
+    window->categoryView()->selectRow(0);
+    EXPECT_TRUE(findProduct(QStringLiteral("AC-201")));
+    EXPECT_EQ(products().integer(u"CATID"), ids.at(0));
+
+    // A new product starts in the current category.
+    window->categoryView()->selectRow(1);
+    runEditor(true, [&](ProductEditor* e) {
+        EXPECT_EQ(e->categoryChoice()->currentText(), names.at(1));
+        type(e->codeBox(), QStringLiteral("NEW-CAT"));
+        messages.answers = {true};
+        e->acceptButton()->click();
+    });
+    ASSERT_NE(saved(QStringLiteral("NEW-CAT")), nullptr);
+    EXPECT_EQ(saved(QStringLiteral("NEW-CAT"))->integer(u"CATID"), ids.at(1));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 using namespace zt;
@@ -32,7 +33,8 @@ protected:
     {
         ASSERT_TRUE(folder.ok()) << folder.error().toStdString();
         QString error;
-        ASSERT_TRUE(folder.data().openTaxRegionTemplate(&error)) << error.toStdString();
+        ASSERT_TRUE(work.isValid());
+        ASSERT_TRUE(folder.data().openTaxRegionTemplate(work.path(), &error)) << error.toStdString();
         ASSERT_TRUE(reg().append()); // as New does before the dialog opens
     }
 
@@ -65,6 +67,7 @@ protected:
         ADD_FAILURE() << "no region " << name.toStdString();
     }
 
+    QTemporaryDir work;
     ProgramFolder folder;
     RecordedMessages messages;
 };

@@ -15,9 +15,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -132,17 +135,44 @@ TEST_F(PriceListManagerWindowTest, AnEmptyRegistryRefusesEveryListOperation)
         {"modifyButton", "error: Nothing to Modify!"},
         {"deleteButton", "error: Nothing to Delete!"},
     };
+    // The first start shows the prompt in place of the grid, and what needs a list is off.
+    window->show();
+    EXPECT_TRUE(child<QWidget>(window.get(), "firstListPrompt")->isVisible());
+    EXPECT_EQ(child<QLabel>(window.get(), "firstListHeading")->text(), QStringLiteral("Create your first price list"));
+    EXPECT_FALSE(window->priceListGrid()->isVisible());
+    // Each operation still refuses when reached some other way.
+    const QMap<QString, void (PriceListManagerWindow::*)()> operations = {
+        {QStringLiteral("productDetailsButton"), &PriceListManagerWindow::openProductDetails},
+        {QStringLiteral("shopGenerationButton"), &PriceListManagerWindow::openShopGeneration},
+        {QStringLiteral("backUpButton"), &PriceListManagerWindow::backUpList},
+        {QStringLiteral("modifyButton"), &PriceListManagerWindow::modifyList},
+        {QStringLiteral("deleteButton"), &PriceListManagerWindow::deleteList},
+    };
     for (const Case& c : cases) {
         messages.log.clear();
         QToolButton* button = window->button(QString::fromLatin1(c.button));
-        if (button->objectName() == QStringLiteral("deleteButton"))
-            window->deleteList(); // not shown
-        else
-            button->click();
+        if (button->objectName() != QStringLiteral("deleteButton")) {
+            EXPECT_FALSE(button->isEnabled()) << c.button;
+        }
+        (window.get()->*operations.value(button->objectName()))();
         EXPECT_EQ(messages.log, QStringList{QString::fromLatin1(c.message)}) << c.button;
     }
+    EXPECT_TRUE(window->button(QStringLiteral("newButton"))->isEnabled());
     EXPECT_TRUE(reg().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder.native(QStringLiteral("Price Lists\\Default"))));
+
+    // The prompt's button makes the first list, and the grid takes the prompt's place.
+    whenModal([](QWidget* dialog) {
+        child<QLineEdit>(dialog, "nameEdit")->setText(QStringLiteral("First"));
+        dialog->findChild<QButtonGroup*>(QStringLiteral("calcMethodGroup"))->button(0)->click();
+        child<QPushButton>(dialog, "okButton")->click();
+    });
+    child<QPushButton>(window.get(), "createFirstListButton")->click();
+    EXPECT_FALSE(child<QWidget>(window.get(), "firstListPrompt")->isVisible());
+    EXPECT_TRUE(window->priceListGrid()->isVisible());
+    EXPECT_TRUE(window->button(QStringLiteral("productDetailsButton"))->isEnabled());
+    EXPECT_EQ(reg().rowCount(), 1);
+    window->hide();
 }
 
 TEST_F(PriceListManagerWindowTest, EveryButtonHasItsAltShortcut)
@@ -200,7 +230,7 @@ TEST_F(PriceListManagerWindowTest, ModifyEditsTheSelectedRowInPlace)
         child<QPushButton>(dialog, "okButton")->click();
     });
     window->button(QStringLiteral("modifyButton"))->click();
-    EXPECT_EQ(gridRows(), (QStringList{"Renamed|Price Lists\\Default\\|MarkUp on Buy - Tax on (Buy+Tax)",
+    EXPECT_EQ(gridRows(), (QStringList{"Renamed|Price Lists\\Default\\|MarkUp on Buy - Tax on (Buy + MarkUp)",
                                        "Second|Price Lists\\List 1\\|MarkUp on Buy - Tax on Buy"}));
     EXPECT_EQ(reg().state(), Table::State::Browse);
     EXPECT_EQ(folder.data().currentListDir(), QStringLiteral("Price Lists\\List 1\\")); // Modify leaves it
@@ -211,7 +241,8 @@ TEST_F(PriceListManagerWindowTest, ModifyEditsTheSelectedRowInPlace)
         child<QPushButton>(dialog, "cancelButton")->click();
     });
     window->button(QStringLiteral("modifyButton"))->click();
-    EXPECT_EQ(gridRows().first(), QStringLiteral("Renamed|Price Lists\\Default\\|MarkUp on Buy - Tax on (Buy+Tax)"));
+    EXPECT_EQ(gridRows().first(),
+              QStringLiteral("Renamed|Price Lists\\Default\\|MarkUp on Buy - Tax on (Buy + MarkUp)"));
 }
 
 TEST_F(PriceListManagerWindowTest, ModifyOfAListInTheOldLayoutAsksForProductDetailsFirst)
@@ -255,7 +286,7 @@ TEST_F(PriceListManagerWindowTest, ProductDetailsOnActivatingARowOpensTheCatalog
             exitButton->click();
     });
     emit grid->activated(grid->model()->index(0, 0)); // a double-click or Enter on the row
-    EXPECT_EQ(title, QStringLiteral("Zantrove 2001 - Version 2.0"));
+    EXPECT_EQ(title, QStringLiteral("Shop - Zantrove 2001 - Version 2.0"));
     EXPECT_TRUE(messages.log.isEmpty()) << messages.last().toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder.native(QStringLiteral("Price Lists\\Default\\Default.If2"))));
 }
@@ -360,6 +391,115 @@ TEST_F(PriceListManagerWindowTest, ExitAsksAndNoKeepsTheProgramRunning)
     EXPECT_TRUE(window->hasEnded());
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(messages.log.first(), QStringLiteral("question: Really Exit Zantrove?"));
+}
+
+TEST_F(PriceListManagerWindowTest, NewEditsTheRegionsOfItsOwnListAndNeverTheTemplate)
+{
+    const QString templatePath = folder.native(QStringLiteral("Db-d\\TaxRegions.db"));
+    const QByteArray templateBytes = zt::test::readFile(templatePath);
+    ASSERT_FALSE(templateBytes.isEmpty());
+    const QStringList templateFiles = QDir(QFileInfo(templatePath).path()).entryList(QDir::Files);
+
+    // Regional taxes, a region added with Ok, then the whole dialog cancelled; then again with Ok.
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "accepted" : "cancelled");
+        whenModal([accept](QWidget* dialog) {
+            child<QLineEdit>(dialog, "nameEdit")->setText(QStringLiteral("Regional"));
+            dialog->findChild<QButtonGroup*>(QStringLiteral("calcMethodGroup"))->button(1)->click();
+            dialog->findChild<QButtonGroup*>(QStringLiteral("taxOptionGroup"))->button(1)->click();
+            whenModal([](QWidget* editor) {
+                child<QLineEdit>(editor, "regionEdit")->setText(QStringLiteral("Outer Isles"));
+                child<QLineEdit>(editor, "rateEdit")->setText(QStringLiteral("3"));
+                child<QPushButton>(editor, "okButton")->click();
+            });
+            child<QPushButton>(dialog, "addRegionButton")->click();
+            child<QPushButton>(dialog, accept ? "okButton" : "cancelButton")->click(); // Cancel: asked, Yes
+        });
+        window->button(QStringLiteral("newButton"))->click();
+        EXPECT_EQ(zt::test::readFile(templatePath), templateBytes);
+        EXPECT_EQ(QDir(QFileInfo(templatePath).path()).entryList(QDir::Files), templateFiles);
+    }
+    EXPECT_EQ(messages.log, QStringList{QStringLiteral("question: Really Cancel Changes?")});
+    ASSERT_EQ(reg().rowCount(), 1);
+    auto regions = Table::open(folder.native(QStringLiteral("Price Lists\\Default\\TaxRegions.db")), nullptr,
+                               Table::Access::ReadOnly);
+    ASSERT_TRUE(regions);
+    QStringList names;
+    for (regions->first(); !regions->atEnd(); regions->next())
+        names << regions->text(u"Region");
+    EXPECT_EQ(names.count(QStringLiteral("Outer Isles")), 1) << names.join(u'|').toStdString();
+}
+
+TEST_F(PriceListManagerWindowTest, ChangingTheMethodSaysWhatHappensToThePricesAndTheGridNamesIt)
+{
+    newList(QStringLiteral("Knitwear")); // the sample products, method 1
+    messages.log.clear();
+    // Modify to the radio button `method` and OK; the dialog is cancelled if it is still open afterwards.
+    auto modifyTo = [&](int method) {
+        whenModal([method](QWidget* dialog) {
+            dialog->findChild<QButtonGroup*>(QStringLiteral("calcMethodGroup"))->button(method)->click();
+            child<QPushButton>(dialog, "okButton")->click();
+            if (dialog->isVisible())
+                child<QPushButton>(dialog, "cancelButton")->click();
+        });
+        window->button(QStringLiteral("modifyButton"))->click();
+    };
+    const QString toThird =
+        QStringLiteral("question: Changing the calculation method to \"MarkUp on Buy - Tax on (Buy + MarkUp)\" "
+                       "changes the price of 10 of the 13 products in this list.\n\nFor example KN-101 (Aran Crew "
+                       "Neck Jumper): retail price inc. tax 65.40 now, 70.80 after the change.\n\nChange the "
+                       "calculation method?");
+
+    // No keeps the dialog open; it is then cancelled and the method stays.
+    messages.answers = {false, true}; // the method question, then "Really Cancel Changes?"
+    modifyTo(2);
+    EXPECT_EQ(messages.log, (QStringList{toThird, QStringLiteral("question: Really Cancel Changes?")}));
+    EXPECT_EQ(reg().integer(u"CALCMETH"), 1);
+
+    // Every method, each named in the grid as the dialog describes it; a change that moves no price asks nothing.
+    const struct {
+        int button;
+        const char* gridName;
+        bool asks; // from the method before
+    } cases[] = {
+        {2, "MarkUp on Buy - Tax on (Buy + MarkUp)", true},
+        {1, "MarkUp on (Buy + Tax) - Tax on Buy", true},
+        {0, "MarkUp on Buy - Tax on Buy", false}, // methods 1 and 2 give the same prices
+        {1, "MarkUp on (Buy + Tax) - Tax on Buy", false},
+        {1, "MarkUp on (Buy + Tax) - Tax on Buy", false}, // unchanged
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gridName);
+        messages.log.clear();
+        messages.answers = {true};
+        modifyTo(c.button);
+        EXPECT_EQ(messages.log.size(), c.asks ? 1 : 0) << messages.log.join(u'\n').toStdString();
+        EXPECT_EQ(reg().integer(u"CALCMETH"), c.button + 1);
+        EXPECT_EQ(gridRows(),
+                  QStringList{QStringLiteral("Knitwear|Price Lists\\Default\\|") + QString::fromLatin1(c.gridName)});
+    }
+}
+
+TEST_F(PriceListManagerWindowTest, AltKeysAreClaimedOnceAndEscapeOnAnUntouchedDialogAsksNothing)
+{
+    newList(QStringLiteral("Keys"));
+    messages.log.clear();
+    window->show();
+    EXPECT_EQ(zt::test::clashingMnemonics(window.get()), QStringList());
+    bool closed = false;
+    whenModal([&](QWidget* dialog) {
+        dialog->findChild<QButtonGroup*>(QStringLiteral("taxOptionGroup"))->button(1)->click(); // shows the regions
+        dialog->findChild<QButtonGroup*>(QStringLiteral("taxOptionGroup"))->button(0)->click(); // and back
+        EXPECT_EQ(zt::test::clashingMnemonics(dialog), QStringList());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        closed = !dialog->isVisible();
+        if (!closed)
+            dialog->close();
+    });
+    window->button(QStringLiteral("modifyButton"))->click();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(messages.log.isEmpty()) << messages.log.join(u'\n').toStdString();
+    window->hide();
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST_F(ShopWindowTest, NavigationCopyModeLocksThePagesAndCopiesOnlyTheTickedItem
     EXPECT_FALSE(button(*window, "spdNavPaste")->isEnabled());
     EXPECT_TRUE(button(*window, "spdNavAccept")->isEnabled());
     EXPECT_TRUE(button(*window, "spdNavCancel")->isEnabled());
-    for (const char* name : {"cmdGenerate", "cmdPublish", "cmdCancel", "cmdSave", "cmdOpen", "btnHelp"})
+    for (const char* name : {"cmdGenerate", "cmdPublish", "cmdCancel", "cmdSave", "cmdSaveAs", "cmdOpen", "btnHelp"})
         EXPECT_FALSE(button(*window, name)->isEnabled()) << name;
     EXPECT_FALSE(child<QWidget>(window.get(), QStringLiteral("txtNavNPTitle"))->isEnabled());
     for (int item = 1; item <= 19; ++item) {

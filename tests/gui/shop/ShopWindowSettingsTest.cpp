@@ -218,7 +218,9 @@ TEST_F(ShopWindowTest, CreationLoadsTheListDefaultsSetsTheCaptionAndFillsTheHelp
     ASSERT_TRUE(defaults.save(listFile(QStringLiteral("Default.If2")), nullptr));
 
     auto window = newWindow();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Zantrove 2001 v2.0 - HTML PriceList Generation"));
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("Default.If2[*] - Shop - Zantrove 2001 v2.0 - HTML PriceList Generation"));
+    EXPECT_FALSE(window->isWindowModified());
     EXPECT_EQ(child<QLineEdit>(window.get(), QStringLiteral("txtShopPTitle"))->text(),
               QStringLiteral("From Default.If2"));
     EXPECT_EQ(window->controls().group(ShopSettingKeys::find(u"NavFrameStyle"))->checkedId(), 4);
@@ -272,7 +274,7 @@ TEST_F(ShopWindowTest, EverySettingSetInTheWindowComesBackAfterSaveAndOpenInANew
     }
     const QString path = dir.file(QStringLiteral("Everything.If2"));
     answerFileDialog(path);
-    window->saveSettings();
+    window->saveSettingsAs();
     ASSERT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(messages.log.isEmpty()) << messages.log.join(u'\n').toStdString();
 
@@ -313,12 +315,14 @@ TEST_F(ShopWindowTest, CancellingSaveSaysSoAndCancellingOpenChangesNothing)
     auto* title = child<QLineEdit>(window.get(), QStringLiteral("txtShopPTitle"));
     title->setText(QStringLiteral("Unsaved"));
     answerFileDialog(QString());
-    window->saveSettings();
+    window->saveSettingsAs();
     EXPECT_EQ(messages.log, QStringList{QStringLiteral("message: Info Has Not Been Saved")});
     messages.log.clear();
+    questions.answers = {ThreeWayQuestion::Answer::No}; // the changes are not saved first
     answerFileDialog(QString());
     window->openSettings();
-    EXPECT_TRUE(messages.log.isEmpty());
+    ASSERT_EQ(messages.log.size(), 1);
+    EXPECT_TRUE(messages.log.first().startsWith(QStringLiteral("question3: ")));
     EXPECT_EQ(title->text(), QStringLiteral("Unsaved"));
 }
 
@@ -336,7 +340,7 @@ TEST_F(ShopWindowTest, SaveDialogStartsInTheListFolderAndAddsTheExtension)
         dialog->selectFile(QDir(listFile(QString())).filePath(QStringLiteral("Summer")));
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    window->saveSettings();
+    window->saveSettingsAs();
     EXPECT_EQ(startFolder, QDir(listFile(QString())).canonicalPath());
     EXPECT_EQ(filter, QStringLiteral("Price List Info File (*.If2)"));
     EXPECT_TRUE(QFileInfo::exists(listFile(QStringLiteral("Summer.IF2"))));
