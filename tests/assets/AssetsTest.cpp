@@ -223,11 +223,11 @@ TEST(Assets, InformationFileHoldsEveryKeyInItsSectionAsCrLfWindows1252)
     EXPECT_TRUE(bytes.endsWith("\r\n"));
 
     // Named keys of each section, and the Lines sections with their colour key.
-    const QMap<QString, int> namedKeys{{QStringLiteral("File Info"), 1}, {QStringLiteral("Shop"), 35},
-                                       {QStringLiteral("Frame"), 48},    {QStringLiteral("Spec"), 73},
-                                       {QStringLiteral("COut"), 62},     {QStringLiteral("COrd"), 148},
-                                       {QStringLiteral("CGI"), 9},       {QStringLiteral("CRtn"), 138},
-                                       {QStringLiteral("COther"), 14},   {QStringLiteral("CAlternative"), 2}};
+    const QMap<QString, int> namedKeys{
+        {QStringLiteral("File Info"), 1},    {QStringLiteral("Shop"), 35},  {QStringLiteral("Frame"), 48},
+        {QStringLiteral("Spec"), 73},        {QStringLiteral("COut"), 62},  {QStringLiteral("COrd"), 148},
+        {QStringLiteral("CGI"), 9},          {QStringLiteral("CRtn"), 138}, {QStringLiteral("COther"), 14},
+        {QStringLiteral("CAlternative"), 2}, {QStringLiteral("Modern"), 18}};
     const QMap<QString, QString> lineSections{{QStringLiteral("Shop About"), QStringLiteral("AboutTxt")},
                                               {QStringLiteral("Shop Postal"), QStringLiteral("PostalTxt")},
                                               {QStringLiteral("Shop Meta"), QString()},
@@ -267,6 +267,9 @@ TEST(Assets, InformationFileHoldsEveryKeyInItsSectionAsCrLfWindows1252)
     for (const char* key : {"NSBTitle", "RSBTitle", "NCBTitle", "NCapTotal", "NRemove"})
         EXPECT_FALSE(ini[QStringLiteral("COrd")].value(QLatin1String(key)).isEmpty()) << key;
     EXPECT_TRUE(ini[QStringLiteral("CGI")].value(QStringLiteral("EMail")).contains(QLatin1Char('@')));
+    // Every new list's shop is made for today's browsers, on both sides.
+    for (const char* key : {"NKeepBag", "NPhone", "NAccess", "NComfort", "RKeepBag", "RPhone", "RAccess", "RComfort"})
+        EXPECT_EQ(ini[QStringLiteral("Modern")].value(QLatin1String(key)), QStringLiteral("1")) << key;
 }
 
 TEST(Assets, HelpFilesAreInPlaceAndTopicsAreRichText)
