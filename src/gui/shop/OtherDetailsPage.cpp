@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zt {
@@ -88,7 +89,7 @@ OtherDetailsPage::OtherDetailsPage(ShopPageContext& ctx) : m_messages(ctx.messag
     form.finish();
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(form.page, 3);
+    layout->addWidget(scrolled(form.page), 3); // the switches of today's browsers make it taller than a small screen
     layout->addWidget(helpPanel(ctx.data.paths(), kHelpOtherTopic, QStringLiteral("memOtherHelp")), 2);
 }
 

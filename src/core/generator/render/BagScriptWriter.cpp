@@ -33,8 +33,8 @@ public:
 
     bool write()
     {
-        return writeValues() && writeNote() && writeKeepBag() && writeRestoreBag() && writeLoaded() &&
-               writeComfort() && ctx.line(u"restorebag();");
+        return writeValues() && writeNote() && writeKeepBag() && writeRestoreBag() && writeLoaded() && writeComfort() &&
+               ctx.line(u"restorebag();");
     }
 
 private:
@@ -77,7 +77,8 @@ private:
             QStringLiteral("}"),
             QStringLiteral("n.textContent = m;"),
             QStringLiteral("clearTimeout(note.t);"),
-            QStringLiteral("note.t = setTimeout(function () { if (n.parentNode) n.parentNode.removeChild(n); }, 5000);"),
+            QStringLiteral(
+                "note.t = setTimeout(function () { if (n.parentNode) n.parentNode.removeChild(n); }, 5000);"),
             QStringLiteral("}"),
         });
     }
@@ -132,7 +133,8 @@ private:
                     QStringLiteral("  for (k=0;ok && k<") + QString::number(std::size(kKeptArrays)) +
                         QStringLiteral(";k++)"),
                     QStringLiteral("    ok = k < ") + QString::number(kKeptTexts) +
-                        QStringLiteral(" ? typeof it[k] == \"string\" : typeof it[k] == \"number\" && isFinite(it[k]);"),
+                        QStringLiteral(
+                            " ? typeof it[k] == \"string\" : typeof it[k] == \"number\" && isFinite(it[k]);"),
                     QStringLiteral("}"),
                     QStringLiteral("if (!ok) {"),
                     QStringLiteral("  try { localStorage.removeItem(bagkey); } catch (x) { }"),
@@ -167,8 +169,8 @@ private:
                     QStringLiteral("  window.frames['Price_Page'].location.replace(h);"),
                     QStringLiteral("  moved = true;"), QStringLiteral("}")}))
             return false;
-        if (m.phone && !lines({QStringLiteral("fitheader();"),
-                               QStringLiteral("window.addEventListener(\"resize\", fitheader);")}))
+        if (m.phone &&
+            !lines({QStringLiteral("fitheader();"), QStringLiteral("window.addEventListener(\"resize\", fitheader);")}))
             return false;
         if (!lines({QStringLiteral("if (bagnote != \"\" && !moved) { note(bagnote); bagnote = \"\"; }"),
                     QStringLiteral("}")}))
@@ -235,7 +237,8 @@ private:
             QStringLiteral("for (cc=0;cc<pdreq.length;cc++) {"),
             QStringLiteral("  f = dr.elements[pdreq[cc][0]];"),
             QStringLiteral("  if (f && f.value.replace(/^\\s+|\\s+$/g,\"\") == \"\") { alert(") +
-                text(setting::MissingDetailMessage) + QStringLiteral("+\" \"+pdreq[cc][1]); f.focus(); return false; }"),
+                text(setting::MissingDetailMessage) +
+                QStringLiteral("+\" \"+pdreq[cc][1]); f.focus(); return false; }"),
             QStringLiteral("}"),
             QStringLiteral("f = dr.pdet0;"),
             QStringLiteral("v = f ? f.value.replace(/^\\s+|\\s+$/g,\"\") : \"\";"),

@@ -369,7 +369,17 @@ void ProductGrid::appendCodeCell(pagebytes::Bytes& out, const ProductRow& row) c
     out += row.piece(ProductRow::CellHead);
     if (row.hasThumbnail)
         out += m_thumbPrefix;
-    out += row.piece(ProductRow::CellTail);
+    const QByteArrayView tail = row.piece(ProductRow::CellTail);
+    // Accessible pages name a thumbnail by its product.
+    const qsizetype end = row.hasThumbnail && m_access ? tail.indexOf(QByteArrayView("\" BORDER=0>")) : -1;
+    if (end < 0) {
+        out += tail;
+        return;
+    }
+    out += tail.first(end);
+    out += "\" ALT=\"";
+    out += row.piece(ProductRow::NameShopper);
+    out += tail.sliced(end);
 }
 
 QString ProductGrid::codeCell(const Table& product) const
