@@ -61,7 +61,7 @@ TEST_F(TransferCommands, ExportAndImportWithBothDelimitersAndEncodings)
                       "Left alone (the same in the file and the list): 0\n"
                       "Not in the file (kept as they are): 0\n"
                       "Categories to create: 1: Home and Gifts\n"
-                      "Option sets to create: 3: Colour:, Gift Wrap:, Scent:\n"
+                      "Option sets to create: 3: Colour, Gift Wrap, Scent\n"
                       "Refused rows: 0\n"
                       "Dry run: nothing was written.\n");
     r = cli({"export-products", "Empty", file("empty.csv")});
@@ -148,7 +148,7 @@ TEST_F(TransferCommands, ImportsFilesWrittenByLibreOffice)
         // Retail mark-up 100 % of 6.25 under method 1; the text outside ASCII came through.
         EXPECT_TRUE(text.contains(QStringLiteral("Winter Hats,WH-1,\"Bobble Hat, Caf\u00e9 Colours\",Hand-knitted. "
                                                  "Costs \u20ac12 in the shop.,6.25,20,6.25,100,2.5,40,120,1,A,A,"
-                                                 "Check Box,wh1.jpg,Yes,http://example.com/wh-1,No,Yes,Colour:,No,"
+                                                 "Check Box,wh1.jpg,Yes,http://example.com/wh-1,No,Yes,Colour,No,"
                                                  "Hat Size:,Yes,,No,,No,")))
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral(",WH-2,Trapper Hat,,9.9,20,8.1,81.8182,2.475,25,180,1,A,none,")))

@@ -134,8 +134,12 @@ const product = (values) => ({
   DISPTYPE: 3, ...values,
 });
 
+// The classic shop: the switches of today's browsers off (the installed information file has them on).
+const CLASSIC = { NKeepBag: 0, NPhone: 0, NAccess: 0, NComfort: 0, RKeepBag: 0, RPhone: 0, RAccess: 0, RComfort: 0 };
+
 function frameSettings(extra = {}) {
   return {
+    Modern: CLASSIC,
     Frame: { NMaxCart: 0, NAdded1: 'of', NAdded2: '(', NAdded3: 'added', NQty: 'Please enter a quantity of 1 or more',
       NFull: 'The cart is full', NIsEmpty: 'The cart is empty', NView: 'View Cart', NEmpty: 'Empty Cart',
       NCheckOut: 'Checkout' },

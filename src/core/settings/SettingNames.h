@@ -144,6 +144,8 @@ inline constexpr QStringView OrderGridTitle = u"COrd/{S}Title";
 inline constexpr QStringView OrderExTaxHeading = u"COrd/{S}HEx";
 inline constexpr QStringView OrderTaxHeading = u"COrd/{S}HTax";
 inline constexpr QStringView OrderTotalHeading = u"COrd/{S}HTotal";
+inline constexpr QStringView SubTotalCaption = u"COrd/{S}CapSub";
+inline constexpr QStringView OrderQtyHeading = u"COrd/{S}HQty";
 inline constexpr QStringView OrderDetailsHeading = u"COrd/{S}PDHead";
 inline constexpr QStringView OrderDetailsHeadingColour = u"COrd/{S}PDHeadTxt";
 inline constexpr QStringView OrderDetailsCaptionColour = u"COrd/{S}PDCapsTxt";
@@ -216,5 +218,18 @@ inline constexpr QStringView CategoryPictureDisplay = u"COther/ShowBothCatPics";
 // The page styles (section CAlternative).
 inline constexpr QStringView CategoryDisplayStyle = u"CAlternative/CatDispType";
 inline constexpr QStringView NavFrameStyle = u"CAlternative/NavFrameStyle";
+
+// The shop for today's browsers (section Modern, per side): all off in an information file that lacks them.
+inline constexpr QStringView KeepBag = u"Modern/{S}KeepBag";
+inline constexpr QStringView PhonePages = u"Modern/{S}Phone";
+inline constexpr QStringView AccessiblePages = u"Modern/{S}Access";
+// The reseller side's switch also covers the front page's trade entry.
+inline constexpr QStringView ShopperComfort = u"Modern/{S}Comfort";
+inline constexpr QStringView BagDroppedNotice = u"Modern/{S}Dropped";
+inline constexpr QStringView EmptyBagQuestion = u"Modern/{S}AskEmpty";
+inline constexpr QStringView MissingDetailMessage = u"Modern/{S}Missing";
+inline constexpr QStringView BadEmailMessage = u"Modern/{S}BadEMail";
+// The front page's trade entry: the reseller side's text.
+inline constexpr QStringView WrongPassword = u"Modern/{S}WrongPW";
 
 } // namespace zt::setting

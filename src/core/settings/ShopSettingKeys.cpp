@@ -244,6 +244,20 @@ constexpr Row kAlternative[] = {
     I("NavFrameStyle", 0, "1|2|3|4|5|6", true),
 };
 
+// The shop as today's browsers use it, per side. Off when a file lacks them, so an older information file still gives
+// the classic pages; the installed Default.If turns them on.
+constexpr Row kModernSide[] = {
+    F("{S}KeepBag", false), // the bag kept in the browser across reloads and visits
+    F("{S}Phone", false),   // pages that fit a phone: viewport, style sheet, add confirmed in the page
+    F("{S}Access", false),  // accessible pages: language, titles, labelled fields
+    F("{S}Comfort", false), // the bag's sub-total and quantities, checked checkout details, a question before emptying
+    T("{S}Dropped", "Your bag from an earlier visit has been emptied: the shop has changed since then."),
+    T("{S}AskEmpty", "Empty the bag?"),
+    T("{S}Missing", "Please fill in:"),
+    T("{S}BadEMail", "Please give an e-mail address such as name@example.com."),
+    T("{S}WrongPW", "That password is not right."),
+};
+
 // A stretch of the written order: the rows of its tables once, or once per side with the retail side first.
 struct Run {
     const char* section;
@@ -332,6 +346,7 @@ struct Catalogue {
             {"COther", {kOther}, false},
             {"CAlternative", {kAlternative}, false},
             {"Publish", {kPublish}, false},
+            {"Modern", {kModernSide}, true},
         };
         for (const Run& run : order) {
             for (ShopSide side : {ShopSide::Retail, ShopSide::Reseller}) {

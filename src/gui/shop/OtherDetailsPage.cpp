@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zt {
@@ -62,10 +63,33 @@ OtherDetailsPage::OtherDetailsPage(ShopPageContext& ctx) : m_messages(ctx.messag
     orderLayout->addLayout(orderButtons);
     orderLayout->addStretch();
     form.grid->addWidget(order, form.row++, 1, 1, 2);
+
+    // The shop for today's browsers, one column of switches per side.
+    auto* modern = new QGroupBox(QStringLiteral("Today's Browsers"), form.page);
+    modern->setObjectName(QStringLiteral("grpOtherModern"));
+    auto* modernLayout = new QHBoxLayout(modern);
+    for (ShopSide side : {ShopSide::Retail, ShopSide::Reseller}) {
+        ShopForm sideForm(ctx, QStringLiteral("Modern"), QStringLiteral("Modern"), side);
+        sideForm.heading(sideCaption(side));
+        sideForm.check(QStringLiteral("Keep the Bag in the Browser"), setting::KeepBag);
+        sideForm.check(QStringLiteral("Pages for Phones"), setting::PhonePages);
+        sideForm.check(QStringLiteral("Accessible Pages"), setting::AccessiblePages);
+        sideForm.check(QStringLiteral("Bag Totals and Checked Details"), setting::ShopperComfort);
+        sideForm.text(QStringLiteral("Old Bag Emptied:"), setting::BagDroppedNotice);
+        sideForm.text(QStringLiteral("Empty Bag Question:"), setting::EmptyBagQuestion);
+        sideForm.text(QStringLiteral("Missing Detail:"), setting::MissingDetailMessage);
+        sideForm.text(QStringLiteral("Bad E-Mail Address:"), setting::BadEmailMessage);
+        sideForm.text(QStringLiteral("Wrong Trade Password:"), setting::WrongPassword); // the reseller's is used
+        sideForm.finish();
+        sideForm.page->setParent(modern);
+        modernLayout->addWidget(sideForm.page);
+    }
+    modernLayout->addStretch();
+    form.grid->addWidget(modern, form.row++, 1, 1, 2);
     form.finish();
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(form.page, 3);
+    layout->addWidget(scrolled(form.page), 3); // the switches of today's browsers make it taller than a small screen
     layout->addWidget(helpPanel(ctx.data.paths(), kHelpOtherTopic, QStringLiteral("memOtherHelp")), 2);
 }
 

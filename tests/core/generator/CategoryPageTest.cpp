@@ -130,7 +130,7 @@ TEST_F(CategoryPageTest, AFailedReadEndsThePagesOnThePageWhereItHappened)
         QStringList inError;
     };
     const Case cases[] = {
-        {{QStringLiteral("Snow\u2603"), true}, {QStringLiteral("n2.html"), QStringLiteral("U+2603")}},
+        {{QStringLiteral("Snow\u2603"), true}, {QStringLiteral("Snow\u2603")}},
         {{QStringLiteral("PriceLst.Dbf: cannot read record 3")}, {QStringLiteral("cannot read record 3")}},
     };
     for (const Case& c : cases) {

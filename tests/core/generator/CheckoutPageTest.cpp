@@ -219,4 +219,48 @@ TEST_F(CheckoutPageTest, DeliveryChargeInTheRegionalFormatWithTwoDecimals)
     EXPECT_TRUE(readFile(ctx->uploadDir() + "ncout.html").contains("<OPTION>Courier +1.234,50 \x80\r\n"));
 }
 
+TEST_F(CheckoutPageTest, ADeliveryChargeIsAddedAsItIsShown)
+{
+    // One rounding, halves away from zero on the charge as written; large charges keep every digit.
+    const struct {
+        double charge;
+        const char* shown; // after "+$ "; nullptr: the name alone
+        const char* added;
+    } cases[] = {
+        {6.005, "6.01", "6.01"},
+        {2.675, "2.68", "2.68"},
+        {1234567.89, "1,234,567.89", "1234567.89"},
+        {1000000.0, "1,000,000.00", "1000000.00"},
+        {0.004, nullptr, "0.00"},
+        {12.5, "12.50", "12.50"},
+    };
+    QString added = QStringLiteral("var dmadd = new Array(");
+    for (const auto& c : cases) {
+        add(ListTable::RetailDeliveryMethods, {{"Use", true}, {"Name", "Way"}, {"Charge", c.charge}});
+        added += QLatin1String(c.added) + QLatin1Char(',');
+    }
+    locale.symbolSeparated = true;
+    ASSERT_TRUE(writeCheckoutPage(*ctx, ShopSide::Retail)) << ctx->errorString().toStdString();
+    ASSERT_TRUE(writeFramesetPage(*ctx, ShopSide::Retail)) << ctx->errorString().toStdString();
+    QStringList shown;
+    for (const QString& line : pageLines(ShopSide::Retail, "ncout.html")) {
+        if (line.startsWith("<OPTION>Way"))
+            shown.append(line);
+    }
+    QStringList expected;
+    for (const auto& c : cases)
+        expected.append(c.shown ? QStringLiteral("<OPTION>Way +$ ") + QLatin1String(c.shown)
+                                : QStringLiteral("<OPTION>Way"));
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(pageLines(ShopSide::Retail, "retail.html").contains(added + QStringLiteral("0.00);")));
+}
+
+TEST_F(CheckoutPageTest, ASymbolOutsideWindows1252IsACharacterReference)
+{
+    add(ListTable::RetailDeliveryMethods, {{"Use", true}, {"Name", "Courier"}, {"Charge", 5.0}});
+    locale.currencySymbol = QStringLiteral("\u20b9");
+    ASSERT_TRUE(writeCheckoutPage(*ctx, ShopSide::Retail)) << ctx->errorString().toStdString();
+    EXPECT_TRUE(readFile(ctx->uploadDir() + "ncout.html").contains("<OPTION>Courier +&#8377;5.00\r\n"));
+}
+
 } // namespace

@@ -70,6 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
                      MakerHomePage +
                      QStringLiteral("\" TARGET=\"ZtvHomePageWindow\">Zantrove 2001</A><BR></EM></H5></CENTER></BODY>"
                                     "</HTML>")},
+        TextCase{"charge_half_cent_up", [] { return chargeText(6.005); }, QStringLiteral("6.01")},
+        TextCase{"charge_binary_below_half", [] { return chargeText(1.005); }, QStringLiteral("1.01")},
+        TextCase{"charge_millions_keep_cents", [] { return chargeText(9876543.21); }, QStringLiteral("9876543.21")},
+        TextCase{"charge_carry", [] { return chargeText(999.995); }, QStringLiteral("1000.00")},
+        TextCase{"charge_below_a_cent", [] { return chargeText(0.004); }, QStringLiteral("0.00")},
+        TextCase{"charge_negative", [] { return chargeText(-2.5); }, QStringLiteral("-2.50")},
+        TextCase{"rate_empty", [] { return rateText(QStringLiteral("  ")); }, QStringLiteral("0.00")},
+        TextCase{"rate_whole", [] { return rateText(QStringLiteral("7")); }, QStringLiteral("7.00")},
+        TextCase{"rate_as_stored", [] { return rateText(QStringLiteral("12.50")); }, QStringLiteral("12.50")},
         TextCase{"fraction_5", [] { return rateToFraction(QStringLiteral("5.00")); }, QStringLiteral("0.0500")},
         TextCase{"fraction_12_5", [] { return rateToFraction(QStringLiteral("12.50")); }, QStringLiteral("0.1250")},
         TextCase{"fraction_100", [] { return rateToFraction(QStringLiteral("100.00")); }, QStringLiteral("1.0000")},
@@ -144,14 +153,12 @@ TEST(GenerationPrices, PageBytesOfADisplayPriceAreItsText)
         const LocaleValues locale = LocaleValues::fromLocale(QLocale(QString::fromLatin1(name)));
         GenerationContext ctx(data, settings, locale, messages);
         for (double value : {0.0, 0.5, 7.0, 12.345, 999.995, 1000.0, 123456.5, -1234567.891, 1e12, -0.001}) {
-            // The same text in Windows-1252, or nothing when the text has none.
+            // The same text in Windows-1252, characters it lacks as references.
             pagebytes::Bytes bytes;
             QByteArray expected;
-            const bool encodable = CodePage::windows1252().encode(ctx.displayPrice(value), expected);
-            EXPECT_EQ(ctx.appendDisplayPrice(bytes, value), encodable) << name;
-            if (encodable) {
-                EXPECT_EQ(bytes.toByteArray(), expected) << name << " " << value;
-            }
+            pagebytes::append(expected, ctx.displayPrice(value), pagebytes::Escape::None, nullptr);
+            EXPECT_TRUE(ctx.appendDisplayPrice(bytes, value)) << name;
+            EXPECT_EQ(bytes.toByteArray(), expected) << name << " " << value;
         }
     }
 }

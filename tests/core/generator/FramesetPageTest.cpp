@@ -132,6 +132,9 @@ TEST_F(FramesetPageTest, ShippingTaxRateWithCommaAndRegionalTax)
         {"12,50", QLatin1Char(','), 0, {"shiprate=0.1250;", "tottax += (totship*shiprate);"}},
         {"5.00", QLatin1Char('.'), 0, {"shiprate=0.0500;", "tottax += (totship*shiprate);"}},
         {"100,00", QLatin1Char(','), 1, {"shiprate=1.0000;", region, "tottax += (totship*shiprate);"}},
+        // An empty rate is 0, a whole number a whole percentage: the script stays valid.
+        {"", QLatin1Char('.'), 0, {"shiprate=0.0000;", "tottax += (totship*shiprate);"}},
+        {" 5 ", QLatin1Char('.'), 0, {"shiprate=0.0500;", "tottax += (totship*shiprate);"}},
     };
     settings.setFlag(u"COther/TaxSH", true);
     for (const Case& c : cases) {
@@ -239,6 +242,31 @@ TEST_F(FramesetPageTest, ResellerPageTakesBvalBeforeWtaxAndItsOwnFrames)
     EXPECT_TRUE(lines.contains("function verifyorderreseller() {"));
     EXPECT_EQ(lines.mid(lines.size() - 3, 2), (QStringList{"<FRAME SRC=\"rnav.html\" NAME=\"Header\">",
                                                            "<FRAME SRC=\"r0.html\" NORESIZE NAME=\"Price_Page\">"}));
+}
+
+TEST_F(FramesetPageTest, SendAndCompletionTextsWriteTheApostropheAsAReference)
+{
+    settings.setIndex(u"CGI/ScriptName", 1); // the confirmation page travels in OrderDetails
+    settings.setLines(u"COrd {S}Send", {QStringLiteral(" Press \"Send\" - we'll mail you "), QStringLiteral("A&B")});
+    settings.setLines(u"CRtn {S}Comp", {QStringLiteral("Thanks, it's <done>")});
+    const QStringList lines = page();
+    EXPECT_EQ(withPrefix(lines, "  '<CENTER><BR><FONT COLOR=#000000 SIZE=+1>"),
+              (QStringList{"  '<CENTER><BR><FONT COLOR=#000000 SIZE=+1>Thanks, it&#39;s &lt;done&gt; "
+                           "</FONT><BR><TABLE BORDER=1 CELLSPACING=0>'+",
+                           "  '<CENTER><BR><FONT COLOR=#000000 SIZE=+1>Press &quot;Send&quot; - we&#39;ll mail you "
+                           "A&amp;B </FONT><BR><TABLE BORDER=1 CELLSPACING=0>'+"}));
+}
+
+TEST_F(FramesetPageTest, AmountsInAnyCurrencyAreWrittenAsScriptEscapes)
+{
+    // The rupee sign has no Windows-1252 code: inside the script it is a \u escape, which every string the script
+    // writes into a page carries as the sign itself.
+    locale.currencySymbol = QStringLiteral("\u20b9");
+    settings.setIndex(u"CGI/ScriptName", 1);
+    ASSERT_TRUE(writeFramesetPage(*ctx, ShopSide::Retail)) << ctx->errorString().toStdString();
+    const QByteArray bytes = readFile(ctx->uploadDir() + "retail.html");
+    EXPECT_TRUE(bytes.contains("\\u20B9 '+dec2(tot)+'")) << bytes.constData();
+    EXPECT_FALSE(bytes.contains("&#8377;"));
 }
 
 } // namespace

@@ -274,19 +274,16 @@ TEST_F(GenerationRunTest, WithoutAResellerFolderTheRunEndsOnTheFirstResellerFile
     EXPECT_FALSE(QFile::exists(uploadDir() + QStringLiteral("ncout.html")));
 }
 
-TEST_F(GenerationRunTest, TextOutsideWindows1252EndsTheRunNamingFileAndCharacter)
+TEST_F(GenerationRunTest, TextOutsideWindows1252IsWrittenAsReferences)
 {
+    // A character Windows-1252 lacks: a character reference in the page, a \u escape in its scripts.
     settings.setText(u"Shop/Company", QStringLiteral("\u03a9mega Knits"));
-    EXPECT_FALSE(generate());
-    ASSERT_FALSE(messages.log.isEmpty());
-    const QString last = messages.log.last();
-    EXPECT_TRUE(last.startsWith(QStringLiteral("error: "))) << last.toStdString();
-    EXPECT_TRUE(last.contains(QDir::toNativeSeparators(uploadDir() + QStringLiteral("shop.html"))))
-        << last.toStdString();
-    EXPECT_TRUE(last.contains(QStringLiteral("\u03a9"))) << last.toStdString();
-    EXPECT_TRUE(last.contains(QStringLiteral("U+03a9"), Qt::CaseInsensitive)) << last.toStdString();
-    EXPECT_TRUE(messagesWith(QStringLiteral("Finished")).isEmpty());
-    EXPECT_FALSE(QFile::exists(uploadDir() + QStringLiteral("nnav.html")));
+    settings.setText(u"Shop/TxtPW", QStringLiteral("Password \u03a9"));
+    ASSERT_TRUE(generate()) << messages.log.join('\n').toStdString();
+    const QByteArray front = readFile(uploadDir() + QStringLiteral("shop.html"));
+    EXPECT_TRUE(front.contains("\">&#937;mega Knits</FONT>")) << front.constData();
+    EXPECT_TRUE(front.contains("pw = prompt(\"Password \\u03A9\",\"\");")) << front.constData();
+    EXPECT_EQ(messagesWith(QStringLiteral("Finished")).size(), 1);
 }
 
 TEST_F(GenerationRunTest, TheMailAddressBecomesTheLinkTextSetting)
@@ -319,11 +316,22 @@ TEST(GenOutputFile, LineEndsBytesAndStickyErrors)
     ASSERT_TRUE(out.close());
     EXPECT_EQ(readFile(dir.file(QStringLiteral("order.cgi"))), QByteArray("#!/usr/bin/perl\nprint;\n"));
 
-    ASSERT_TRUE(out.open(dir.file(QStringLiteral("bad.html"))));
+    // A page: characters Windows-1252 lacks become references, \u escapes inside a script.
+    ASSERT_TRUE(out.open(dir.file(QStringLiteral("page.html"))));
+    EXPECT_TRUE(out.line(u"Snowman \u2603 \U0001F600<script>var s=\"\u2603\U0001F600\";</SCRIPT>\u2603") &&
+                out.line(u"<SCRIPT LANGUAGE=\"JavaScript\">") && out.line(u"alert(\"\u20b9\");") &&
+                out.line(u"</SCRIPT>\u20b9"));
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("page.html"))),
+              QByteArray("Snowman &#9731; &#128512;<script>var s=\"\\u2603\\uD83D\\uDE00\";</SCRIPT>&#9731;\r\n"
+                         "<SCRIPT LANGUAGE=\"JavaScript\">\r\nalert(\"\\u20B9\");\r\n</SCRIPT>&#8377;\r\n"));
+
+    // A server script refuses them.
+    ASSERT_TRUE(out.open(dir.file(QStringLiteral("bad.cgi")), OutputFile::LineEnd::Lf));
     EXPECT_FALSE(out.line(u"Snowman \u2603"));
     EXPECT_FALSE(out.line(u"plain")); // the first error stays
     EXPECT_FALSE(out.close());
-    EXPECT_TRUE(out.errorString().contains(QStringLiteral("bad.html")));
+    EXPECT_TRUE(out.errorString().contains(QStringLiteral("bad.cgi")));
     EXPECT_TRUE(out.errorString().contains(QStringLiteral("\u2603")));
 
     EXPECT_FALSE(out.open(dir.file(QStringLiteral("no such folder/page.html"))));
@@ -338,12 +346,13 @@ TEST(GenOutputFile, ReplacesAnExistingFile)
     ASSERT_TRUE(out.open(dir.file(QStringLiteral("page.html"))) && out.line(u"new") && out.close());
     EXPECT_EQ(readFile(dir.file(QStringLiteral("page.html"))), QByteArray("new\r\n"));
 
-    // A write that fails leaves what was written, none of the old text.
-    writeFile(dir.file(QStringLiteral("page.html")), QByteArray(100000, 'x'));
-    ASSERT_TRUE(out.open(dir.file(QStringLiteral("page.html"))) && out.line(u"kept"));
+    // A write that fails (a server script refuses a character Windows-1252 lacks) leaves what was written, none
+    // of the old text.
+    writeFile(dir.file(QStringLiteral("page.cgi")), QByteArray(100000, 'x'));
+    ASSERT_TRUE(out.open(dir.file(QStringLiteral("page.cgi")), OutputFile::LineEnd::Lf) && out.line(u"kept"));
     EXPECT_FALSE(out.line(u"Snowman \u2603"));
     EXPECT_FALSE(out.close());
-    EXPECT_EQ(readFile(dir.file(QStringLiteral("page.html"))), QByteArray("kept\r\n"));
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("page.cgi"))), QByteArray("kept\n"));
 
     // A link is replaced by the page; what it pointed at stays as it was.
     writeFile(dir.file(QStringLiteral("elsewhere.txt")), QByteArray("keep me"));

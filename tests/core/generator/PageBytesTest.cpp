@@ -117,9 +117,10 @@ TEST(PageBytes, TextIsEscapedOnItsWayToWindows1252)
         ASSERT_TRUE(pagebytes::append(out, QStringView(c.text), c.escape, nullptr));
         EXPECT_EQ(out.toByteArray(), QByteArray(c.bytes));
     }
-    pagebytes::Bytes out;
-    QChar bad;
-    EXPECT_FALSE(pagebytes::append(out, u"ab\u0394c", pagebytes::Escape::None, &bad));
-    EXPECT_EQ(bad, QChar(0x0394));
-    EXPECT_EQ(out.toByteArray(), QByteArray("ab"));
+    // Characters Windows-1252 lacks are numeric character references, whatever the escape.
+    for (auto escape : {pagebytes::Escape::None, pagebytes::Escape::Shopper, pagebytes::Escape::Script}) {
+        pagebytes::Bytes out;
+        EXPECT_TRUE(pagebytes::append(out, u"ab\u0394c\U0001F600", escape, nullptr));
+        EXPECT_EQ(out.toByteArray(), QByteArray("ab&#916;c&#128512;"));
+    }
 }

@@ -131,6 +131,46 @@ TEST_F(ProductGridTest, OptionsInSlotsOneAndThreeWithDescriptionLines)
               }));
 }
 
+TEST_F(ProductGridTest, AccessibleAndPhoneRowsLabelTheirFieldsAndAskForANumberKeypad)
+{
+    add(ListTable::OptionSets, {{"OPTID", 7}, {"DISPTITLE", "Colour"}, {"OPTIONS", "Red"}});
+    addProduct({{"OPTID1", 7}, {"PRODUCT", "Scarf & Hat"}, {"THUMBNAIL", "t.gif"}});
+    settings.setText(u"Spec/NHQty", QStringLiteral("Qty"));
+    settings.setDisplayOrder({"Code", "Description", "Qty", "", ""});
+    const QString sel1 = "self.document.RetailForm.item2sel1";
+    const QString add = "<INPUT TYPE=\"button\" onClick=\"self.parent.addtocart('C1','Scarf  Hat','Colour: '+" + sel1 +
+                        ".options[" + sel1 +
+                        ".selectedIndex].text,'','','',13.00,12.00,2,1,0,"
+                        "self.document.RetailForm.item2.value)\" VALUE=\"Add\"></td>";
+    const struct {
+        bool access, phone;
+        QStringList changed; // the code cell's line (which opens the list), the list's last line, the quantity cell
+    } cases[] = {
+        {false,
+         false,
+         {"<TR><TD BGCOLOR=\"#FFFFFF\"><FONT COLOR=\"#000000\"><IMG SRC=\"t.gif\" BORDER=0></FONT></TD>"
+          "<TD BGCOLOR=\"#FFFFFF\"><FONT COLOR=\"#000000\">Scarf &amp; HatColour: <SELECT NAME=\"item2sel1\">",
+          "</SELECT>",
+          "<td ALIGN=CENTER BGCOLOR=\"#00FF00\"><INPUT NAME=item2 TYPE=INT MAXLENGTH=3 SIZE=3 VALUE=\"0\"> " + add}},
+        {true,
+         true,
+         {"<TR><TD BGCOLOR=\"#FFFFFF\"><FONT COLOR=\"#000000\"><IMG SRC=\"t.gif\" ALT=\"Scarf &amp; Hat\" BORDER=0>"
+          "</FONT></TD><TD BGCOLOR=\"#FFFFFF\"><FONT COLOR=\"#000000\">Scarf &amp; Hat<LABEL>Colour: "
+          "<SELECT NAME=\"item2sel1\">",
+          "</SELECT></LABEL>",
+          "<td ALIGN=CENTER BGCOLOR=\"#00FF00\"><INPUT NAME=item2 ARIA-LABEL=\"Qty Scarf &amp; Hat\" "
+          "INPUTMODE=\"numeric\" PATTERN=\"[0-9]*\" TYPE=INT MAXLENGTH=3 SIZE=3 VALUE=\"0\"> " +
+              add}},
+    };
+    for (const auto& c : cases) {
+        settings.setFlag(u"Modern/{S}Access", c.access);
+        settings.setFlag(u"Modern/{S}Phone", c.phone);
+        const QStringList lines = row(ShopSide::Retail, 2);
+        ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
+        EXPECT_EQ((QStringList{lines[0], lines[2], lines[4]}), c.changed) << c.access;
+    }
+}
+
 TEST_F(ProductGridTest, LineBreakBeforeASecondListOnlyWhenAsked)
 {
     add(ListTable::OptionSets, {{"OPTID", 1}, {"DISPTITLE", "A"}, {"OPTIONS", "x"}});

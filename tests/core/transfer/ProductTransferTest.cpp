@@ -174,10 +174,10 @@ TEST_F(ProductTransferTest, UpdatesByCodeAndCreatesWhatIsMissing)
         // Only some columns, in another order, one of them unknown; mark-ups as percentages.
         const QByteArray file = csvFile({
             "code,Buy Price,Retail Mark-Up %,Category,Option Set 2,Notes",
-            "KN-102,40,25%,,Colour:,restocked", // update: buy price, retail mark-up from the rate
-            "KN-103,38.5,,,Colour:,",           // the same as in the list
-            "NEW-1,10,50,Socks,Sock Size:,",    // new: new category, new option set
-            ",,,,,",                            // an empty row is skipped
+            "KN-102,40,25%,,Colour,restocked", // update: buy price, retail mark-up from the rate
+            "KN-103,38.5,,,Colour,",           // the same as in the list
+            "NEW-1,10,50,Socks,Sock Size:,",   // new: new category, new option set
+            ",,,,,",                           // an empty row is skipped
         });
         ImportPlan p;
         QString error;

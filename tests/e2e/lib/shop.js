@@ -42,11 +42,13 @@ function setIni(text, sections) {
 }
 
 class ShopList {
-  // A new empty list in a fresh program folder; regional: the list's tax rates per region.
-  constructor(name, { regional = false } = {}) {
+  // A new empty list in a fresh program folder; regional: the list's tax rates per region; sample: the sample
+  // list's products and checkout lists instead.
+  constructor(name, { regional = false, sample = false } = {}) {
     this.programDir = fs.mkdtempSync(path.join(os.tmpdir(), 'zt-e2e-'));
     this.name = name;
-    const args = ['--program-dir', this.programDir, 'new', name, '--empty'];
+    const args = ['--program-dir', this.programDir, 'new', name];
+    if (!sample) args.push('--empty');
     if (regional) args.push('--regional-tax');
     const rel = run(CLI, args).trim();
     this.listDir = path.join(this.programDir, ...rel.split('\\').filter(Boolean));
@@ -85,8 +87,13 @@ class ShopList {
   // Generates the shop with the list's information file changed by sections; returns the CLI's output.
   generate(sections = {}, locale = 'en_US') {
     const base = fs.readFileSync(entry(entry(this.programDir, 'Db-d'), 'Default.If')).toString('latin1');
+    return this.generateWith(setIni(base, sections), locale);
+  }
+
+  // Generates the shop from the text of an information file.
+  generateWith(infoText, locale = 'en_US') {
     const info = path.join(this.programDir, 'shop.If2');
-    fs.writeFileSync(info, Buffer.from(setIni(base, sections), 'latin1'));
+    fs.writeFileSync(info, Buffer.from(infoText, 'latin1'));
     return run(CLI, ['--program-dir', this.programDir, 'generate', this.name, '--info', info, '--locale', locale]);
   }
 

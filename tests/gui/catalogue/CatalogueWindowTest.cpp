@@ -308,24 +308,24 @@ TEST_F(CatalogueWindowTest, OptionSetIdentifiersAndDeletion)
     EXPECT_EQ(w->optionSetView()->model()->rowCount(), 5);
 
     // Two sets may share a title.
-    answerOptionSetEditor(QStringLiteral("Size:"), QStringLiteral("One size"), true);
+    answerOptionSetEditor(QStringLiteral("Size"), QStringLiteral("One size"), true);
     w->addOptionSet();
     EXPECT_EQ(registryInteger("NEXTOPTID"), next + 1);
-    EXPECT_EQ(column(w->optionSetView(), 0).count(QStringLiteral("Size:")), 2);
+    EXPECT_EQ(column(w->optionSetView(), 0).count(QStringLiteral("Size")), 2);
 
     // The new set is used by no product: it goes after the question.
     messages.log.clear();
     messages.answers = {true};
     w->optionSetView()->selectRow(5);
     w->deleteOptionSet();
-    EXPECT_EQ(messages.log, QStringList{QStringLiteral("question: Really Delete Selectable Option Set - Size:")});
-    EXPECT_EQ(column(w->optionSetView(), 0), (QStringList{"Size:", "Colour:", "Age:", "Scent:", "Gift Wrap:"}));
+    EXPECT_EQ(messages.log, QStringList{QStringLiteral("question: Really Delete Selectable Option Set - Size")});
+    EXPECT_EQ(column(w->optionSetView(), 0), (QStringList{"Size", "Colour", "Age", "Scent", "Gift Wrap"}));
 }
 
 TEST_F(CatalogueWindowTest, OptionSetUsedInAnotherCategoryCannotBeDeleted)
 {
     auto w = openWindow();
-    selectCategory(*w, 0); // Knitwear is current; "Gift Wrap:" (4) is used only by HG-301
+    selectCategory(*w, 0); // Knitwear is current; "Gift Wrap" (4) is used only by HG-301
     w->pages()->setCurrentIndex(CatalogueWindow::OptionSetsPage);
     w->optionSetView()->selectRow(4);
     w->deleteOptionSet();

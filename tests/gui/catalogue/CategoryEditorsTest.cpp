@@ -119,13 +119,13 @@ TEST_F(CategoryEditorsTest, OptionSetTitleMustNotBeBlankAndClosingAsks)
     EXPECT_TRUE(editor.isVisible());
 
     editor.titleBox()->selectAll();
-    QTest::keyClicks(editor.titleBox(), QStringLiteral("Colour:")); // a title another set has
+    QTest::keyClicks(editor.titleBox(), QStringLiteral("Colour")); // a title another set has
     editor.optionsBox()->setPlainText(QStringLiteral("Red\nBlue"));
     messages.log.clear();
     editor.updateButton()->click(); // no question
     EXPECT_TRUE(messages.log.isEmpty());
     EXPECT_EQ(editor.result(), QDialog::Accepted);
-    EXPECT_EQ(sets.text(u"DISPTITLE"), QStringLiteral("Colour:"));
+    EXPECT_EQ(sets.text(u"DISPTITLE"), QStringLiteral("Colour"));
     EXPECT_EQ(sets.text(u"OPTIONS"), QStringLiteral("Red\nBlue"));
     sets.cancel();
 }

@@ -135,8 +135,7 @@ TEST_F(CatalogueKeyboardTest, EscapeAsksOnlyWhenSomethingChanged)
         {"option set", 3, [](CatalogueWindow& w) { w.editOptionSet(); }, "titleEdit", "x", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.what << " typed " << (c.typed ? c.typed : "-") << " back "
-                                        << c.typedBack);
+        SCOPED_TRACE(testing::Message() << c.what << " typed " << (c.typed ? c.typed : "-") << " back " << c.typedBack);
         window().pages()->setCurrentIndex(c.page);
         messages.log.clear();
         messages.answers = {true};

@@ -340,10 +340,10 @@ TEST_F(ProductEditorTest, AtMostFourOptionListsWithTheirNewLineMarks)
         e->chosenOptionSets()->clearSelection();
         e->removeOptionSet();
         EXPECT_EQ(messages.last(), QStringLiteral("error: Nothing to Remove"));
-        e->chosenOptionSets()->setCurrentRow(1); // "Size:"
+        e->chosenOptionSets()->setCurrentRow(1); // "Size"
         e->removeOptionSetButton()->click();
         EXPECT_TRUE(e->addOptionSetButton()->isEnabled());
-        e->chosenOptionSets()->item(1)->setCheckState(Qt::Checked); // the second "Colour:" on a new line
+        e->chosenOptionSets()->item(1)->setCheckState(Qt::Checked); // the second "Colour" on a new line
         e->acceptButton()->click();
     });
     auto p = saved(QStringLiteral("OPT-4"));
@@ -357,7 +357,7 @@ TEST_F(ProductEditorTest, AtMostFourOptionListsWithTheirNewLineMarks)
 
 TEST_F(ProductEditorTest, MissingOptionSetIsDroppedOnSaveAndLaterListsMoveUp)
 {
-    // KN-104 has Age: (2) then Colour: (1); take Age: away behind its back.
+    // KN-104 has Age (2) then Colour (1); take Age away behind its back.
     Table& sets = optionSets();
     for (bool ok = sets.first(); ok && !sets.atEnd(); ok = sets.next()) {
         if (sets.integer(u"OPTID") == 2) {
@@ -369,7 +369,7 @@ TEST_F(ProductEditorTest, MissingOptionSetIsDroppedOnSaveAndLaterListsMoveUp)
     messages.answers = {true};
     runEditor(false, [&](ProductEditor* e) {
         ASSERT_EQ(e->chosenOptionSets()->count(), 1);
-        EXPECT_EQ(e->chosenOptionSets()->item(0)->text(), QStringLiteral("Colour:"));
+        EXPECT_EQ(e->chosenOptionSets()->item(0)->text(), QStringLiteral("Colour"));
         e->acceptButton()->click();
     });
     auto p = saved(QStringLiteral("KN-104"));

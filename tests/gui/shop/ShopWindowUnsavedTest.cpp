@@ -159,8 +159,7 @@ TEST_F(ShopWindowTest, LeavingAsksOnlyWhenSomethingChangedAndDoesWhatTheAnswerSa
         {Leave::Finish, true, Answer::Yes, true, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "way " << int(c.how) << " answer "
-                                        << (c.answer ? int(*c.answer) : -1));
+        SCOPED_TRACE(testing::Message() << "way " << int(c.how) << " answer " << (c.answer ? int(*c.answer) : -1));
         const QByteArray before = test::readFile(defaults);
         auto window = newWindow();
         window->show();

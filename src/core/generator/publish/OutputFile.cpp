@@ -10,6 +10,33 @@ namespace {
 
 constexpr qsizetype kFlushSize = 64 * 1024;
 
+// Whether text that follows `text` stands inside a SCRIPT element, given whether text itself began inside one.
+bool scriptAfter(QStringView text, bool inScript)
+{
+    const qsizetype open = text.lastIndexOf(u"<script", -1, Qt::CaseInsensitive);
+    const qsizetype close = text.lastIndexOf(u"</script", -1, Qt::CaseInsensitive);
+    if (open < 0 && close < 0)
+        return inScript;
+    return open > close;
+}
+
+// A character Windows-1252 lacks, in a form the page reads back as the character: a \u escape inside a script
+// (where such text only stands in strings), a numeric character reference elsewhere.
+void appendReference(QByteArray& out, char32_t code, bool inScript)
+{
+    if (!inScript) {
+        out += "&#" + QByteArray::number(quint32(code)) + ';';
+        return;
+    }
+    auto unit = [&out](char16_t u) { out += "\\u" + QByteArray::number(uint(u), 16).rightJustified(4, '0').toUpper(); };
+    if (QChar::requiresSurrogates(code)) {
+        unit(QChar::highSurrogate(code));
+        unit(QChar::lowSurrogate(code));
+    } else {
+        unit(char16_t(code));
+    }
+}
+
 } // namespace
 
 OutputFile::~OutputFile()
@@ -24,6 +51,8 @@ bool OutputFile::open(const QString& path, LineEnd lineEnd)
     m_buffer.resize(0);
     m_path = path;
     m_lineEnd = lineEnd == LineEnd::CrLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    m_references = lineEnd == LineEnd::CrLf;
+    m_inScript = false;
     if (m_queue) {
         const QString error = m_queue->error();
         if (!error.isEmpty())
@@ -46,7 +75,12 @@ bool OutputFile::write(QStringView text)
     if (failed() || !isOpen())
         return failed() ? false : setError(QStringLiteral("No output file is open"));
     QChar bad;
-    if (!CodePage::windows1252().encode(text, m_buffer, &bad)) {
+    if (CodePage::windows1252().encode(text, m_buffer, &bad)) {
+        if (m_references)
+            m_inScript = scriptAfter(text, m_inScript);
+    } else if (m_references) {
+        writeWithReferences(text);
+    } else {
         return setError(QStringLiteral("The file %1 cannot be written: the character \"%2\" (U+%3) has no "
                                        "Windows-1252 code")
                             .arg(QDir::toNativeSeparators(m_path), QString(bad))
@@ -58,6 +92,31 @@ bool OutputFile::write(QStringView text)
         m_buffer.resize(0); // keeps its room for the next part
     }
     return true;
+}
+
+void OutputFile::writeWithReferences(QStringView text)
+{
+    const CodePage& cp = CodePage::windows1252();
+    QByteArray one;
+    qsizetype from = 0; // the start of the text not yet written
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar c = text[k];
+        if (c.unicode() < 0x80)
+            continue;
+        const bool pair = c.isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate();
+        one.clear();
+        if (!pair && cp.encode(text.mid(k, 1), one))
+            continue;
+        const QStringView before = text.mid(from, k - from);
+        cp.encode(before, m_buffer);
+        m_inScript = scriptAfter(before, m_inScript);
+        appendReference(m_buffer, pair ? QChar::surrogateToUcs4(c, text[k + 1]) : char32_t(c.unicode()), m_inScript);
+        k += pair ? 1 : 0;
+        from = k + 1;
+    }
+    const QStringView rest = text.mid(from);
+    cp.encode(rest, m_buffer);
+    m_inScript = scriptAfter(rest, m_inScript);
 }
 
 bool OutputFile::line(QStringView text)

@@ -12,9 +12,13 @@ class FileWriteQueue;
 // The file a generation run is writing: 8-bit Windows-1252 text, created anew (an existing file is replaced, whole,
 // once the file is closed: see ReplacingFile), with CR LF line ends for pages and LF for server scripts.
 //
-// Errors are sticky: after the first failure (the file cannot be created or written, or the text holds a character
-// that Windows-1252 has no byte for) every further call does nothing and returns false, and errorString() names the
-// file and the cause. Nothing is ever replaced or dropped silently.
+// A page (CR LF) writes a character that Windows-1252 has no byte for as a \u escape inside a SCRIPT element (where
+// such text stands only in script strings) and as a numeric character reference elsewhere, so that the page reads
+// back as the text; a server script (LF) refuses it.
+//
+// Errors are sticky: after the first failure (the file cannot be created or written, or a server script's text holds
+// a character that Windows-1252 has no byte for) every further call does nothing and returns false, and
+// errorString() names the file and the cause. Nothing is ever replaced or dropped silently.
 class OutputFile {
 public:
     enum class LineEnd { CrLf, Lf };
@@ -53,6 +57,7 @@ public:
 
 private:
     bool setError(const QString& message);
+    void writeWithReferences(QStringView text);
 
     ReplacingFile m_file; // without a queue
     QString m_path;
@@ -62,6 +67,8 @@ private:
     FileWriteQueue* m_queue = nullptr;
     bool m_queued = false; // a file is open for the queue
     qsizetype m_lastSize = 0;
+    bool m_references = true; // a page: characters Windows-1252 lacks become references
+    bool m_inScript = false;  // the text written so far ends inside a SCRIPT element
 };
 
 } // namespace zt

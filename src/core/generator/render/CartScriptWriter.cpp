@@ -83,10 +83,9 @@ private:
                      scriptLiteral(s.text(setting::RemoveLink, side), QLatin1Char('"')) + QStringLiteral("'>");
         QString row = QStringLiteral("return s=\"<TR><TD BGCOLOR=") + c("DCodeBG") + QStringLiteral("><FONT COLOR=") +
                       c("DCodeTxt") + QStringLiteral("><B>\"+pc[x]+\"</B></FONT></TD><TD ALIGN=CENTER BGCOLOR=") +
-                      c("DQtyBG") + QStringLiteral("><FONT COLOR=") + c("DQtyTxt") +
-                      QStringLiteral("><B>\"+q+\"</B></FONT>") + remove + QStringLiteral("</TD><TD BGCOLOR=") +
-                      c("DProdBG") + QStringLiteral("><FONT COLOR=") + c("DProdTxt") +
-                      QStringLiteral("><B>\"+d[x]+dopt1[x]+\"</B></FONT></TD>");
+                      c("DQtyBG") + QStringLiteral("><FONT COLOR=") + c("DQtyTxt") + quantity(kind) + remove +
+                      QStringLiteral("</TD><TD BGCOLOR=") + c("DProdBG") + QStringLiteral("><FONT COLOR=") +
+                      c("DProdTxt") + QStringLiteral("><B>\"+d[x]+dopt1[x]+\"</B></FONT></TD>");
         if (sixCells) {
             row += QStringLiteral("<TD ALIGN=RIGHT BGCOLOR=") + c("DExBG") + QStringLiteral("><FONT COLOR=") +
                    c("DExTxt") + QStringLiteral("><B>") + money(u"w") + QStringLiteral("</B></FONT></TD>") +
@@ -96,6 +95,17 @@ private:
         row += QStringLiteral("<TD ALIGN=RIGHT BGCOLOR=") + c("DTotalBG") + QStringLiteral("><FONT COLOR=") +
                c("DTotalTxt") + QStringLiteral("><B>") + money(u"w+w1") + QStringLiteral("</B></FONT></TD></TR>\";");
         return row;
+    }
+
+    // The quantity cell's text: the bag lets the shopper change it with the comfort switch.
+    QString quantity(Kind kind) const
+    {
+        if (kind != Kind::CartView || !s.flag(setting::ShopperComfort, side))
+            return QStringLiteral("><B>\"+q+\"</B></FONT>");
+        return QStringLiteral("><INPUT TYPE='number' MIN='1' SIZE='4' INPUTMODE='numeric' VALUE='\"+q+\"' "
+                              "ARIA-LABEL='") +
+               scriptLiteral(stripSpecials(s.text(setting::OrderQtyHeading, side)), QLatin1Char('"')) +
+               QStringLiteral("' onChange='self.parent.setqty(\"+s2+\",this.value)'></FONT>");
     }
 
     // {Money(a)}: the amount with the currency symbol on its side, inside a double-quoted script string.

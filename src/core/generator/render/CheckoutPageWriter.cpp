@@ -2,6 +2,7 @@
 // methods, the tax question or the tax region, and the buttons that call the cart script's order summary.
 #include "core/generator/render/EmitHelpers.h"
 #include "core/generator/render/GenerationContext.h"
+#include "core/generator/render/ModernPage.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/generator/render/ProductGrid.h"
 #include "core/pricelist/ListFields.h"
@@ -16,10 +17,9 @@
 namespace zt {
 namespace {
 
-// A delivery charge (above zero) in the regional currency format, always with two decimals.
-QString deliveryCharge(const LocaleValues& locale, double charge)
+// A delivery charge (above zero, as chargeText gives it) in the regional currency format, always with two decimals.
+QString deliveryCharge(const LocaleValues& locale, const QString& digits)
 {
-    const QString digits = QString::number(charge, 'f', 2);
     const qsizetype point = digits.indexOf(QLatin1Char('.'));
     const QString whole = digits.left(point);
     QString amount;
@@ -35,7 +35,10 @@ QString deliveryCharge(const LocaleValues& locale, double charge)
 
 class CheckoutPage {
 public:
-    CheckoutPage(GenerationContext& ctx, ShopSide side) : ctx(ctx), s(ctx.settings()), side(side) {}
+    CheckoutPage(GenerationContext& ctx, ShopSide side)
+        : ctx(ctx), s(ctx.settings()), side(side), modern(ModernPage::of(ctx.settings(), side))
+    {
+    }
 
     bool write()
     {
@@ -50,7 +53,9 @@ public:
         if (!ctx.openPage(side, ctx.paths().checkoutPage(side)))
             return false;
         ctx.usePictureSetting(setting::CheckoutBackgroundImage, side);
-        if (!ctx.line(u"<HTML><HEAD>") ||
+        const QString title =
+            text(setting::OrderInfoHeading).isEmpty() ? text(setting::DetailsTitle) : text(setting::OrderInfoHeading);
+        if (!ctx.line(modern.open(ctx, title)) ||
             !ctx.line(QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">")) ||
             !ctx.line(u"</HEAD>") || !ctx.line(body) || !ctx.copyInsertFile(text(setting::CheckoutInsert1)) ||
             !ctx.line(QStringLiteral("<CENTER><H2><FONT COLOR=\"") + colour(setting::OrderInfoHeadingColour) +
@@ -74,8 +79,10 @@ public:
             !ctx.line(QStringLiteral("<TR><TD COLSPAN=2 ALIGN=CENTER><FONT COLOR=\"") +
                       colour(setting::DetailsTitleColour) + QStringLiteral("\" SIZE=+1><B>") +
                       text(setting::DetailsTitle) + QStringLiteral("</B></FONT></TD></TR>")) ||
-            !ctx.line(label(text(setting::DetailsEmailTitle)) +
-                      QStringLiteral("<TD><INPUT NAME=\"pdet0\" MAXLENGTH=60 SIZE=30></TD></TR>")) ||
+            !ctx.line(label(text(setting::DetailsEmailTitle), QStringLiteral("pdet0")) +
+                      QStringLiteral("<TD><INPUT NAME=\"pdet0\"") + idOf(QStringLiteral("pdet0")) +
+                      (modern.phone ? QStringLiteral(" INPUTMODE=\"email\"") : QString()) +
+                      QStringLiteral(" MAXLENGTH=60 SIZE=30></TD></TR>")) ||
             !writeDetails() || !writePaymentMethods() || !writeDeliveryMethods() || !writeTaxLists() ||
             !ctx.line(u"</TABLE></CENTER><BR>") || !ctx.copyInsertFile(text(setting::CheckoutInsert3)))
             return false;
@@ -95,7 +102,12 @@ public:
                         colour(setting::CheckoutCancelButtonBackground) +
                         QStringLiteral("\"><INPUT TYPE=\"button\" VALUE=\"") + text(setting::CheckoutCancelButton) +
                         QStringLiteral("\" onClick=\"self.parent.Header.changepage()\"></TD></TR>")) &&
-               ctx.line(u"</TABLE></FORM></CENTER><BR>") && ctx.copyInsertFile(text(setting::CheckoutInsert4)) &&
+               ctx.line(u"</TABLE></FORM></CENTER><BR>") &&
+               (!modern.comfort ||
+                ctx.line(
+                    QStringLiteral("<SCRIPT>if (self.parent.restoredetails) self.parent.restoredetails(document.") +
+                    form + QStringLiteral(");</SCRIPT>"))) &&
+               ctx.copyInsertFile(text(setting::CheckoutInsert4)) &&
                ctx.line(QStringLiteral("<CENTER><BR><BR><BR><BR><H5><EM>This Page was Created Using <A HREF=\"") +
                         MakerHomePage + QStringLiteral("\">Zantrove 2001</A><BR></EM></H5></CENTER>")) &&
                ctx.line(u"</BODY></HTML>") && ctx.closeFile();
@@ -104,11 +116,19 @@ public:
 private:
     QString text(QStringView key) const { return s.text(key, side); }
     QString colour(QStringView key) const { return s.htmlColour(key, side); }
-    // The start of a details-table row: the label cell.
-    QString label(const QString& caption) const
+    // The start of a details-table row: the label cell; accessible pages tie it to the field with the id.
+    QString label(const QString& caption, const QString& id) const
     {
-        return QStringLiteral("<TR><TD ALIGN=RIGHT><B><FONT COLOR=\"") + labelCol + QStringLiteral("\">") + caption +
+        const QString tied = modern.access ? QStringLiteral("<LABEL FOR=\"") + id + QStringLiteral("\">") + caption +
+                                                 QStringLiteral("</LABEL>")
+                                           : caption;
+        return QStringLiteral("<TR><TD ALIGN=RIGHT><B><FONT COLOR=\"") + labelCol + QStringLiteral("\">") + tied +
                QStringLiteral("</FONT></B></TD>");
+    }
+    // The field's ID attribute on accessible pages (the name it has anyway).
+    QString idOf(const QString& id) const
+    {
+        return modern.access ? QStringLiteral(" ID=\"") + id + QLatin1Char('"') : QString();
     }
     Table* sideTable(ListTable table)
     {
@@ -130,8 +150,9 @@ private:
             ++m;
             if (!details->logical(u"Use"))
                 continue;
-            if (!ctx.line(label(details->text(u"Name").trimmed()) + QStringLiteral("<TD><INPUT NAME=\"pdet") +
-                          QString::number(m) + QStringLiteral("\" MAXLENGTH=") +
+            const QString name = QStringLiteral("pdet") + QString::number(m);
+            if (!ctx.line(label(details->text(u"Name").trimmed(), name) + QStringLiteral("<TD><INPUT NAME=\"") + name +
+                          QLatin1Char('"') + idOf(name) + QStringLiteral(" MAXLENGTH=") +
                           QString::number(details->integer(u"Max")) + QStringLiteral(" SIZE=") +
                           QString::number(details->integer(u"Size")) + QStringLiteral("></TD></TR>")))
                 return false;
@@ -144,8 +165,9 @@ private:
     bool writePaymentMethods()
     {
         Table* methods = sideTable(ListSchema::paymentMethods(side));
-        if (!methods ||
-            !ctx.line(label(text(setting::PaymentMethodsTitle)) + QStringLiteral("<TD><SELECT NAME=\"paymethods\">")))
+        if (!methods || !ctx.line(label(text(setting::PaymentMethodsTitle), QStringLiteral("paymethods")) +
+                                  QStringLiteral("<TD><SELECT NAME=\"paymethods\"") +
+                                  idOf(QStringLiteral("paymethods")) + QStringLiteral(">")))
             return false;
         for (bool row = methods->first(); row; row = methods->next()) {
             if (methods->logical(u"Use") && !ctx.line(QStringLiteral("<OPTION>") + shopperText(methods->text(u"Name"))))
@@ -157,16 +179,19 @@ private:
     bool writeDeliveryMethods()
     {
         Table* methods = sideTable(ListSchema::deliveryMethods(side));
-        if (!methods || !ctx.line(label(text(setting::DeliveryMethodsTitle)) +
-                                  QStringLiteral("<TD><SELECT NAME=\"delivmethods\">")))
+        if (!methods || !ctx.line(label(text(setting::DeliveryMethodsTitle), QStringLiteral("delivmethods")) +
+                                  QStringLiteral("<TD><SELECT NAME=\"delivmethods\"") +
+                                  idOf(QStringLiteral("delivmethods")) + QStringLiteral(">")))
             return false;
         for (bool row = methods->first(); row; row = methods->next()) {
             if (!methods->logical(u"Use"))
                 continue;
             QString option = QStringLiteral("<OPTION>") + shopperText(methods->text(u"Name"));
+            // Shown exactly as the cart script adds it.
             const double charge = methods->money(u"Charge");
-            if (charge > 0)
-                option += QStringLiteral(" +") + shopperText(deliveryCharge(ctx.locale(), charge));
+            const QString digits = chargeText(charge);
+            if (charge > 0 && digits != QLatin1String("0.00"))
+                option += QStringLiteral(" +") + shopperText(deliveryCharge(ctx.locale(), digits));
             if (!ctx.line(option))
                 return false;
         }
@@ -177,15 +202,21 @@ private:
     {
         Table* registry = ctx.data().registry();
         const bool regional = registry && registry->integer(field::TaxOption) == 1;
-        const QString title = label(shopperText(text(setting::TaxQuestion))) + QStringLiteral("<TD>");
+        auto title = [&](const QString& id) {
+            return label(shopperText(text(setting::TaxQuestion)), id) + QStringLiteral("<TD>");
+        };
         if (s.flag(setting::ShowExTaxPrices)) {
-            if ((regional && !ctx.line(u"<!--")) || !ctx.line(title) || !ctx.line(u"<SELECT NAME=\"taxinc\">") ||
+            if ((regional && !ctx.line(u"<!--")) || !ctx.line(title(QStringLiteral("taxinc"))) ||
+                !ctx.line(QStringLiteral("<SELECT NAME=\"taxinc\"") + idOf(QStringLiteral("taxinc")) +
+                          QStringLiteral(">")) ||
                 !ctx.line(QStringLiteral("<OPTION SELECTED>") + shopperText(text(setting::TaxAnswerYes))) ||
                 !ctx.line(QStringLiteral("<OPTION>") + shopperText(text(setting::TaxAnswerNo))) ||
                 !ctx.line(u"</SELECT></TD></TR>") || (regional && !ctx.line(u"//-->")))
                 return false;
         }
-        return (regional || ctx.line(u"<!--")) && ctx.line(title) && ctx.line(u"<SELECT NAME=\"whichtax\">") &&
+        return (regional || ctx.line(u"<!--")) && ctx.line(title(QStringLiteral("whichtax"))) &&
+               ctx.line(QStringLiteral("<SELECT NAME=\"whichtax\"") + idOf(QStringLiteral("whichtax")) +
+                        QStringLiteral(">")) &&
                writeTaxRegionOptions() && ctx.line(u"</SELECT></TD></TR>") && (regional || ctx.line(u"//-->"));
     }
 
@@ -227,6 +258,7 @@ private:
     GenerationContext& ctx;
     const ShopSettings& s;
     ShopSide side;
+    ModernPage modern;
     QString labelCol;
 };
 

@@ -1,5 +1,11 @@
 #include "core/generator/render/EmitHelpers.h"
 
+#include <QByteArray>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 namespace zt {
 namespace {
 
@@ -114,6 +120,47 @@ QString pointDecimal(const QString& text, QChar decimalSeparator)
     if (at >= 0)
         out[at] = QLatin1Char('.');
     return out;
+}
+
+QString chargeText(double charge)
+{
+    if (!std::isfinite(charge))
+        return QStringLiteral("0.00");
+    // The shortest decimal text that reads back as the charge: what was typed, not the binary value's expansion.
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(charge), std::chars_format::fixed);
+    const QByteArray text(buf, r.ptr - buf);
+    const qsizetype point = text.indexOf('.');
+    QByteArray whole = point < 0 ? text : text.left(point);
+    QByteArray fraction = point < 0 ? QByteArray() : text.mid(point + 1);
+    const bool up = fraction.size() > 2 && fraction[2] >= '5';
+    fraction = (fraction + "00").left(2);
+    QByteArray digits = whole + fraction;
+    if (up) {
+        qsizetype i = digits.size() - 1;
+        for (; i >= 0 && digits[i] == '9'; --i)
+            digits[i] = '0';
+        if (i >= 0)
+            ++digits[i];
+        else
+            digits.prepend('1');
+    }
+    while (digits.size() > 3 && digits[0] == '0')
+        digits.remove(0, 1);
+    const bool zero = digits.count('0') == digits.size();
+    QString out =
+        QString::fromLatin1(digits.left(digits.size() - 2)) + QLatin1Char('.') + QString::fromLatin1(digits.right(2));
+    return charge < 0 && !zero ? QLatin1Char('-') + out : out;
+}
+
+QString rateText(const QString& pointRate)
+{
+    const QString rate = pointRate.trimmed();
+    if (rate.isEmpty())
+        return QStringLiteral("0.00");
+    if (!rate.contains(QLatin1Char('.')) && std::all_of(rate.begin(), rate.end(), [](QChar c) { return c.isDigit(); }))
+        return rate + QStringLiteral(".00");
+    return rate;
 }
 
 } // namespace zt

@@ -34,5 +34,11 @@ QString padRight(const QString& text, int width);
 QString padLeft(const QString& text, int width);
 // The first decimal separator of text turned into "."; a text without one stays unchanged.
 QString pointDecimal(const QString& text, QChar decimalSeparator);
+// A delivery charge as the shop both shows and adds it: rounded once to two decimals, halves away from zero, from
+// the charge as written in decimals (6.005 gives "6.01", 1234567.89 "1234567.89"), with a point and no thousands
+// separator. Not finite values give "0.00".
+QString chargeText(double charge);
+// A rate setting (a percentage) ready for rateToFraction: empty text is 0 ("0.00"), a whole number gets ".00".
+QString rateText(const QString& pointRate);
 
 } // namespace zt

@@ -1,5 +1,6 @@
 // The frameset page of a shop side: the navigation header and content frames, and the whole cart script (the cart
 // arrays, the checkout details, the cart functions, and the shipping, price and order summary functions).
+#include "core/generator/render/BagScriptWriter.h"
 #include "core/generator/render/CartScriptWriter.h"
 #include "core/generator/render/EmitHelpers.h"
 #include "core/generator/render/GenerationContext.h"
@@ -29,7 +30,8 @@ const CartArray kCartArrays[] = {{"pc", "\" \"", true},     {"d", "\" \"", true}
 class FramesetPage {
 public:
     FramesetPage(GenerationContext& ctx, ShopSide side)
-        : ctx(ctx), s(ctx.settings()), side(side), retail(side == ShopSide::Retail), taxOption(listTaxOption(ctx))
+        : ctx(ctx), s(ctx.settings()), side(side), retail(side == ShopSide::Retail), taxOption(listTaxOption(ctx)),
+          modern(ModernPage::of(ctx.settings(), side))
     {
     }
 
@@ -41,7 +43,7 @@ public:
         const QString bval = QStringLiteral("var bval=\"'") +
                              scriptLiteral(s.text(setting::LeaveButton, side), QLatin1Char('"')) +
                              QStringLiteral("'\";");
-        if (!lines({QStringLiteral("<HTML><HEAD>"),
+        if (!lines({modern.open(ctx, QString()),
                     QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">"),
                     QStringLiteral("<SCRIPT LANGUAGE=\"JavaScript\">"),
                     QStringLiteral("var tot,t=1,w,w1,w2,totship,tottax,totex,basecost,baseqty,cartitem=0,taxalt=") +
@@ -51,24 +53,35 @@ public:
         if (retail ? !writeTaxRateArray(ctx) || !ctx.line(bval) : !ctx.line(bval) || !writeTaxRateArray(ctx))
             return false;
         // The rate setting holds the machine's decimal separator; the fraction is worked out from it with a point.
+        // An empty rate is 0.
         if (s.flag(setting::TaxOnShipping) &&
-            !ctx.line(QStringLiteral("shiprate=") + rateToFraction(ctx.pointDecimal(s.text(setting::ShippingTaxRate))) +
-                      QLatin1Char(';')))
+            !ctx.line(QStringLiteral("shiprate=") +
+                      rateToFraction(rateText(ctx.pointDecimal(s.text(setting::ShippingTaxRate)))) + QLatin1Char(';')))
             return false;
         if (!readDetails() || !writeLabels() || !writeDeliveryCharges() || !writeCartArrays(maxCart) ||
             !writeShippingScript(ctx, side) || !writePriceScript(ctx, side) || !writeAddPDets() || !writeGetPDets() ||
             !writeAddToCart() || !writeECart() || !writeOrderSent() || !writeRemoveFromCart() || !writeViewCart() ||
-            !writeOrderSummaryScript(ctx, side))
+            !writeOrderSummaryScript(ctx, side) ||
+            (modern.any() && !writeBagScript(ctx, side, modern, CheckoutDetails{detailNames, detailPositions})))
             return false;
+        const QString loaded = modern.any() ? QStringLiteral(" ONLOAD=\"ztloaded()\"") : QString();
+        auto frameTitle = [&](const QString& title) {
+            return modern.access ? QStringLiteral(" TITLE=\"") + stripSpecials(title) + QStringLiteral("\"")
+                                 : QString();
+        };
+        const QString instruction = s.text(setting::NavInstruction, side);
         return lines(
                    {QStringLiteral("</SCRIPT>"),
                     QStringLiteral("<TITLE>") + s.text(setting::NavPageTitle, side) + QStringLiteral("</TITLE></HEAD>"),
                     QStringLiteral("<FRAMESET ROWS=\"") + s.text(setting::NavFrameHeight, side) +
-                        QStringLiteral("%,*\">"),
+                        QStringLiteral("%,*\"") + loaded + QStringLiteral(">"),
                     QStringLiteral("<FRAME SRC=\"") + ctx.paths().navigationPage(side) +
-                        QStringLiteral("\" NAME=\"Header\">"),
+                        QStringLiteral("\" NAME=\"Header\"") +
+                        frameTitle(instruction.isEmpty() ? s.text(setting::NavPageTitle, side) : instruction) +
+                        QStringLiteral(">"),
                     QStringLiteral("<FRAME SRC=\"") + ctx.paths().specialsPage(side) +
-                        QStringLiteral("\" NORESIZE NAME=\"Price_Page\">"),
+                        QStringLiteral("\" NORESIZE NAME=\"Price_Page\"") +
+                        frameTitle(s.text(setting::NavPageTitle, side)) + QStringLiteral(">"),
                     QStringLiteral("</FRAMESET></HTML>")}) &&
                ctx.closeFile();
     }
@@ -142,7 +155,7 @@ private:
         QString text = QStringLiteral("var dmadd = new Array(");
         for (bool row = methods->first(); row; row = methods->next()) {
             if (methods->logical(u"Use"))
-                text += ctx.scriptPrice(methods->money(u"Charge")) + QLatin1Char(',');
+                text += chargeText(methods->money(u"Charge")) + QLatin1Char(','); // as the checkout page shows it
         }
         if (!methods->errorString().isEmpty())
             return ctx.fail(methods->errorString());
@@ -178,17 +191,17 @@ private:
                 return false;
         }
         const QString taxYes = literal(setting::TaxAnswerYes, QLatin1Char('\''));
-        return lines(
-            {QStringLiteral("pd2[") + QString::number(used() + 1) +
-                 QStringLiteral("] = dr.paymethods.options[dr.paymethods.selectedIndex].text;"),
-             QStringLiteral("pd2[") + QString::number(used() + 2) +
-                 QStringLiteral("] = dr.delivmethods.options[dr.delivmethods.selectedIndex].text;"),
-             s.flag(setting::ShowExTaxPrices)
-                 ? tax + QStringLiteral(" = dr.taxinc.options[dr.taxinc.selectedIndex].text;")
-                 : tax + QStringLiteral(" = \"") + literal(setting::TaxAnswerYes, QLatin1Char('"')) +
-                       QStringLiteral("\";"),
-             QStringLiteral("if (") + tax + QStringLiteral(" == '") + taxYes + QStringLiteral("') t=1; else t=0;"),
-             QStringLiteral("}")});
+        return lines({QStringLiteral("pd2[") + QString::number(used() + 1) +
+                          QStringLiteral("] = dr.paymethods.options[dr.paymethods.selectedIndex].text;"),
+                      QStringLiteral("pd2[") + QString::number(used() + 2) +
+                          QStringLiteral("] = dr.delivmethods.options[dr.delivmethods.selectedIndex].text;"),
+                      s.flag(setting::ShowExTaxPrices)
+                          ? tax + QStringLiteral(" = dr.taxinc.options[dr.taxinc.selectedIndex].text;")
+                          : tax + QStringLiteral(" = \"") + literal(setting::TaxAnswerYes, QLatin1Char('"')) +
+                                QStringLiteral("\";"),
+                      QStringLiteral("if (") + tax + QStringLiteral(" == '") + taxYes +
+                          QStringLiteral("') t=1; else t=0;")}) &&
+               (!modern.any() || ctx.line(u"savedetails(dr);")) && ctx.line(u"}");
     }
 
     bool writeGetPDets()
@@ -233,11 +246,11 @@ private:
              QStringLiteral("     sc[cartitem] = cc12;"),
              QStringLiteral("     sc[cartitem]++;"),
              QStringLiteral("     sc[cartitem]--;"),
-             QStringLiteral("     cartitem++;"),
-             QStringLiteral("     alert(sc[cartitem-1]+\" ") + literal(setting::CartAddedMessage1, QLatin1Char('"')) +
-                 QStringLiteral(" \"+cc1+\" ") + literal(setting::CartAddedMessage2, QLatin1Char('"')) +
-                 QStringLiteral(" \"+cc2+cr+\"") + literal(setting::CartAddedMessage3, QLatin1Char('"')) +
-                 QStringLiteral("\");"),
+             modern.any() ? QStringLiteral("     cartitem++;\r\n     keepbag();") : QStringLiteral("     cartitem++;"),
+             QString::fromLatin1(modern.phone ? "     note(sc[cartitem-1]+\" " : "     alert(sc[cartitem-1]+\" ") +
+                 literal(setting::CartAddedMessage1, QLatin1Char('"')) + QStringLiteral(" \"+cc1+\" ") +
+                 literal(setting::CartAddedMessage2, QLatin1Char('"')) + QStringLiteral(" \"+cc2+cr+\"") +
+                 literal(setting::CartAddedMessage3, QLatin1Char('"')) + QStringLiteral("\");"),
              QStringLiteral("   } else {"),
              QStringLiteral("     alert(\"") + literal(setting::CartQuantityMessage, QLatin1Char('"')) +
                  QStringLiteral("\");"),
@@ -252,13 +265,18 @@ private:
     bool writeECart()
     {
         return lines(
-            {QStringLiteral("function ecart() {"), QStringLiteral("var cc;"),
+            {QStringLiteral("function ecart() {"),
+             modern.comfort ? QStringLiteral("var cc;\r\nif (cartitem > 0 && !confirm(\"") +
+                                  literal(setting::EmptyBagQuestion, QLatin1Char('"')) + QStringLiteral("\")) return;")
+                            : QStringLiteral("var cc;"),
              QStringLiteral("for (cc=0;cc<maxitems;cc++) {"), QStringLiteral("  pc[cc] = \" \";"),
              QStringLiteral("  d[cc] = \" \";"), QStringLiteral("  dopt1[cc]=\" \";"),
              QStringLiteral("  dopt2[cc]=\" \";"), QStringLiteral("  i[cc] = 0.00;"), QStringLiteral("  e[cc] = 0.00;"),
              QStringLiteral("  wgt[cc] = 1;"), QStringLiteral("  qwgt[cc] = 1;"), QStringLiteral("  sh[cc] = 0;"),
-             QStringLiteral("  sc[cc] = 0;"), QStringLiteral("}"), QStringLiteral("cartitem=0;"),
-             QStringLiteral("alert(\"") + literal(setting::CartEmptyMessage, QLatin1Char('"')) + QStringLiteral("\");"),
+             QStringLiteral("  sc[cc] = 0;"), QStringLiteral("}"),
+             modern.any() ? QStringLiteral("cartitem=0;\r\nkeepbag();") : QStringLiteral("cartitem=0;"),
+             QString::fromLatin1(modern.phone ? "note(\"" : "alert(\"") +
+                 literal(setting::CartEmptyMessage, QLatin1Char('"')) + QStringLiteral("\");"),
              QStringLiteral("}")});
     }
 
@@ -281,7 +299,7 @@ private:
              QStringLiteral("  sh[cc] = 0;"),
              QStringLiteral("  sc[cc] = 0;"),
              QStringLiteral("}"),
-             QStringLiteral("cartitem=0;"),
+             modern.any() ? QStringLiteral("cartitem=0;\r\nkeepbag();") : QStringLiteral("cartitem=0;"),
              QStringLiteral("}"),
              QStringLiteral("function ordernumber() {"),
              QStringLiteral("var t=new Date(),s,k;"),
@@ -311,9 +329,11 @@ private:
                           QLatin1Char(';')))
                 return false;
         }
-        return lines({QStringLiteral("    if (cartitem > 0) {"), QStringLiteral("      cartitem--;"),
-                      QStringLiteral("    } else {"), QStringLiteral("      cartitem = 0;"), QStringLiteral("    }"),
-                      QStringLiteral("    viewcart();"), QStringLiteral("  }"), QStringLiteral("}")});
+        return lines(
+            {QStringLiteral("    if (cartitem > 0) {"), QStringLiteral("      cartitem--;"),
+             QStringLiteral("    } else {"), QStringLiteral("      cartitem = 0;"), QStringLiteral("    }"),
+             modern.any() ? QStringLiteral("    keepbag();\r\n    viewcart();") : QStringLiteral("    viewcart();"),
+             QStringLiteral("  }"), QStringLiteral("}")});
     }
 
     bool writeViewCart()
@@ -360,14 +380,39 @@ private:
         head += QStringLiteral("<TD ALIGN=RIGHT BGCOLOR=") + c("HTotalBG") + QStringLiteral("><FONT COLOR=") +
                 c("HTotalTxt") + QStringLiteral("><B>") + t("HTotal") + QStringLiteral("</B></FONT></TD></TR>'+ss+");
         return lines({QStringLiteral("  jw = window.frames['Price_Page'];"), QStringLiteral("  jwd = jw.document;"),
-                      QStringLiteral("  jwd.writeln('<HTML><HEAD><META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName +
+                      QStringLiteral("  jwd.writeln('") +
+                          scriptLiteral(modern.open(ctx, s.text(setting::OrderGridTitle, side)), QLatin1Char('\'')) +
+                          QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName +
                           QStringLiteral("\"></HEAD>") + scriptLiteral(body, QLatin1Char('\'')) + QStringLiteral("'+"),
                       QStringLiteral("  '<FORM><CENTER><TABLE BORDER=1 CELLSPACING=0><TR><TD COLSPAN=") + span +
                           QStringLiteral(" ALIGN=CENTER BGCOLOR=") + c("TitleBG") + QStringLiteral("><FONT COLOR=") +
                           c("TitleTxt") + QStringLiteral(" SIZE=+1><B>") + t("Title") +
                           QStringLiteral("</B></FONT></TD></TR>'+"),
-                      head, QStringLiteral("'</TABLE>'+"), QStringLiteral("'</FORM><BR><BR></BODY></HTML>');"),
-                      QStringLiteral("jwd.close();"), QStringLiteral("}")});
+                      head + subTotal(span), QStringLiteral("'</TABLE>'+"),
+                      QStringLiteral("'</FORM><BR><BR></BODY></HTML>');"), QStringLiteral("jwd.close();"),
+                      QStringLiteral("}")});
+    }
+
+    // The comfort switch's sub-total row of the cart view, ending the line that lists the rows: the lines' amounts
+    // with their tax, before shipping.
+    QString subTotal(const QString& span) const
+    {
+        if (!modern.comfort)
+            return QString();
+        auto c = [&](const char* key) {
+            return QLatin1Char('"') + s.htmlColour(QString(QStringLiteral("COrd/{S}") + QLatin1String(key)), side) +
+                   QLatin1Char('"');
+        };
+        const QString call = QStringLiteral("'+dec2(totex+tottax)+'");
+        const QString& sym = ctx.locale().currencySymbol;
+        const QString amount =
+            ctx.locale().symbolAfterAmount ? call + QLatin1Char(' ') + sym : sym + QLatin1Char(' ') + call;
+        return QStringLiteral("\r\n  '<TR><TD ALIGN=RIGHT COLSPAN=") + QString::number(span.toInt() - 1) +
+               QStringLiteral(" BGCOLOR=") + c("CapSubBG") + QStringLiteral("><FONT COLOR=") + c("CapSubTxt") +
+               QStringLiteral("><B>") + literal(setting::SubTotalCaption, QLatin1Char('\'')) +
+               QStringLiteral("</B></FONT></TD><TD ALIGN=RIGHT BGCOLOR=") + c("DetSubBG") +
+               QStringLiteral("><FONT COLOR=") + c("DetSubTxt") + QStringLiteral(">") + amount +
+               QStringLiteral("</FONT></TD></TR>'+");
     }
 
     GenerationContext& ctx;
@@ -375,6 +420,7 @@ private:
     ShopSide side;
     bool retail;
     int taxOption;
+    ModernPage modern;
     QStringList detailNames;
     QList<int> detailPositions;
 };

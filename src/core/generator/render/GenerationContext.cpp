@@ -10,9 +10,11 @@
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -66,6 +68,9 @@ GenerationContext::~GenerationContext() = default;
 
 void GenerationContext::fixRunValues()
 {
+    // Milliseconds and a random part: two runs within a millisecond still differ.
+    m_runStamp = QString::number(QDateTime::currentMSecsSinceEpoch(), 36) + QLatin1Char('-') +
+                 QString::number(QRandomGenerator::global()->generate(), 36);
     m_paths = ShopPaths(m_settings, m_data);
     forgetFolders();
 }

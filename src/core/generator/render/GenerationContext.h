@@ -58,6 +58,9 @@ public:
     // Reads {ext}, {ShopFile} and {RDir} from the settings (an empty extension falls back to "html").
     void fixRunValues();
     void setRDir(const QString& name);
+    // The stamp of this run, different for every run: a bag the browser kept from a shop of another run is not used.
+    const QString& runStamp() const { return m_runStamp; }
+    void setRunStamp(const QString& stamp) { m_runStamp = stamp; }
     // Forgets the folders and file names looked up so far: after folders of the run were renamed.
     void forgetFolders();
 
@@ -151,8 +154,8 @@ public:
     // A price for scripts: fixed point, exactly two decimals, a point whatever the locale, no thousands separator;
     // rounded to 8 significant digits first. Twelve and a half gives "12.50".
     QString scriptPrice(double value) const;
-    // The same two texts appended as Windows-1252 bytes; false when the currency symbol or a separator has no
-    // Windows-1252 code.
+    // The same two texts appended as Windows-1252 bytes; a character Windows-1252 lacks (a currency symbol, a
+    // separator) as a numeric character reference. Always true.
     bool appendDisplayPrice(pagebytes::Bytes& out, double value) const;
     void appendScriptPrice(pagebytes::Bytes& out, double value) const;
 
@@ -175,6 +178,7 @@ private:
     ShopPaths m_paths;
     std::optional<QString> m_resellerFolderReset;
     std::optional<QString> m_clickText;
+    QString m_runStamp;
     std::shared_ptr<FileWriteQueue> m_queue; // before m_out: a file still open is handed over as m_out goes
     QStringList m_usersFiles;
     std::shared_ptr<ShopPictures> m_pictures; // shared with the contexts that write beside this one

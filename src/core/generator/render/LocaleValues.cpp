@@ -8,6 +8,9 @@ LocaleValues LocaleValues::fromLocale(const QLocale& locale)
 {
     LocaleValues v;
     v.currencySymbol = locale.currencySymbol(QLocale::CurrencySymbol);
+    v.language = locale.bcp47Name();
+    if (v.language.isEmpty() || v.language == QLatin1String("C"))
+        v.language = QStringLiteral("en");
     const QString decimal = locale.decimalPoint();
     v.decimalSeparator = decimal.isEmpty() ? QLatin1Char('.') : decimal.front();
     const QString group = locale.groupSeparator();

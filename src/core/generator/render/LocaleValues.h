@@ -15,6 +15,7 @@ struct LocaleValues {
     QChar decimalSeparator = QLatin1Char('.');
     QChar groupSeparator = QLatin1Char(','); // thousands separator of displayed prices; null for none
     int currencyDecimals = 2;
+    QString language = QStringLiteral("en"); // the pages' language as a BCP 47 tag ("en-AU")
 
     // The values of a locale: QLocale::system() for the machine's, QLocale(u"de_DE") to fix them.
     static LocaleValues fromLocale(const QLocale& locale);

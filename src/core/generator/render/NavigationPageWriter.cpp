@@ -2,6 +2,7 @@
 // checkout, empty-cart, leave and view buttons, in one of six layouts.
 #include "core/generator/render/EmitHelpers.h"
 #include "core/generator/render/GenerationContext.h"
+#include "core/generator/render/ModernPage.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceListStore.h"
@@ -19,6 +20,7 @@ struct NavBlocks {
     const ShopSettings& s;
     ShopSide side;
     bool table; // even layouts: a two-cell table; odd ones: line breaks
+    bool access;
 
     bool open()
     {
@@ -40,8 +42,14 @@ struct NavBlocks {
     }
     bool list()
     {
-        if (!ctx.line(u"<SELECT NAME=\"sel1\">") ||
-            !ctx.line(QStringLiteral("<OPTION SELECTED>") + s.text(setting::GridTitle, side)))
+        // Accessible pages name the list by the instruction beside it.
+        const QString instruction = s.text(setting::NavInstruction, side);
+        const QString select =
+            access ? QStringLiteral("<SELECT NAME=\"sel1\" ARIA-LABEL=\"") +
+                         stripSpecials(instruction.isEmpty() ? s.text(setting::GotoButton, side) : instruction) +
+                         QStringLiteral("\">")
+                   : QStringLiteral("<SELECT NAME=\"sel1\">");
+        if (!ctx.line(select) || !ctx.line(QStringLiteral("<OPTION SELECTED>") + s.text(setting::GridTitle, side)))
             return false;
         if (!ctx.data().table(ListTable::Categories))
             return ctx.fail(QStringLiteral("The category table of the list is not open"));
@@ -78,11 +86,12 @@ bool writeNavigationPage(GenerationContext& ctx, ShopSide side)
 {
     const ShopSettings& s = ctx.settings();
     const QString letter = ShopPaths::sideLetter(side);
+    const ModernPage modern = ModernPage::of(s, side);
     if (!ctx.openPage(side, ctx.paths().navigationPage(side)))
         return false;
     ctx.usePictureSetting(setting::NavBackgroundImage, side);
     const bool ok =
-        ctx.line(u"<HTML><HEAD>") &&
+        ctx.line(modern.open(ctx, s.text(setting::NavPageTitle, side))) &&
         ctx.line(QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName + QStringLiteral("\">")) &&
         ctx.line(u"<SCRIPT LANGUAGE=\"JavaScript\">") && ctx.line(u"function changepage() {") &&
         ctx.line(QStringLiteral("parent.Price_Page.location.href = \"") + letter +
@@ -104,7 +113,7 @@ bool writeNavigationPage(GenerationContext& ctx, ShopSide side)
         return false;
 
     const int layout = std::clamp(s.index(setting::NavFrameStyle), 0, 5);
-    NavBlocks b{ctx, s, side, layout % 2 == 0};
+    NavBlocks b{ctx, s, side, layout % 2 == 0, modern.access};
     bool blocks = false;
     switch (layout / 2) {
     case 0: blocks = b.open() && b.instruction() && b.list() && b.go() && b.middle() && b.buttons() && b.close(); break;

@@ -4,6 +4,7 @@
 
 #include "core/generator/render/EmitHelpers.h"
 #include "core/generator/render/GenerationContext.h"
+#include "core/generator/render/ModernPage.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
@@ -160,10 +161,16 @@ private:
                     s.colour(setting::OrderTextColour, side), s.colour(setting::OrderLinkColour, side),
                     s.colour(setting::OrderVisitedLinkColour, side), s.colour(setting::OrderActiveLinkColour, side));
         const QString section = QStringLiteral("COrd/{S}");
-        return lines({QStringLiteral("if (cartitem > 0) {"), QStringLiteral("  ordno = ordernumber();"),
-                      QStringLiteral("  jw = window.frames['Price_Page'];"), QStringLiteral("  jwd = jw.document;"),
-                      QStringLiteral("  jwd.writeln('<HTML><HEAD><META NAME=\"GENERATOR\" CONTENT=\"") + GeneratorName +
-                          QStringLiteral("\"></HEAD>") + scriptLiteral(body, QLatin1Char('\'')) +
+        // With the comfort switch the checkout details are checked first; the summary page's head follows the
+        // switches of today's browsers.
+        const ModernPage modern = ModernPage::of(s, side);
+        const QString open = scriptLiteral(modern.open(ctx, s.text(setting::OrderGridTitle, side)), QLatin1Char('\''));
+        return lines({modern.comfort ? QStringLiteral("if (cartitem > 0) {\r\n  if (!checkdetails()) return;")
+                                     : QStringLiteral("if (cartitem > 0) {"),
+                      QStringLiteral("  ordno = ordernumber();"), QStringLiteral("  jw = window.frames['Price_Page'];"),
+                      QStringLiteral("  jwd = jw.document;"),
+                      QStringLiteral("  jwd.writeln('") + open + QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") +
+                          GeneratorName + QStringLiteral("\"></HEAD>") + scriptLiteral(body, QLatin1Char('\'')) +
                           QStringLiteral("'+")}) &&
                lines(titleRows(section, true, QStringLiteral("ss"))) && writeTotalRows(section, true) &&
                lines({QStringLiteral("  '</TABLE>'+"),
@@ -225,7 +232,8 @@ private:
         QString comp = QStringLiteral("  '<CENTER><BR><FONT COLOR=") + bare(setting::CompletionTextColour) +
                        QStringLiteral(" SIZE=+1>");
         for (const QString& line : s.lines(setting::CompletionText, side))
-            comp += scriptLiteral(htmlEscape(line.trimmed()), QLatin1Char('\'')) + QLatin1Char(' ');
+            comp += scriptLiteral(pagebytes::escaped(line.trimmed(), pagebytes::Escape::Shopper), QLatin1Char('\'')) +
+                    QLatin1Char(' ');
         comp += QStringLiteral("</FONT><BR><TABLE BORDER=1 CELLSPACING=0>'+");
         const QString leave = QStringLiteral("  '<TR><TD BGCOLOR=") + bare(setting::LeavePromptBackground) +
                               QStringLiteral("><FONT COLOR=") + bare(setting::LeavePromptColour) + QStringLiteral(">") +
@@ -314,7 +322,8 @@ private:
         QString send =
             QStringLiteral("  '<CENTER><BR><FONT COLOR=") + bare(setting::SendTextColour) + QStringLiteral(" SIZE=+1>");
         for (const QString& line : s.lines(setting::SendText, side))
-            send += scriptLiteral(htmlEscape(line.trimmed()), QLatin1Char('\'')) + QLatin1Char(' ');
+            send += scriptLiteral(pagebytes::escaped(line.trimmed(), pagebytes::Escape::Shopper), QLatin1Char('\'')) +
+                    QLatin1Char(' ');
         send += QStringLiteral("</FONT><BR><TABLE BORDER=1 CELLSPACING=0>'+");
         return lines(
             {send,

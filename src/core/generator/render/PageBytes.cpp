@@ -123,10 +123,11 @@ int fixedDigitsOfAPrice(double a, int decimals, char* buf)
 
 } // namespace
 
-bool append(Bytes& out, QStringView text, Escape escape, QChar* bad)
+bool append(Bytes& out, QStringView text, Escape escape, QChar* /*bad*/)
 {
     QByteArray high;
-    for (const QChar qc : text) {
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar qc = text[k];
         const char16_t c = qc.unicode();
         if (c < 0x80) {
             bool drop = false;
@@ -137,9 +138,18 @@ bool append(Bytes& out, QStringView text, Escape escape, QChar* bad)
             continue;
         }
         high.clear();
-        if (!CodePage::windows1252().encode(QStringView(&qc, 1), high, bad))
-            return false;
-        out += high;
+        if (CodePage::windows1252().encode(QStringView(&qc, 1), high)) {
+            out += high;
+            continue;
+        }
+        // A character Windows-1252 lacks: its numeric character reference, which every context these bytes go
+        // into (HTML text, attribute values, script in attributes) reads back as the character.
+        char32_t code = c;
+        if (qc.isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(qc, text[++k]);
+        out.append("&#");
+        appendInteger(out, code);
+        out += ';';
     }
     return true;
 }

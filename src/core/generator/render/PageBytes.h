@@ -120,8 +120,8 @@ enum class Escape {
     ScriptPlain, // apostrophe, double quote, "&", "<" and ">" left out, the backslash doubled
 };
 
-// Appends text in Windows-1252, escaped. False when a character has no Windows-1252 code: *bad then holds it and
-// out holds what came before it.
+// Appends text in Windows-1252, escaped; a character Windows-1252 has no code for is written as its numeric
+// character reference ("&#8377;"). Always true (bad is not set).
 bool append(Bytes& out, QStringView text, Escape escape, QChar* bad);
 bool append(QByteArray& out, QStringView text, Escape escape, QChar* bad);
 

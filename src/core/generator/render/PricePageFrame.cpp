@@ -24,6 +24,13 @@ QString imageTag(const QString& prefix, const QString& file)
     return QStringLiteral("<IMG SRC=\"") + prefix + file + QStringLiteral("\" BORDER=0>");
 }
 
+// The same with an ALT text (HTML text): what the picture says, or nothing beside the title it decorates.
+QString imageTag(const QString& prefix, const QString& file, const QString& alt)
+{
+    return QStringLiteral("<IMG SRC=\"") + prefix + file + QStringLiteral("\" ALT=\"") + alt +
+           QStringLiteral("\" BORDER=0>");
+}
+
 } // namespace
 
 QString shopperText(QStringView text)
@@ -73,14 +80,17 @@ PriceTitleStyle PriceTitleStyle::of(const ShopSettings& settings, ShopSide side)
     style.font = QStringLiteral("<FONT COLOR=\"") + settings.htmlColour(setting::GridTitleColour, side) +
                  QStringLiteral("\" SIZE=+1><B>");
     style.position = settings.index(setting::CategoryPictureDisplay);
+    style.access = settings.flag(setting::AccessiblePages, side);
     return style;
 }
 
 QString PriceTitleStyle::cell(const QString& title, const QString& picture) const
 {
     const QString pic = picture.trimmed();
-    const QString img = pic.isEmpty() ? QString() : imageTag(picturePrefix, pic);
     const QString name = shopperText(title.trimmed());
+    const QString img = pic.isEmpty() ? QString()
+                        : access      ? imageTag(picturePrefix, pic, position == 4 ? name : QString())
+                                      : imageTag(picturePrefix, pic);
     switch (position) {
     case 1: return head + font + name + img + QStringLiteral("</B></FONT></TH>");
     case 2: return head + img + QStringLiteral("<BR>") + font + name + QStringLiteral("</B></FONT></TH>");
@@ -118,6 +128,18 @@ const ProductGrid::PageFrame& ProductGrid::pageFrame()
         frame.formOpen = QStringLiteral("</FONT></P><FORM NAME=\"") + formName(side) +
                          QStringLiteral("\"><TABLE BORDER=1 CELLSPACING=0>");
         frame.title = PriceTitleStyle::of(s, side);
+        frame.modern = ModernPage::of(s, side);
+        if (frame.modern.any()) {
+            // frame.top without its "<HTML><HEAD>"; with the bag kept, a page opened on its own (a bookmark, a
+            // search result) loads its frameset, which puts the page into its content frame.
+            frame.afterOpen = frame.top.mid(int(std::size("<HTML><HEAD>")) - 1);
+            if (frame.modern.keepBag)
+                frame.afterOpen.replace(
+                    QStringLiteral("</HEAD>"),
+                    QStringLiteral("<SCRIPT>if (self == top) location.replace(\"") + m_ctx.paths().framesetPage(side) +
+                        QStringLiteral("#\"+location.pathname.substring(location.pathname.lastIndexOf(\"/\")+1));"
+                                       "</SCRIPT></HEAD>"));
+        }
         m_frame = std::make_unique<PageFrame>(std::move(frame));
     }
     return *m_frame;
@@ -132,7 +154,9 @@ bool writePricePageTop(GenerationContext& ctx, ShopSide side, const PricePagePar
                        parts.pictureSetting.isEmpty() ? QStringLiteral("category \"%1\"").arg(parts.title.trimmed())
                                                       : parts.pictureSetting,
                        !frame.title.picturePrefix.isEmpty());
-    if (!ctx.line(frame.top) || !ctx.copyInsertFile(parts.insert1.trimmed()) || !ctx.line(frame.aboutOpen))
+    const QString top =
+        frame.modern.any() ? frame.modern.open(ctx, shopperText(parts.title.trimmed())) + frame.afterOpen : frame.top;
+    if (!ctx.line(top) || !ctx.copyInsertFile(parts.insert1.trimmed()) || !ctx.line(frame.aboutOpen))
         return false;
     for (const QString& line : parts.about) {
         if (!ctx.line(shopperText(line.trimmed()) + QLatin1Char(' ')))

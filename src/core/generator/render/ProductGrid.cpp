@@ -33,7 +33,9 @@ QString formName(ShopSide side)
 ProductGrid::ProductGrid(GenerationContext& ctx, ShopSide side)
     : m_ctx(ctx), m_settings(ctx.settings()), m_side(side),
       m_alternative(ctx.settings().index(setting::CategoryDisplayStyle) == 1),
-      m_showEx(ctx.settings().flag(setting::ShowExTaxPrices)), m_form(formName(side)),
+      m_showEx(ctx.settings().flag(setting::ShowExTaxPrices)),
+      m_access(ctx.settings().flag(setting::AccessiblePages, side)),
+      m_phone(ctx.settings().flag(setting::PhonePages, side)), m_form(formName(side)),
       m_thumbPrefix(side == ShopSide::Reseller && ctx.settings().flag(setting::ResellerUsesRetailThumbnails)
                         ? QByteArrayLiteral("../")
                         : QByteArray())
@@ -116,10 +118,8 @@ void ProductGrid::prepare()
 
 bool ProductGrid::failOn(const QString& unencodable)
 {
-    // The text that cannot be written is written plainly, which ends the run with its message.
-    if (m_ctx.write(unencodable))
-        return m_ctx.fail(QStringLiteral("The text \"%1\" cannot be written in Windows-1252").arg(unencodable));
-    return false;
+    // Page bytes write characters Windows-1252 lacks as references, so this is a reader's report of such a text.
+    return m_ctx.fail(QStringLiteral("The text \"%1\" cannot be written in Windows-1252").arg(unencodable));
 }
 
 bool ProductGrid::preparePieces()
@@ -163,6 +163,10 @@ bool ProductGrid::preparePieces()
                           colour(u"DAddBG") + QStringLiteral("\">"));
     p.addOpen = QByteArrayLiteral("<INPUT TYPE=\"button\" onClick=\"self.parent.addtocart('");
     encode(p.listPrefix, QStringLiteral("self.document.") + m_form + QStringLiteral(".item"));
+    if (m_access)
+        encode(p.qtyLabelOpen, QStringLiteral(" ARIA-LABEL=\"") + escapedText(u"HQty") + QLatin1Char(' '));
+    if (m_phone)
+        encode(p.keypad, ModernPage::numberKeypad());
     // The add button's caption is written only where the grid has a Qty column.
     if (std::find(m_columns.begin(), m_columns.end(), Column::Qty) != m_columns.end())
         encode(p.addClose, QStringLiteral(")\" VALUE=\"") + m_settings.text(setting::AddButton, m_side) +
@@ -258,6 +262,13 @@ ProductGrid::RowResult ProductGrid::assembleRow(pagebytes::Bytes& out, const Pro
             out += p.qtyOpen;
             out += "<INPUT NAME=item";
             pagebytes::appendInteger(out, n);
+            if (m_access) {
+                out += p.qtyLabelOpen;
+                out += row->piece(ProductRow::NameShopper);
+                out += '"';
+            }
+            if (dispType != 0 && m_phone)
+                out += p.keypad;
             if (dispType != 0) {
                 out += " TYPE=INT MAXLENGTH=";
                 pagebytes::appendInteger(out, dispType);
@@ -376,7 +387,17 @@ void ProductGrid::appendCodeCell(pagebytes::Bytes& out, const ProductRow& row) c
     out += row.piece(ProductRow::CellHead);
     if (row.hasThumbnail)
         out += m_thumbPrefix;
-    out += row.piece(ProductRow::CellTail);
+    const QByteArrayView tail = row.piece(ProductRow::CellTail);
+    // Accessible pages name a thumbnail by its product.
+    const qsizetype end = row.hasThumbnail && m_access ? tail.indexOf(QByteArrayView("\" BORDER=0>")) : -1;
+    if (end < 0) {
+        out += tail;
+        return;
+    }
+    out += tail.first(end);
+    out += "\" ALT=\"";
+    out += row.piece(ProductRow::NameShopper);
+    out += tail.sliced(end);
 }
 
 QString ProductGrid::codeCell(const Table& product) const

@@ -3,6 +3,7 @@
 #include "core/base/ShopSide.h"
 #include "core/generator/read/PricePagePlan.h"
 #include "core/generator/read/ProductRows.h"
+#include "core/generator/render/ModernPage.h"
 #include "core/generator/render/PageBytes.h"
 
 #include <QHash>
@@ -94,6 +95,8 @@ private:
     struct Pieces {
         QByteArray codeOpen, codeClose, descOpen, descClose, qtyOpen, addOpen, addClose, exOpen, incOpen, priceClose;
         QByteArray listPrefix;
+        QByteArray qtyLabelOpen; // accessible pages: the quantity box's ARIA-LABEL up to the product's name
+        QByteArray keypad;       // pages for phones: the quantity box asks for a number keypad
         QByteArray eol;
         QString unencodable; // a settings text with no Windows-1252 code, written plainly to report it
     };
@@ -128,6 +131,8 @@ private:
     mutable QHash<QString, QString> m_colours;
     bool m_alternative;
     bool m_showEx;
+    bool m_access; // labels tied to the quantity boxes and option lists
+    bool m_phone;
     QString m_form;
     QByteArray m_thumbPrefix; // before a thumbnail's file name: "../" when reseller pages share the retail pictures
     QSet<QByteArray> m_thumbnails; // the thumbnails the run was told of, as page bytes
@@ -169,12 +174,16 @@ QString priceTitleCell(const ShopSettings& settings, ShopSide side, const QStrin
 struct PriceTitleStyle {
     QString head, font, picturePrefix;
     int position = 0;
+    bool access = false; // pictures get an ALT text
     static PriceTitleStyle of(const ShopSettings& settings, ShopSide side);
     QString cell(const QString& title, const QString& picture) const;
 };
 
 struct ProductGrid::PageFrame {
     QString top;
+    // With a switch of today's browsers on, the page starts with modern.open() and its title, then afterOpen.
+    ModernPage modern;
+    QString afterOpen;
     QString aboutOpen;
     QString formOpen;
     PriceTitleStyle title;

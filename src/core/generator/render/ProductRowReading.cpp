@@ -209,6 +209,9 @@ bool ProductGrid::loadOptionSets()
             if (!pagebytes::append(into, text, escape, nullptr) && set.unencodable.isEmpty())
                 set.unencodable = text.toString();
         };
+        // Accessible pages put the list inside a LABEL with its title.
+        if (m_access)
+            set.selectHead += "<LABEL>";
         encode(set.selectHead, QStringView(set.title).trimmed(), Escape::Shopper);
         set.selectHead += ": <SELECT NAME=\"item";
         for (const QString& option : std::as_const(set.options)) {
@@ -216,7 +219,7 @@ bool ProductGrid::loadOptionSets()
             encode(set.selectBody, QStringView(option).trimmed(), Escape::Shopper);
             set.selectBody += eol;
         }
-        set.selectBody += "</SELECT>";
+        set.selectBody += m_access ? "</SELECT></LABEL>" : "</SELECT>";
         set.selectBody += eol;
         encode(set.scriptTitle, set.title, Escape::ScriptPlain);
         m_optionSets.insert(id, set);
