@@ -155,6 +155,8 @@ for (const charset of ['windows-1252', 'UTF-8']) {
     assert.ok(plain.includes(SHOPPER), plain);
     assert.ok(plain.includes(money(expectedTotal([[TEA, 2], [POT, 1]], COURIER))), plain);
     if (charset === 'windows-1252') assert.ok(plain.includes('Blend: Crème £'), plain);
+    // The prices the pages put in the cart are the shop's prices the script checks against.
+    assert.ok(!plain.includes('differ'), plain);
 
     // The bag is empty once the order is confirmed.
     assert.deepEqual(await cartCodes(shop), []);
@@ -189,9 +191,23 @@ test('the order-file script makes the missing orders page and stores the order o
   assert.ok(page().includes(money(expectedTotal([[TEA, 2], [POT, 1]], COURIER))));
   assert.ok(fs.readFileSync(path.join(orders, '.htaccess'), 'utf8').includes('Require all denied'));
 
+  assert.ok(!page().includes('differ'), page());
+
   const again = await repost(server, server.scripts.at(-1));
   assert.equal(again.status, 200);
   assert.equal(page().split(`Order number: ${number}`).length, 2);
+
+  // The same order with its total changed to 1.00 in the details, under another number: stored, with a warning.
+  const total = (Math.round(expectedTotal([[TEA, 2], [POT, 1]], COURIER) * 100) / 100).toFixed(2);
+  const sent = server.scripts.at(-1);
+  const tampered = sent.body.toString('latin1').split(`%24+${total}`).join('%24+1.00')
+    .replace(/ordernumber=[^&]*/, 'ordernumber=20261213-120000-TAMPER');
+  assert.notEqual(tampered, sent.body.toString('latin1'));
+  const forged = await repost(server, { url: sent.url, body: Buffer.from(tampered, 'latin1') });
+  assert.equal(forged.status, 200);
+  const entry = page().slice(page().indexOf('<!--Order 20261213-120000-TAMPER-->'));
+  assert.ok(entry.includes(`The prices in this order differ from the shop's: the details do not show the total ${total}.`),
+    entry);
   await shop.page.close();
 });
 

@@ -55,7 +55,13 @@ ScriptPage::ScriptPage(ShopPageContext& ctx)
                               QStringLiteral("txtCGIResponseURL"));
     m_orderFilePath = form.text(QStringLiteral("Path to orders.html file:"), setting::OrderFilePath,
                                 QStringLiteral("txtCGIPathToOrderFile"));
+    m_ordersNote = new QLabel(form.page);
+    m_ordersNote->setObjectName(QStringLiteral("lblOrdersPage"));
+    m_ordersNote->setWordWrap(true);
+    form.grid->addWidget(m_ordersNote, form.row++, 1, 1, 2);
     form.finish();
+    connect(m_orderFilePath, &QLineEdit::textChanged, this, &ScriptPage::showOrdersPage);
+    showOrdersPage();
     connect(m_script, &QComboBox::currentIndexChanged, this, &ScriptPage::applyOrderScript);
     connect(m_openMailLine, &QComboBox::currentIndexChanged, this, &ScriptPage::applyOrderScript);
     auto* detailsLayout = new QHBoxLayout(details);
@@ -81,6 +87,11 @@ void ScriptPage::applyOrderScript()
     paintScriptBox(m_orderFilePath, fields.orderFilePath);
     m_openMailLine->setVisible(fields.openMailLineShown);
     m_openMailLabel->setVisible(fields.openMailLineShown);
+}
+
+void ScriptPage::showOrdersPage()
+{
+    m_ordersNote->setText(ordersPageNote(m_orderFilePath->text()).text);
 }
 
 } // namespace zt

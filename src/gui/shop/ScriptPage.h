@@ -19,6 +19,8 @@ public:
 
     // Enables and shows the boxes the chosen script uses (orderScriptFields).
     void applyOrderScript();
+    // Says under the orders path where the orders page is kept on the server (ordersPageNote).
+    void showOrdersPage();
 
 private:
     QComboBox* m_script = nullptr;
@@ -30,6 +32,7 @@ private:
     QLineEdit* m_userName = nullptr;
     QLineEdit* m_responseUrl = nullptr;
     QLineEdit* m_orderFilePath = nullptr;
+    QLabel* m_ordersNote = nullptr;
 };
 
 } // namespace zt

@@ -70,4 +70,23 @@ std::optional<QStringList> movedDisplayEntry(const QStringList& order, int row, 
     return moved;
 }
 
+OrdersPageNote ordersPageNote(const QString& orderFilePath)
+{
+    const QString folder = orderFilePath.trimmed();
+    const QString page = folder + QStringLiteral("orders.html");
+    static const QStringList webFolders = {QStringLiteral("public_html"), QStringLiteral("www"),
+                                           QStringLiteral("htdocs"), QStringLiteral("httpdocs"),
+                                           QStringLiteral("cgi-bin")};
+    bool served = !folder.startsWith(QLatin1Char('/'));
+    for (const QString& part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        served = served || webFolders.contains(part.toLower());
+    if (!served)
+        return {QStringLiteral("Orders are kept in %1 on the server, outside the web folder.").arg(page), false};
+    return {QStringLiteral("Orders are kept in %1 on the server. That folder may be served to browsers: the "
+                           ".htaccess the generator writes beside it keeps them out on Apache-style hosts; a folder "
+                           "outside the web folder is safer.")
+                .arg(page),
+            true};
+}
+
 } // namespace zt

@@ -37,6 +37,16 @@ struct OrderScriptFields {
 };
 OrderScriptFields orderScriptFields(OrderScript script);
 
+// Where the order-file script keeps the orders page on the server, as the script page says it under the orders
+// path ("CGI/OrderFilePath"), and whether that folder looks like one the web server serves (a "public_html", "www",
+// "htdocs" or "httpdocs" folder, or the script's own folder when the path is empty or relative).
+struct OrdersPageNote {
+    QString text;
+    bool served = false;
+    bool operator==(const OrdersPageNote&) const = default;
+};
+OrdersPageNote ordersPageNote(const QString& orderFilePath);
+
 // "Show Tax Ex Prices" and the S&H tax rate under the list's tax option (none when the registry has no value):
 // regional rates clear and disable the first and disable the second.
 struct TaxOptionFields {

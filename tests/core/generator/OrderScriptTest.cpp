@@ -226,10 +226,10 @@ TEST_F(OrderScriptTest, EachChoiceWritesItsFilesInTheirFoldersWithTheirLineEnds)
         bool templateFile;
     } const cases[] = {
         {0, {}, false},
-        {1, {"ztvmail.pl"}, false},
-        {2, {"ztvmail.cgi"}, false},
+        {1, {"ztvmail.pl", "ztvprices.txt"}, false},
+        {2, {"ztvmail.cgi", "ztvprices.txt"}, false},
         {3, {}, true},
-        {4, {"orders.html", "ztvfile.pl"}, false},
+        {4, {"orders.html", "ztvfile.pl", "ztvprices.txt"}, false},
     };
     const QString templatePath = uploadDir() + QStringLiteral("template_file.txt");
     for (const Case& c : cases) {
@@ -261,7 +261,7 @@ TEST_F(OrderScriptTest, FilesOfAnotherChoiceFromAnEarlierRunStay)
     ASSERT_TRUE(writeChoice(3));
     ASSERT_TRUE(writeChoice(4));
     ASSERT_TRUE(writeChoice(0));
-    EXPECT_EQ(filesIn(cgiDir()), (QStringList{"orders.html", "ztvfile.pl", "ztvmail.pl"}));
+    EXPECT_EQ(filesIn(cgiDir()), (QStringList{"orders.html", "ztvfile.pl", "ztvmail.pl", "ztvprices.txt"}));
     EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral("template_file.txt")));
 }
 
@@ -774,3 +774,102 @@ TEST_F(OrderScriptTest, FiftyOrdersPostedAtOnceAreAllStored)
 }
 
 } // namespace
+
+TEST_F(OrderScriptTest, PricesThatDifferFromTheShopsAreFlaggedInTheMailAndTheOrdersPage)
+{
+    // The shop's prices as the generator writes them beside the scripts, and an honest order worked out from them.
+    const QByteArray priceData =
+        "# prices\nP\tn\tTEA-1\t5.50\t5.50\nP\tn\tPOT-2\t20.00\t22.00\nP\tr\tPOT-2\t15.00\t16.50\n";
+    const double goods = 2 * 5.50 + 1 * 20.00;
+    const double tax = 1 * (22.00 - 20.00);
+    const double shipping = 2.00;
+    const QString total = QString::number(goods + tax + shipping, 'f', 2);
+    const QString lines = QStringLiteral("TEA-1\t2\t5.5\t5.5\nPOT-2\t1\t20\t22\n");
+    const auto totals = [](double ex, double tx, double ship, double all) {
+        return QStringLiteral("%1 %2 %3 %4").arg(ex).arg(tx).arg(ship).arg(all);
+    };
+    struct Case {
+        QString what;
+        QString side;
+        QString cartLines;
+        QString cartTotals;
+        QString shownTotal;
+        QString warning; // empty: none
+    };
+    const Case cases[] = {
+        {"honest", "n", lines, totals(goods, tax, shipping, goods + tax + shipping), total, ""},
+        {"details say 1.00", "n", lines, totals(goods, tax, shipping, goods + tax + shipping), "1.00",
+         "the details do not show the total " + total},
+        {"total 1.00 everywhere", "n", lines, totals(goods, tax, shipping, 1), "1.00",
+         "total 1.00, its parts add up to " + total},
+        {"a cheaper tea", "n", QStringLiteral("TEA-1\t2\t0.5\t0.5\nPOT-2\t1\t20\t22\n"),
+         totals(21, tax, shipping, 21 + tax + shipping), "25.00",
+         "TEA-1 at 0.50, the shop's price 5.50; TEA-1 at 0.50 with tax, the shop's price 5.50; sub-total 21.00, from "
+         "the shop's prices " +
+             QString::number(goods, 'f', 2)},
+        {"reseller prices on the retail side", "n", QStringLiteral("POT-2\t1\t15\t16.5\n"), totals(15, 1.5, 0, 16.5),
+         "16.50",
+         "POT-2 at 15.00, the shop's price 20.00; POT-2 at 16.50 with tax, the shop's price 22.00; sub-total "
+         "15.00, from the shop's prices 20.00"},
+        // Browsers post the line breaks of a field as CR LF.
+        {"reseller prices on the reseller side", "r", QStringLiteral("POT-2\t1\t15\t16.5\r\n"),
+         totals(15, 1.5, 0, 16.5), "16.50", ""},
+        {"a product the shop does not sell", "n", QStringLiteral("GOLD-9\t1\t0\t0\n"), totals(0, 0, 0, 0), "0.00",
+         "a line the shop does not sell: GOLD-9\t1\t0\t0"},
+        {"no figures", "n", QString(), QString(), total, "the order carries no figures to check"},
+    };
+    // The warning as HTML text in the mail and the orders page.
+    const auto asHtml = [](QString text) {
+        return text.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
+            .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
+            .replace(QLatin1Char('>'), QStringLiteral("&gt;"))
+            .replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    };
+    for (int choice : {1, 4}) {
+        ASSERT_TRUE(writeChoice(choice));
+        const QString script = upload(choice == 1 ? QStringLiteral("ztvmail.pl") : QStringLiteral("ztvfile.pl"));
+        writeFile(serverDir() + QStringLiteral("ztvprices.txt"), priceData);
+        QFile::remove(serverDir() + QStringLiteral("orders.html"));
+        int n = 0;
+        for (const Case& c : cases) {
+            const QString number = QStringLiteral("20261213-101500-PRICE%1%2").arg(choice).arg(n++);
+            Fields form = orderForm(QStringLiteral("<TABLE><TR><TD>Total</TD><TD>$ ") + c.shownTotal +
+                                        QStringLiteral("</TD></TR></TABLE>"),
+                                    QStringLiteral("a@example.com"), QStringLiteral("Web Order v2.0"), number);
+            form.push_back({QStringLiteral("side"), c.side});
+            if (!c.cartTotals.isEmpty()) {
+                form.push_back({QStringLiteral("cartlines"), c.cartLines});
+                form.push_back({QStringLiteral("carttotals"), c.cartTotals});
+            }
+            const CgiRun r = post(script, formBody(form));
+            ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+            EXPECT_FALSE(r.page().contains(QStringLiteral("differ"))) << c.what.toStdString(); // the shopper's page
+            const QString warning = c.warning.isEmpty()
+                                        ? QString()
+                                        : QStringLiteral("The prices in this order differ from the shop's: ") +
+                                              c.warning + QLatin1Char('.');
+            QString text;
+            if (choice == 1) {
+                const Mail m = mail();
+                ASSERT_TRUE(m.ok) << m.error.toStdString();
+                text = m.text(0);
+                EXPECT_TRUE(warning.isEmpty() ? !m.text(1).contains(QStringLiteral("differ"))
+                                              : m.text(1).contains(asHtml(warning)))
+                    << c.what.toStdString();
+                // At the top: after the title and the order number.
+                EXPECT_TRUE(
+                    text.startsWith(QStringLiteral("Order Details\nOrder number: ") + number + "\n\n" + warning))
+                    << c.what.toStdString() << "\n"
+                    << text.toStdString();
+            } else {
+                text = QString::fromUtf8(readFile(serverDir() + QStringLiteral("orders.html")));
+                const QString entry = text.mid(text.indexOf(QStringLiteral("<!--Order ") + number));
+                EXPECT_TRUE(
+                    entry.contains(QStringLiteral("</P>\n<P><B>") + asHtml(warning) + "\n</B></P>") ||
+                    (warning.isEmpty() && !entry.left(entry.indexOf(QStringLiteral("<br>"))).contains("differ")))
+                    << c.what.toStdString() << "\n"
+                    << entry.toStdString();
+            }
+        }
+    }
+}

@@ -49,10 +49,10 @@ TEST(ShopPaths, TheOrderScriptFollowsTheScriptChoice)
         QStringList names;
         bool inCgiFolder;
     } cases[] = {{0, {}, true},
-                 {1, {"ztvmail.pl"}, true},
-                 {2, {"ztvmail.cgi"}, true},
+                 {1, {"ztvmail.pl", "ztvprices.txt"}, true},
+                 {2, {"ztvmail.cgi", "ztvprices.txt"}, true},
                  {3, {"template_file.txt"}, false},
-                 {4, {"ztvfile.pl", "orders.html"}, true}};
+                 {4, {"ztvfile.pl", "orders.html", "ztvprices.txt"}, true}};
     for (const auto& c : cases) {
         ShopSettings s;
         s.setIndex(u"CGI/ScriptName", c.choice);

@@ -101,3 +101,25 @@ TEST(ShopFieldRules, DisplayEntriesMoveOnePlaceWithinTheList)
         EXPECT_EQ(movedDisplayEntry(order, c.row, c.by), c.moved);
     }
 }
+
+TEST(ShopFieldRules, TheOrdersPageNoteSaysWhereTheOrdersAreAndWhetherBrowsersMayReachThem)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"/home/shop/orders/", false},
+        {" /var/lib/shop/ ", false},
+        {"/home/shop/public_html/", true},
+        {"/home/shop/Public_HTML/orders/", true},
+        {"/var/www/", true},
+        {"/srv/htdocs/", true},
+        {"/home/shop/cgi-bin/", true},
+        {"", true},        // the script's own folder
+        {"orders/", true}, // below the script's folder
+    };
+    for (const auto& [path, served] : cases) {
+        const OrdersPageNote note = ordersPageNote(QString::fromLatin1(path));
+        EXPECT_EQ(note.served, served) << path;
+        EXPECT_TRUE(note.text.startsWith(QStringLiteral("Orders are kept in ") + QString::fromLatin1(path).trimmed() +
+                                         QStringLiteral("orders.html on the server")))
+            << note.text.toStdString();
+    }
+}

@@ -93,6 +93,10 @@ TEST_F(ShopWindowTest, TheProgressWindowCountsEveryFileOfTheRun)
         if (!file.inCgiFolder)
             expected << file.name;
     }
+    for (const ShopPaths::ScriptFile& file : paths.serverRulesFiles()) {
+        if (!file.inCgiFolder)
+            expected << file.name;
+    }
     expected.sort();
     EXPECT_EQ(filesUnder(), expected);
 }

@@ -29,10 +29,12 @@ ShopPaths::ShopPaths(const ShopSettings& settings)
     m_rDir = settings.text(setting::ResellerFolder);
     m_reseller = settings.flag(setting::CreateResellerShop);
     switch (settings.index(setting::OrderScript)) {
-    case MailPl: m_scriptFiles = {{QStringLiteral("ztvmail.pl")}}; break;
-    case MailCgi: m_scriptFiles = {{QStringLiteral("ztvmail.cgi")}}; break;
+    case MailPl: m_scriptFiles = {{QStringLiteral("ztvmail.pl")}, {priceDataName()}}; break;
+    case MailCgi: m_scriptFiles = {{QStringLiteral("ztvmail.cgi")}, {priceDataName()}}; break;
     case HostedFormMail: m_scriptFiles = {{QStringLiteral("template_file.txt"), false}}; break;
-    case OrderFile: m_scriptFiles = {{QStringLiteral("ztvfile.pl")}, {QStringLiteral("orders.html")}}; break;
+    case OrderFile:
+        m_scriptFiles = {{QStringLiteral("ztvfile.pl")}, {QStringLiteral("orders.html")}, {priceDataName()}};
+        break;
     default: break; // a script of the merchant's own: nothing to write
     }
 }

@@ -67,7 +67,9 @@ public:
         QString name;
         bool inCgiFolder = true;
     };
+    // The price data beside a Perl order script, last of its files: the prices the script checks an order against.
     const std::vector<ScriptFile>& orderScriptFiles() const { return m_scriptFiles; }
+    static QString priceDataName() { return QStringLiteral("ztvprices.txt"); }
     // The rules file of Apache-style hosts the run writes last: in the upload folder, and in the cgi-bin folder
     // when an order script is written there.
     static QString serverRulesName() { return QStringLiteral(".htaccess"); }

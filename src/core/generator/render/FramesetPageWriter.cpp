@@ -285,31 +285,45 @@ private:
     bool writeOrderSent()
     {
         return lines(
-            {QStringLiteral("function ordersent() {"),
-             QStringLiteral("var cc;"),
-             QStringLiteral("for (cc=0;cc<maxitems;cc++) {"),
-             QStringLiteral("  pc[cc] = \" \";"),
-             QStringLiteral("  d[cc] = \" \";"),
-             QStringLiteral("  dopt1[cc]=\" \";"),
-             QStringLiteral("  dopt2[cc]=\" \";"),
-             QStringLiteral("  i[cc] = 0.00;"),
-             QStringLiteral("  e[cc] = 0.00;"),
-             QStringLiteral("  wgt[cc] = 1;"),
-             QStringLiteral("  qwgt[cc] = 1;"),
-             QStringLiteral("  sh[cc] = 0;"),
-             QStringLiteral("  sc[cc] = 0;"),
-             QStringLiteral("}"),
-             modern.any() ? QStringLiteral("cartitem=0;\r\nkeepbag();") : QStringLiteral("cartitem=0;"),
-             QStringLiteral("}"),
-             QStringLiteral("function ordernumber() {"),
-             QStringLiteral("var t=new Date(),s,k;"),
-             QStringLiteral("function p2(n) { return (n<10?\"0\":\"\")+n; }"),
-             QStringLiteral("s = \"\"+t.getFullYear()+p2(t.getMonth()+1)+p2(t.getDate())+\"-\"+p2(t.getHours())+"
-                            "p2(t.getMinutes())+p2(t.getSeconds())+\"-\";"),
-             QStringLiteral("for (k=0;k<6;k++) s += "
-                            "\"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\".charAt(Math.floor(Math.random()*36));"),
-             QStringLiteral("return s;"),
-             QStringLiteral("}")});
+                   {QStringLiteral("function ordersent() {"),
+                    QStringLiteral("var cc;"),
+                    QStringLiteral("for (cc=0;cc<maxitems;cc++) {"),
+                    QStringLiteral("  pc[cc] = \" \";"),
+                    QStringLiteral("  d[cc] = \" \";"),
+                    QStringLiteral("  dopt1[cc]=\" \";"),
+                    QStringLiteral("  dopt2[cc]=\" \";"),
+                    QStringLiteral("  i[cc] = 0.00;"),
+                    QStringLiteral("  e[cc] = 0.00;"),
+                    QStringLiteral("  wgt[cc] = 1;"),
+                    QStringLiteral("  qwgt[cc] = 1;"),
+                    QStringLiteral("  sh[cc] = 0;"),
+                    QStringLiteral("  sc[cc] = 0;"),
+                    QStringLiteral("}"),
+                    modern.any() ? QStringLiteral("cartitem=0;\r\nkeepbag();") : QStringLiteral("cartitem=0;"),
+                    QStringLiteral("}"),
+                    QStringLiteral("function ordernumber() {"),
+                    QStringLiteral("var t=new Date(),s,k;"),
+                    QStringLiteral("function p2(n) { return (n<10?\"0\":\"\")+n; }"),
+                    QStringLiteral("s = \"\"+t.getFullYear()+p2(t.getMonth()+1)+p2(t.getDate())+\"-\"+p2(t.getHours())+"
+                                   "p2(t.getMinutes())+p2(t.getSeconds())+\"-\";"),
+                    QStringLiteral("for (k=0;k<6;k++) s += "
+                                   "\"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\".charAt(Math.floor(Math.random()*36));"),
+                    QStringLiteral("return s;"),
+                    QStringLiteral("}")}) &&
+               writeCartLines();
+    }
+
+    // cartlines(): for the Perl order scripts, which check prices, a line a cart item: code, quantity, price ex tax
+    // and price with tax, tab-separated.
+    bool writeCartLines()
+    {
+        const int script = s.index(setting::OrderScript);
+        if (script != 1 && script != 2 && script != 4)
+            return true;
+        return lines({QStringLiteral("function cartlines() {"), QStringLiteral("var cc,q,s=\"\";"),
+                      QStringLiteral("for (cc=0;cc<maxitems;cc++) {"), QStringLiteral("  q = Math.round(sc[cc]);"),
+                      QStringLiteral("  if (q >= 1) s += pc[cc]+\"\\t\"+q+\"\\t\"+e[cc]+\"\\t\"+i[cc]+\"\\n\";"),
+                      QStringLiteral("}"), QStringLiteral("return s;"), QStringLiteral("}")});
     }
 
     bool writeRemoveFromCart()

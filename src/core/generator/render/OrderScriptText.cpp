@@ -158,6 +158,55 @@ my $details = defined $Form{'OrderDetails'} ? $Form{'OrderDetails'} : '';
 my $stored = clean_html($details, 0);
 $stored =~ s/<\/?BODY\b[^>]*>//g;
 
+# ---- the price check: each line's prices against the shop's (the price data beside the script), the sub-total
+# worked out from them, the total from its parts, and the total the details show; without the data, no check
+my %price;
+if (open(my $data, '<', 'ztvprices.txt')) {
+    while (my $line = <$data>) {
+        $line =~ s/\r?\n\z//;
+        my ($kind, $side, $code, $ex, $inc) = split(/\t/, $line);
+        $price{"$side\t" . Encode::decode('cp1252', $code)} = [$ex, $inc] if $kind eq 'P' && defined $inc;
+    }
+    close($data);
+}
+
+sub amount { return sprintf('%.2f', $_[0]); }
+sub number { return defined $_[0] && $_[0] =~ /^-?[0-9]+(\.[0-9]+)?([eE]-?[0-9]+)?$/; }
+
+if (%price) {
+    my @differ;
+    my $side = ($Form{'side'} || '') eq 'r' ? 'r' : 'n';
+    my @totals = split(/ /, defined $Form{'carttotals'} ? $Form{'carttotals'} : '');
+    if (!defined $Form{'cartlines'} || @totals != 4 || grep { !number($_) } @totals) {
+        push(@differ, 'the order carries no figures to check');
+    } else {
+        my ($totex, $tottax, $totship, $tot) = @totals;
+        my $goods = 0;
+        foreach my $line (split(/\r?\n/, $Form{'cartlines'})) {
+            my ($code, $qty, $ex, $inc) = split(/\t/, $line);
+            my $shop = $price{"$side\t$code"};
+            if (!$shop || !defined $qty || $qty !~ /^[0-9]{1,9}$/ || !number($ex) || !number($inc)) {
+                push(@differ, 'a line the shop does not sell: ' . $line);
+                next;
+            }
+            push(@differ, "$code at " . amount($ex) . ', the shop\'s price ' . amount($shop->[0]))
+                if abs($ex - $shop->[0]) >= 0.005;
+            push(@differ, "$code at " . amount($inc) . ' with tax, the shop\'s price ' . amount($shop->[1]))
+                if abs($inc - $shop->[1]) >= 0.005;
+            $goods += $qty * $shop->[0];
+        }
+        push(@differ, 'sub-total ' . amount($totex) . ', from the shop\'s prices ' . amount($goods))
+            if abs($totex - $goods) >= 0.005;
+        push(@differ, 'total ' . amount($tot) . ', its parts add up to ' . amount($totex + $tottax + $totship))
+            if abs($tot - ($totex + $tottax + $totship)) >= 0.005;
+        my $shown = html_plain($stored);
+        (my $comma = amount($tot)) =~ tr/./,/;
+        push(@differ, 'the details do not show the total ' . amount($tot))
+            unless index($shown, amount($tot)) >= 0 || index($shown, $comma) >= 0;
+    }
+    $warning = "The prices in this order differ from the shop's: " . join('; ', @differ) . ".\n" if @differ;
+}
+
 sub confirmation {
     my $page = clean_html($details, 1);
     my $note = '<P ALIGN="CENTER"><B>Order number: ' . $ordno . '</B></P>';

@@ -11,8 +11,12 @@
 #include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/OrderScriptText.h"
 #include "core/generator/render/PageWriters.h"
+#include "core/pricelist/ListFields.h"
+#include "core/pricelist/PriceCalc.h"
+#include "core/pricelist/PriceListStore.h"
 #include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
+#include "core/tables/Table.h"
 
 #include <QStringList>
 
@@ -104,6 +108,40 @@ bool writeOrderFileScript(GenerationContext& ctx, const QString& scriptName, con
            ctx.closeFile();
 }
 
+// The prices the scripts check an order against: a line "P", side ("n" retail, "r" reseller), code, price ex tax and
+// price with tax, tab-separated, for each product of each side the run writes, worked out as the price pages work
+// them out.
+bool writePriceData(GenerationContext& ctx, const QString& fileName)
+{
+    QString error;
+    const std::unique_ptr<Table> products = ctx.openReadOnly(ListTable::Products, &error);
+    if (!products)
+        return ctx.fail(error);
+    const int method = ctx.data().calcMethod();
+    const bool reseller = ctx.settings().flag(setting::CreateResellerShop);
+    if (!ctx.openScript(ctx.cgiDir(), fileName) ||
+        !ctx.line(u"# The shop's prices, for the order scripts: P, side, code, price ex tax, price with tax."))
+        return false;
+    for (bool row = products->first(); row; row = products->next()) {
+        QString code = products->text(field::ProductCode).trimmed();
+        code.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        code.remove(QLatin1Char('\r'));
+        const PriceCalc::ProductPrices prices =
+            PriceCalc::product(products->number(field::BuyPrice), products->number(field::TaxRate),
+                               products->number(field::RetailMarkup), products->number(field::ResellerMarkup), method);
+        const auto line = [&](const char* side, double ex, double inc) {
+            return ctx.line(QStringLiteral("P\t") + QLatin1String(side) + QLatin1Char('\t') + code + QLatin1Char('\t') +
+                            ctx.scriptPrice(ex) + QLatin1Char('\t') + ctx.scriptPrice(inc));
+        };
+        if (!line("n", prices.priceEx.retail, prices.priceInc.retail.value_or(0.0)) ||
+            (reseller && !line("r", prices.priceEx.reseller, prices.priceInc.reseller.value_or(0.0))))
+            return false;
+    }
+    if (!products->errorString().isEmpty())
+        return ctx.fail(products->errorString());
+    return ctx.closeFile();
+}
+
 bool writeOrderTemplate(GenerationContext& ctx, const QString& fileName)
 {
     const QStringList lines = {
@@ -125,9 +163,10 @@ bool writeOrderScript(GenerationContext& ctx)
     const std::vector<ShopPaths::ScriptFile>& files = ctx.paths().orderScriptFiles();
     switch (ctx.settings().index(setting::OrderScript)) {
     case MailPl:
-    case MailCgi: return writeMailScript(ctx, files.at(0).name);
+    case MailCgi: return writeMailScript(ctx, files.at(0).name) && writePriceData(ctx, files.back().name);
     case HostedFormMail: return writeOrderTemplate(ctx, files.at(0).name);
-    case OrderFile: return writeOrderFileScript(ctx, files.at(0).name, files.at(1).name);
+    case OrderFile:
+        return writeOrderFileScript(ctx, files.at(0).name, files.at(1).name) && writePriceData(ctx, files.back().name);
     default: return true; // a script of the merchant's own: nothing to write
     }
 }

@@ -241,10 +241,17 @@ private:
                               bare(setting::LeaveButtonBackground) +
                               QStringLiteral("><INPUT TYPE=button onClick=self.parent.Header.leaveshop() "
                                              "VALUE='+bval+'></TD></TR></TABLE>");
-        return lines({QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"email\" VALUE=\"'+htmltext(pd2[0])+'\">'+cr+"),
-                      QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"OrderDetails\" VALUE=\" '+cr+"),
-                      QStringLiteral("'<HTML><HEAD></HEAD>") + scriptLiteral(body, QLatin1Char('\'')) +
-                          QStringLiteral("<FORM>'+")}) &&
+        // The lines and figures of the order as numbers, which the script checks against the shop's prices.
+        return lines(
+                   {QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"side\" VALUE=\"") +
+                        (retail ? QStringLiteral("n") : QStringLiteral("r")) + QStringLiteral("\">'+"),
+                    QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"cartlines\" VALUE=\"'+htmltext(cartlines())+'\">'+"),
+                    QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"carttotals\" "
+                                   "VALUE=\"'+totex+' '+tottax+' '+totship+' '+tot+'\">'+"),
+                    QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"email\" VALUE=\"'+htmltext(pd2[0])+'\">'+cr+"),
+                    QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"OrderDetails\" VALUE=\" '+cr+"),
+                    QStringLiteral("'<HTML><HEAD></HEAD>") + scriptLiteral(body, QLatin1Char('\'')) +
+                        QStringLiteral("<FORM>'+")}) &&
                lines(titleRows(section, false, QStringLiteral("htmltext(oo)"))) && writeTotalRows(section, false) &&
                lines({QStringLiteral("  '</TABLE>'+"),
                       QStringLiteral(
