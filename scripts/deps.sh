@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config clang-format-14
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  pxlib-dev python3 python3-dbf python3-dbfread perl
+  pxlib-dev libzip-dev python3 python3-dbf python3-dbfread perl
   libcurl4-openssl-dev qtkeychain-qt6-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then

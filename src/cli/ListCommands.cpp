@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -173,6 +174,43 @@ int backup(Session& s, const QStringList& args)
     return 0;
 }
 
+// restore LIST: the list's backups, newest first; restore LIST BACKUP: puts that one back, after a backup of the
+// list as it is.
+int restore(Session& s, const QStringList& args)
+{
+    CommandLine line(QStringLiteral("usage: restore LIST [BACKUP]"));
+    if (!line.parse(args))
+        return line.failError();
+    if (line.arguments().isEmpty() || line.arguments().size() > 2)
+        return line.failUsage();
+    QString error;
+    if (!s.data().selectList(line.arguments().first(), &error))
+        return fail(error);
+    const QList<BackupArchive> backups = s.ops().backups();
+    if (line.arguments().size() == 1) {
+        std::printf("%s\n",
+                    csvLine({QStringLiteral("Backup"), QStringLiteral("Date"), QStringLiteral("Size")}).constData());
+        for (const BackupArchive& b : backups) {
+            std::printf("%s\n", csvLine({b.fileName, b.made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                         QString::number(b.size)})
+                                    .constData());
+        }
+        return 0;
+    }
+    const QString wanted = line.arguments()[1];
+    const auto chosen = std::find_if(backups.begin(), backups.end(), [&](const BackupArchive& b) {
+        return b.fileName.compare(wanted, Qt::CaseInsensitive) == 0 ||
+               b.fileName.compare(wanted + QStringLiteral(".zip"), Qt::CaseInsensitive) == 0;
+    });
+    if (chosen == backups.end())
+        return fail(QStringLiteral("the list \"%1\" has no backup \"%2\"; \"restore %1\" lists its backups")
+                        .arg(line.arguments().first(), wanted));
+    if (!s.ops().restorePriceList(*chosen, true))
+        return fail(s.messages().errors().isEmpty() ? QStringLiteral("Error - Restore Not Completed")
+                                                    : s.messages().errors().join(QLatin1Char(' ')));
+    return 0;
+}
+
 } // namespace
 
 int withOpenList(PriceListStore& data, ListOperations& ops, const QString& list, int method, ListOperations::Hold hold,
@@ -201,10 +239,8 @@ int withOpenList(PriceListStore& data, ListOperations& ops, const QString& list,
 int runListCommand(const QString& programDir, const QString& command, const QStringList& args)
 {
     static const QHash<QString, int (*)(Session&, const QStringList&)> commands{
-        {QStringLiteral("lists"), &lists},
-        {QStringLiteral("new"), &newList},
-        {QStringLiteral("prices"), &prices},
-        {QStringLiteral("backup"), &backup},
+        {QStringLiteral("lists"), &lists},   {QStringLiteral("new"), &newList},     {QStringLiteral("prices"), &prices},
+        {QStringLiteral("backup"), &backup}, {QStringLiteral("restore"), &restore},
     };
     const auto handler = commands.value(command);
     if (!handler)
@@ -220,7 +256,7 @@ int runListCommand(const QString& programDir, const QString& command, const QStr
 bool isListCommand(const QString& command)
 {
     return command == QLatin1String("lists") || command == QLatin1String("new") || command == QLatin1String("prices") ||
-           command == QLatin1String("backup");
+           command == QLatin1String("backup") || command == QLatin1String("restore");
 }
 
 } // namespace zt::cli

@@ -45,7 +45,7 @@ int openListWindow(zt::PriceListStore& data, zt::QtUserMessages& messages, const
                                               else
                                                   zt::runCatalogueWindow(data, messages, nullptr);
                                           },
-                                          &error);
+                                          &error, zt::ListOperations::Hold::Edit);
     progress.finish();
     if (result == zt::ListOperations::Result::Failed || result == zt::ListOperations::Result::Unsupported)
         return startupFailure(error);

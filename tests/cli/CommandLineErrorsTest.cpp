@@ -6,28 +6,31 @@
 
 namespace {
 
-const char* const kUsage = "usage: zantrove-cli [--program-dir DIR] COMMAND ...\n"
-                           "commands:\n"
-                           "  dump FILE            print a dBASE or Paradox table as CSV\n"
-                           "  dump --fields FILE   print the table's fields: name, type, width, decimals\n"
-                           "  lists                the registered price lists as CSV\n"
-                           "  new NAME [--empty] [--calc-method 1|2|3] [--regional-tax]\n"
-                           "                       create a price list; prints its folder\n"
-                           "  prices LIST [--option-method 1|2]\n"
-                           "                       the derived prices of every product of a list as CSV\n"
-                           "  backup LIST          back up a list into \"Backup Files\"\n"
-                           "  generate LIST [--info FILE] [--locale NAME] [--option-method 1|2]\n"
-                           "                       generate the list's shop into its \"Upload Files\"\n"
-                           "  export-products LIST FILE [--category NAME] [--delimiter comma|semicolon]\n"
-                           "                [--encoding utf-8|windows-1252]\n"
-                           "                       the list's products as a spreadsheet file (CSV)\n"
-                           "  import-products LIST FILE [--dry-run] [--delimiter comma|semicolon]\n"
-                           "                [--encoding utf-8|windows-1252]\n"
-                           "                       add and update products from such a file; all rows or none\n"
-                           "  publish LIST [--dry-run] [--to URL] [--scripts-to URL] [--identity KEYFILE]\n"
-                           "                [--accept-new-host-key] [--ca-file FILE]\n"
-                           "                       send the generated shop to the web host: only what changed\n"
-                           "LIST is a list's name or its folder, for example \"Price Lists\\List 1\\\".\n";
+const char* const kUsage =
+    "usage: zantrove-cli [--program-dir DIR] COMMAND ...\n"
+    "commands:\n"
+    "  dump FILE            print a dBASE or Paradox table as CSV\n"
+    "  dump --fields FILE   print the table's fields: name, type, width, decimals\n"
+    "  lists                the registered price lists as CSV\n"
+    "  new NAME [--empty] [--calc-method 1|2|3] [--regional-tax]\n"
+    "                       create a price list; prints its folder\n"
+    "  prices LIST [--option-method 1|2]\n"
+    "                       the derived prices of every product of a list as CSV\n"
+    "  backup LIST          back up a list into a dated archive in \"Backup Files\"\n"
+    "  restore LIST [BACKUP]\n"
+    "                       list the list's backups, or put BACKUP back (after backing up the list)\n"
+    "  generate LIST [--info FILE] [--locale NAME] [--option-method 1|2]\n"
+    "                       generate the list's shop into its \"Upload Files\"\n"
+    "  export-products LIST FILE [--category NAME] [--delimiter comma|semicolon]\n"
+    "                [--encoding utf-8|windows-1252]\n"
+    "                       the list's products as a spreadsheet file (CSV)\n"
+    "  import-products LIST FILE [--dry-run] [--delimiter comma|semicolon]\n"
+    "                [--encoding utf-8|windows-1252]\n"
+    "                       add and update products from such a file; all rows or none\n"
+    "  publish LIST [--dry-run] [--to URL] [--scripts-to URL] [--identity KEYFILE]\n"
+    "                [--accept-new-host-key] [--ca-file FILE]\n"
+    "                       send the generated shop to the web host: only what changed\n"
+    "LIST is a list's name or its folder, for example \"Price Lists\\List 1\\\".\n";
 
 #define PUBLISH_USAGE                                                                                                  \
     "usage: publish LIST [--dry-run] [--to URL] [--scripts-to URL] [--identity KEYFILE] [--accept-new-host-key] "      \
@@ -95,6 +98,8 @@ const Case kCases[] = {
     {true, {"backup"}, 1, "zantrove-cli: usage: backup LIST\n", ""},
     {true, {"backup", "--dry-run", "L"}, 1, "zantrove-cli: unknown option \"--dry-run\"\n", ""},
     {true, {"backup", "A", "B"}, 1, "zantrove-cli: usage: backup LIST\n", ""},
+    {true, {"restore"}, 1, "zantrove-cli: usage: restore LIST [BACKUP]\n", ""},
+    {true, {"restore", "A", "B", "C"}, 1, "zantrove-cli: usage: restore LIST [BACKUP]\n", ""},
     {true, {"backup", "-x"}, 1, "zantrove-cli: no price list is named \"-x\"\n", ""},
     {true, {"lists", "extra", "--bogus"}, 0, "", "Name,PriceList Path,Calc Method\n"},
     {true,

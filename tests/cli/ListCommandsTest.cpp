@@ -1,9 +1,10 @@
-// zantrove-cli lists, new, prices and backup on a fresh program folder.
+// zantrove-cli lists, new, prices, backup and restore on a fresh program folder.
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 #include "support/OldListBuilder.h"
 #include "support/TestUtil.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -68,8 +69,10 @@ TEST_F(ListCommands, NewListsPricesAndBackUpInAFreshFolder)
 
     r = cli({QStringLiteral("backup"), QStringLiteral("Price Lists\\Default\\")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(out(r), "BackUp of Price-List Completed\n");
-    EXPECT_TRUE(QFileInfo::exists(programDir() + QStringLiteral("/Backup Files/Price Lists/Default/PriceLst.Dbf")));
+    const QString backups = programDir() + QStringLiteral("/Backup Files/Price Lists/Default");
+    const QStringList archives = QDir(backups).entryList({QStringLiteral("*.zip")}, QDir::Files);
+    ASSERT_EQ(archives.size(), 1);
+    EXPECT_EQ(out(r), QStringLiteral("BackUp of Price-List Completed\n\nSaved as %1/%2\n").arg(backups, archives[0]));
 
     // The tables the commands wrote open in the peers.
     const auto peer = zt::test::runPythonPeer(
@@ -81,6 +84,47 @@ TEST_F(ListCommands, NewListsPricesAndBackUpInAFreshFolder)
                       {QStringLiteral("dump"), programDir() + QStringLiteral("/Price Lists/Default/NShip.db")});
     EXPECT_EQ(px.exitCode, 0) << px.err.toStdString();
     EXPECT_TRUE(px.out.startsWith("RangeTo,OField,A,B,C,D,E,F\n"));
+}
+
+TEST_F(ListCommands, RestoreListsTheBackupsAndPutsTheChosenOneBack)
+{
+    ASSERT_EQ(cli({QStringLiteral("new"), QStringLiteral("Main Shop")}).exitCode, 0);
+    ASSERT_EQ(cli({QStringLiteral("prices"), QStringLiteral("Main Shop")}).exitCode, 0); // opened: its Default.If2
+    const QString list = programDir() + QStringLiteral("/Price Lists/Default/");
+    const QByteArray shopTexts = zt::test::readFile(list + QStringLiteral("Default.If2"));
+    auto r = cli({QStringLiteral("restore"), QStringLiteral("Main Shop")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(out(r), "Backup,Date,Size\n");
+    ASSERT_EQ(cli({QStringLiteral("backup"), QStringLiteral("Main Shop")}).exitCode, 0);
+    zt::test::writeFile(list + QStringLiteral("Default.If2"), "[Shop]\r\nPTitle=Changed\r\n");
+
+    r = cli({QStringLiteral("restore"), QStringLiteral("Main Shop")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList lines = out(r).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    const QStringList cells = lines[1].split(QLatin1Char(','));
+    ASSERT_EQ(cells.size(), 3);
+    const QFileInfo archive(programDir() + QStringLiteral("/Backup Files/Price Lists/Default/") + cells[0]);
+    EXPECT_TRUE(archive.isFile()) << cells[0].toStdString();
+    EXPECT_EQ(cells[2].toLongLong(), archive.size());
+    EXPECT_TRUE(QDateTime::fromString(cells[1], QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+        << cells[1].toStdString();
+
+    // A backup that is not there is named in one line; the list stays.
+    r = cli({QStringLiteral("restore"), QStringLiteral("Main Shop"), QStringLiteral("1999-01-01_00-00-00")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("has no backup \"1999-01-01_00-00-00\"")) << r.err.toStdString();
+
+    r = cli({QStringLiteral("restore"), QStringLiteral("Main Shop"), cells[0]});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(out(r).startsWith(QStringLiteral("Price-List Restored from the Backup of "))) << r.out.toStdString();
+    EXPECT_EQ(zt::test::readFile(list + QStringLiteral("Default.If2")), shopTexts);
+    // The changed list went into a backup of its own first, which is now the newest.
+    r = cli({QStringLiteral("restore"), QStringLiteral("Main Shop")});
+    lines = out(r).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[2].startsWith(cells[0] + QLatin1Char(','))) << lines[2].toStdString();
 }
 
 TEST_F(ListCommands, AnOldListNeedsTheOptionMethodAndErrorsAreOneLine)

@@ -98,6 +98,45 @@ TEST_F(ListLockCommands, WhileAnotherProgramReadsTheListReadersGoOnAndWritersAre
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 }
 
+TEST_F(ListLockCommands, WhileTheDesktopProgramHasTheListOpenWritersAreRefusedAndReadersGoOn)
+{
+    const QByteArray products = zt::test::readFile(listFolder() + QStringLiteral("/PriceLst.Dbf"));
+    const pid_t window = zt::test::claimEditingInChild(listFolder());
+    ASSERT_GT(window, 0);
+    std::vector<Command> all = commands();
+    all.push_back({{"restore", "Sample", "2001-01-01_00-00-00"}, false});
+    for (const Command& c : all) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const auto r = cli(c.args);
+        if (c.reads) {
+            EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+            continue;
+        }
+        if (c.args.first() == QLatin1String("restore"))
+            continue; // a backup of that name does not exist: the refusal below is made with one that does
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(
+            QStringLiteral("the list is open in the desktop program (process %1 on ").arg(window).toUtf8()))
+            << r.err.toStdString();
+    }
+    const auto listed = cli({"restore", "Sample"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    const QString backup =
+        QString::fromUtf8(listed.out).split(QLatin1Char('\n')).value(1).section(QLatin1Char(','), 0, 0);
+    ASSERT_FALSE(backup.isEmpty()) << listed.out.toStdString(); // the backup command above made one
+    auto r = cli({"restore", "Sample", backup});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("the list is open in the desktop program")) << r.err.toStdString();
+    EXPECT_EQ(zt::test::readFile(listFolder() + QStringLiteral("/PriceLst.Dbf")), products);
+    // A window that crashed holds nothing.
+    killChild(window);
+    r = cli({"import-products", "Sample", file("all.csv")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = cli({"restore", "Sample", backup});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
 TEST_F(ListLockCommands, TwoImportsAtOnceLoseNoProducts)
 {
     // Each file adds products of its own; the two imports start together and wait for each other.

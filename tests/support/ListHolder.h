@@ -46,6 +46,35 @@ inline pid_t holdListInChild(const QString& folder, ListLock::Mode mode, const Q
     return pid;
 }
 
+// Forks a child that claims `folder` for editing, as a desktop window of another copy of the program does, and holds
+// the claim until it is killed. Returns the child's id once it holds the claim; -1 when it could not take it.
+inline pid_t claimEditingInChild(const QString& folder)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        QString holder;
+        auto claim = ListLock::claimEditing(folder, QStringLiteral("catalogue"), &holder);
+        const char held = claim ? '1' : '0';
+        (void)!::write(ready[1], &held, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char held = '0';
+    const bool told = ::read(ready[0], &held, 1) == 1;
+    ::close(ready[0]);
+    if (!told || held != '1') {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
 // Kills a child at once (as a crash would) and waits for its end.
 inline void killChild(pid_t pid)
 {

@@ -114,6 +114,73 @@ QString busyMessage(const QString& folder, const std::optional<Holder>& holder)
 } // namespace
 
 const QString ListLock::FileName = QStringLiteral(".zantrove-list.lock");
+const QString ListLock::EditorFileName = QStringLiteral(".zantrove-editor.lock");
+
+namespace {
+
+QByteArray editorPath(const QString& folder)
+{
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    return QFile::encodeName((canonical.isEmpty() ? folder : canonical) + QLatin1Char('/') + ListLock::EditorFileName);
+}
+
+QString describe(const std::optional<Holder>& holder)
+{
+    if (!holder)
+        return QStringLiteral("another program");
+    return QStringLiteral("process %1 on %2").arg(holder->pid).arg(holder->host);
+}
+
+} // namespace
+
+std::optional<ListLock> ListLock::claimEditing(const QString& folder, const QString& purpose, QString* holder,
+                                               QString* error)
+{
+    if (holder)
+        holder->clear();
+    // Each claim has a file description of its own, so that a second claim conflicts even within this process.
+    const int fd = ::open(editorPath(folder).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("%1: cannot open the lock file: %2")
+                         .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
+        return std::nullopt;
+    }
+    int result = 0;
+    while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result != 0) {
+        const int fault = errno;
+        if (fault == EWOULDBLOCK) {
+            if (holder)
+                *holder = describe(readHolder(fd));
+        } else if (error) {
+            *error = QStringLiteral("%1: cannot lock the list: %2")
+                         .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(fault)));
+        }
+        ::close(fd);
+        return std::nullopt;
+    }
+    writeHolder(fd, Mode::Exclusive, purpose);
+    ListLock claim;
+    claim.m_editorFd = fd;
+    return claim;
+}
+
+QString ListLock::editingHolder(const QString& folder)
+{
+    const int fd = ::open(editorPath(folder).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QString();
+    int result = 0;
+    while ((result = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    // A record without a lock is what a crashed copy left: no one has the list open.
+    const QString holder = result != 0 && errno == EWOULDBLOCK ? describe(readHolder(fd)) : QString();
+    ::close(fd);
+    return holder;
+}
 
 int ListLock::waitMilliseconds()
 {
@@ -127,19 +194,28 @@ ListLock::~ListLock()
     release();
 }
 
-ListLock::ListLock(ListLock&& other) noexcept : m_key(std::exchange(other.m_key, QString())) {}
+ListLock::ListLock(ListLock&& other) noexcept
+    : m_key(std::exchange(other.m_key, QString())), m_editorFd(std::exchange(other.m_editorFd, -1))
+{
+}
 
 ListLock& ListLock::operator=(ListLock&& other) noexcept
 {
     if (this != &other) {
         release();
         m_key = std::exchange(other.m_key, QString());
+        m_editorFd = std::exchange(other.m_editorFd, -1);
     }
     return *this;
 }
 
 void ListLock::release()
 {
+    if (m_editorFd >= 0) {
+        (void)!::ftruncate(m_editorFd, 0);
+        ::close(m_editorFd);
+        m_editorFd = -1;
+    }
     if (m_key.isEmpty())
         return;
     QMutexLocker locker(&heldMutex());

@@ -41,8 +41,20 @@ public:
     // Gives the lock up before the object goes.
     void release();
 
+    // The claim of a desktop window that edits the list (the catalogue or shop window), held while the window is
+    // open: one per list, between processes and within one. A flock() on its own file, `EditorFileName`, whose
+    // record names the holder's process and host; the system drops it when the process ends, so a crashed copy
+    // leaves no false claim. Returns the claim, or nothing with *holder set to the holder ("process 123 on host")
+    // or, when the claim cannot be made at all, *error.
+    static std::optional<ListLock> claimEditing(const QString& folder, const QString& purpose, QString* holder,
+                                                QString* error = nullptr);
+    // Who has the list open for editing ("process 123 on host"), or empty when no one has.
+    static QString editingHolder(const QString& folder);
+    static const QString EditorFileName;
+
 private:
-    QString m_key; // canonical path of the folder; empty when nothing is held
+    QString m_key;       // canonical path of the folder; empty when nothing is held
+    int m_editorFd = -1; // the editing claim's file, locked; -1 when this is no claim
 };
 
 } // namespace zt

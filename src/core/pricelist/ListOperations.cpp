@@ -1,6 +1,7 @@
 #include "core/pricelist/ListOperations.h"
 
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListBackups.h"
 #include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListJournal.h"
 #include "core/pricelist/ListLock.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -28,44 +30,6 @@ using namespace ListSchema;
 
 const QString kListPrefix = QStringLiteral("Price Lists\\List ");
 
-// The folders beside a backup while it is replaced: the new copy, and the backup it replaces. Each ends in the
-// process id of the backup that made it.
-const QString kBackupCopySuffix = QStringLiteral(".backup-incomplete-");
-const QString kBackupPreviousSuffix = QStringLiteral(".backup-previous-");
-
-bool processRuns(qint64 pid)
-{
-    return pid == QCoreApplication::applicationPid() || ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-}
-
-// Clears what a killed backup of `target` left beside it: an unfinished copy goes; an earlier backup that was moved
-// aside goes back into place when nothing took it, else it goes too. Folders of a backup still running stay.
-bool removeBackupLeftovers(const QString& target, QString* error)
-{
-    const QFileInfo info(target);
-    const QDir parent = info.dir();
-    const QString name = info.fileName();
-    for (const QString& entry : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        for (const QString& suffix : {kBackupCopySuffix, kBackupPreviousSuffix}) {
-            if (!entry.startsWith(name + suffix))
-                continue;
-            bool number = false;
-            const qint64 pid = entry.mid(name.size() + suffix.size()).toLongLong(&number);
-            if (!number || processRuns(pid))
-                continue;
-            const QString path = parent.filePath(entry);
-            if (suffix == kBackupPreviousSuffix && !QFileInfo(target).exists() && QDir().rename(path, target))
-                continue;
-            if (!QDir(path).removeRecursively()) {
-                if (error)
-                    *error = QStringLiteral("%1: cannot remove the folder").arg(path);
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 // Creates one folder level; an existing folder is fine.
 void makeFolder(const QString& path)
 {
@@ -74,6 +38,12 @@ void makeFolder(const QString& path)
 }
 
 } // namespace
+
+QString openInDesktopMessage(const QString& folder, const QString& holder)
+{
+    return QStringLiteral("%1: the list is open in the desktop program (%2); close it there first")
+        .arg(QDir::toNativeSeparators(folder), holder);
+}
 
 ListOperations::ListOperations(PriceListStore& data, UserMessages& messages) : m_data(data), m_messages(messages) {}
 
@@ -286,6 +256,10 @@ ListOperations::Result ListOperations::openPriceList(const std::function<int()>&
     const QString folder = m_data.listPath();
     const bool hasFolder = QFileInfo(folder).isDir();
     std::optional<ListLock> held;
+    if (hasFolder && hold == Hold::Write) {
+        if (const QString editor = ListLock::editingHolder(folder); !editor.isEmpty())
+            return failed(openInDesktopMessage(folder, editor));
+    }
     if (hasFolder && hold == Hold::Write &&
         !(held = ListLock::acquire(folder, ListLock::Mode::Exclusive, m_data.lockPurpose(), &message)))
         return failed(message);
@@ -324,6 +298,12 @@ ListOperations::Result ListOperations::openPriceList(const std::function<int()>&
     if (hasFolder && hold == Hold::Read &&
         !(held = ListLock::acquire(folder, ListLock::Mode::Shared, m_data.lockPurpose(), &message)))
         return failed(message);
+    if (hasFolder && hold == Hold::Edit && !m_data.claimEditing(&message))
+        return failed(message);
+    struct ReleaseEditing {
+        PriceListStore& data;
+        ~ReleaseEditing() { data.releaseEditing(); }
+    } releaseEditing{m_data};
     if (!m_data.openListTables(&message)) {
         m_data.closeListTables();
         return failed(message);
@@ -331,71 +311,105 @@ ListOperations::Result ListOperations::openPriceList(const std::function<int()>&
     showWindow();
     m_data.closeListTables();
     held.reset();
+    // A window that saw the list read-only leaves the packing to the one that edits it; the one that edits it keeps
+    // its claim until the packing is done.
+    const bool packs = hold != Hold::Edit || m_data.holdsEditing();
     // Packing rewrites the tables: only when no other program uses the list, and without waiting for one.
     QString busy;
-    if (hasFolder) {
+    if (hasFolder && packs) {
         if (auto packing = ListLock::acquire(folder, ListLock::Mode::Exclusive, m_data.lockPurpose(), &busy, 0))
             m_data.packListTables();
     }
     return Result::Done;
 }
 
+ListBackups ListOperations::backupsOfSelectedList()
+{
+    m_data.setCurrentListDir(m_data.registry()->text(field::ListFolder));
+    QString folder = m_data.paths().native(RelPath::BackupDir + m_data.currentListDir());
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return ListBackups(m_data.listPath(), folder);
+}
+
+QList<BackupArchive> ListOperations::backups()
+{
+    return backupsOfSelectedList().list();
+}
+
+bool ListOperations::makeBackup(bool checkTables, QString* archive, QString* error)
+{
+    // The copy is of the list as a change a process left halfway makes it, never of a mix.
+    if (!recoverList(m_data.listPath(), error))
+        return false;
+    std::optional<ListLock> lock;
+    if (QFileInfo(m_data.listPath()).isDir() &&
+        !(lock = ListLock::acquire(m_data.listPath(), ListLock::Mode::Shared, m_data.lockPurpose(), error)))
+        return false;
+    // A list whose tables do not open is not worth a backup: the good ones stay the newest.
+    if (checkTables) {
+        for (ListTable column : tableCopyOrder()) {
+            const QString table = m_data.listPath(fileName(ListNameSet, column));
+            if (!Table::tableFiles(table).isEmpty() && !Table::open(table, error, Table::Access::ReadOnly))
+                return false;
+        }
+    }
+    return backupsOfSelectedList().create(archive, error);
+}
+
 bool ListOperations::backUpPriceList(bool confirmed)
 {
     if (!confirmed &&
-        !m_messages.question(QStringLiteral("BackUp Current PriceList - This Will REPLACE any Existing Backup")))
+        !m_messages.question(QStringLiteral("BackUp Current PriceList - The Last %1 Backups of the List Are Kept")
+                                 .arg(ListBackups::Kept)))
         return false;
     m_data.setCurrentListDir(m_data.registry()->text(field::ListFolder));
-    const QString notCompleted = QStringLiteral("Error - BackUp Not Completed");
+    QString archive;
+    QString message;
+    if (!QFileInfo(m_data.listPath()).isDir()) {
+        m_messages.error(QStringLiteral("Error - BackUp Not Completed: %1: the list's folder does not exist")
+                             .arg(m_data.listPath()));
+        return false;
+    }
+    if (!makeBackup(true, &archive, &message)) {
+        m_messages.error(QStringLiteral("Error - BackUp Not Completed: %1").arg(message));
+        return false;
+    }
+    m_messages.message(QStringLiteral("BackUp of Price-List Completed\n\nSaved as %1").arg(archive));
+    return true;
+}
+
+bool ListOperations::restorePriceList(const BackupArchive& backup, bool confirmed)
+{
+    const QString when = QLocale().toString(backup.made, QLocale::ShortFormat);
+    if (!confirmed &&
+        !m_messages.question(
+            QStringLiteral("Restore the Backup of %1? The Price-List as it is now is backed up first.").arg(when)))
+        return false;
+    m_data.setCurrentListDir(m_data.registry()->text(field::ListFolder));
+    const QString folder = m_data.listPath();
     auto failed = [&](const QString& reason) {
-        m_messages.error(QStringLiteral("%1: %2").arg(notCompleted, reason));
+        m_messages.error(QStringLiteral("Error - Restore Not Completed: %1").arg(reason));
         return false;
     };
-    QString target = m_data.paths().native(RelPath::BackupDir + m_data.currentListDir());
-    if (target.endsWith(QLatin1Char('/')))
-        target.chop(1);
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return failed(QStringLiteral("%1: cannot create the folder").arg(folder));
+    if (const QString editor = ListLock::editingHolder(folder); !editor.isEmpty())
+        return failed(openInDesktopMessage(folder, editor));
+    // Nothing is lost by a restore: the list as it is goes into a backup of its own first, whether its tables
+    // open or not (a damaged list is what one restores).
+    QString before;
     QString message;
-    // The copy is of the list as a change a process left halfway makes it, never of a mix.
-    if (!recoverList(m_data.listPath(), &message))
+    if (!makeBackup(false, &before, &message))
         return failed(message);
-    std::optional<ListLock> lock;
-    if (QFileInfo(m_data.listPath()).isDir() &&
-        !(lock = ListLock::acquire(m_data.listPath(), ListLock::Mode::Shared, m_data.lockPurpose(), &message)))
+    auto lock = ListLock::acquire(folder, ListLock::Mode::Exclusive, m_data.lockPurpose(), &message);
+    if (!lock)
         return failed(message);
-    // A list whose tables do not open is not worth a backup: the last good one stays.
-    for (ListTable column : tableCopyOrder()) {
-        const QString table = m_data.listPath(fileName(ListNameSet, column));
-        if (!Table::tableFiles(table).isEmpty() && !Table::open(table, &message, Table::Access::ReadOnly))
-            return failed(message);
-    }
-    if (!removeBackupLeftovers(target, &message))
-        return failed(message);
-    const QString copy = target + kBackupCopySuffix + QString::number(QCoreApplication::applicationPid());
-    const QString previous = target + kBackupPreviousSuffix + QString::number(QCoreApplication::applicationPid());
-    if (!QDir().mkpath(copy)) {
-        m_messages.message(notCompleted);
-        return false;
-    }
-    if (!PriceListStore::copyTableFiles(m_data.listPath(), copy, ListNameSet, false, &message)) {
-        QDir(copy).removeRecursively();
-        return failed(message);
-    }
-    lock.reset();
-    // The copy takes the backup's place; the backup it replaces goes only once it has.
-    const bool replacing = QFileInfo(target).isDir();
-    if (replacing && !QDir().rename(target, previous)) {
-        QDir(copy).removeRecursively();
-        return failed(QStringLiteral("%1: cannot move the earlier backup aside").arg(target));
-    }
-    if (!QDir().rename(copy, target)) {
-        if (replacing)
-            QDir().rename(previous, target);
-        QDir(copy).removeRecursively();
-        return failed(QStringLiteral("%1: cannot put the backup in place").arg(target));
-    }
-    if (replacing)
-        QDir(previous).removeRecursively();
-    m_messages.message(QStringLiteral("BackUp of Price-List Completed"));
+    if (!backupsOfSelectedList().restore(backup.path, &message))
+        return failed(QStringLiteral("%1 (the list as it was is in %2)").arg(message, before));
+    m_messages.message(QStringLiteral("Price-List Restored from the Backup of %1\n\nThe Price-List as it was "
+                                      "before is saved as %2")
+                           .arg(when, before));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/pricelist/ListBackups.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,6 +16,9 @@ class UserMessages;
 // The operations of the price-list manager on the registry's selected list: New, Modify's
 // file test, opening a list for a window, and the backup. Windows and commands supply the
 // dialogs as callbacks.
+// The message for a list that a window of the desktop program has open for editing.
+QString openInDesktopMessage(const QString& folder, const QString& holder);
+
 class ListOperations {
 public:
     ListOperations(PriceListStore& data, UserMessages& messages);
@@ -52,8 +57,11 @@ public:
     bool canModify();
 
     // How openPriceList holds the list lock (ListLock) while showWindow runs: not at all (a
-    // window takes it around each write), shared (a reader), or exclusive (a writer).
-    enum class Hold { None, Read, Write };
+    // window takes it around each write), shared (a reader), or exclusive (a writer). Edit is a
+    // window of the desktop program: it holds no lock but claims the list for editing, and finds
+    // it read-only (PriceListStore::isReadOnly) when another window has it. A writer refuses a
+    // list that a window has open for editing.
+    enum class Hold { None, Read, Write, Edit };
 
     // Opens the selected list: makes it current, finishes or drops a change a process left
     // halfway (recoverList), upgrades an older list (askMethod gives the option-set method,
@@ -65,14 +73,22 @@ public:
     Result openPriceList(const std::function<int()>& askMethod, Progress* progress,
                          const std::function<void()>& showWindow, QString* error, Hold hold = Hold::None);
 
-    // Backs up the selected list into "Backup Files\" + its folder, after recoverList();
-    // asks first unless confirmed is true, and reports through the messages. The copy is made,
-    // under the list lock, in a temporary folder beside the backup and takes the backup's place
-    // only when whole; a list whose tables do not open leaves the backup as it was.
+    // Backs up the selected list into a new dated archive in "Backup Files\" + its folder
+    // (ListBackups), after recoverList() and under the list lock; asks first unless confirmed is
+    // true, and reports through the messages, naming the archive. A list whose tables do not open
+    // is not backed up.
     bool backUpPriceList(bool confirmed = false);
+    // The selected list's backups, newest first.
+    QList<BackupArchive> backups();
+    // Puts a backup of the selected list back, after a backup of the list as it is; asks first
+    // unless confirmed is true, and reports through the messages. Refused while a desktop window
+    // has the list open.
+    bool restorePriceList(const BackupArchive& backup, bool confirmed = false);
 
 private:
     bool fillFromTemplates(bool empty, QString* error);
+    ListBackups backupsOfSelectedList();
+    bool makeBackup(bool checkTables, QString* archive, QString* error);
 
     PriceListStore& m_data;
     UserMessages& m_messages;

@@ -341,6 +341,29 @@ void PriceListStore::closeListTables()
         table.reset();
 }
 
+bool PriceListStore::reloadListTables(QString* error)
+{
+    for (auto& table : m_tables) {
+        if (table && !table->reopen()) {
+            if (error)
+                *error = table->errorString();
+            return false;
+        }
+    }
+    if (m_registry) {
+        const qint64 row = m_registry->row();
+        if (!m_registry->reopen()) {
+            if (error)
+                *error = m_registry->errorString();
+            return false;
+        }
+        if (row >= 0)
+            m_registry->moveTo(row);
+    }
+    followCurrentCategory();
+    return true;
+}
+
 void PriceListStore::packListTables()
 {
     for (ListTable column : {ListTable::Categories, ListTable::Products, ListTable::OptionSets}) {
@@ -400,10 +423,56 @@ bool PriceListStore::openListTaxRegions(QString* error)
     return tax != nullptr;
 }
 
+bool PriceListStore::claimEditing(QString* error)
+{
+    if (m_editing)
+        return true;
+    QString holder;
+    auto claim = ListLock::claimEditing(listPath(), m_lockPurpose, &holder, error);
+    if (claim) {
+        m_editing = std::make_unique<ListLock>(std::move(*claim));
+        setReadOnlyReason(QString());
+        return true;
+    }
+    if (holder.isEmpty())
+        return false;
+    setReadOnlyReason(QStringLiteral("This price list is open for editing in another copy of Zantrove (%1), so it "
+                                     "is read-only here. Reload when that copy has closed it.")
+                          .arg(holder));
+    return true;
+}
+
+void PriceListStore::releaseEditing()
+{
+    m_editing.reset();
+    setReadOnlyReason(QString());
+}
+
+void PriceListStore::setReadOnlyReason(const QString& reason)
+{
+    m_readOnlyReason = reason;
+    if (!m_registry)
+        return;
+    if (reason.isEmpty()) {
+        m_registry->setWriteGuard(nullptr);
+        return;
+    }
+    m_registry->setWriteGuard([this](QString* error) -> std::shared_ptr<void> {
+        if (!isReadOnly())
+            return std::make_shared<int>(0);
+        *error = m_readOnlyReason;
+        return nullptr;
+    });
+}
+
 void PriceListStore::guardWrites(Table& table)
 {
     const QString folder = QFileInfo(table.path()).absolutePath();
     table.setWriteGuard([this, folder](QString* error) -> std::shared_ptr<void> {
+        if (isReadOnly()) {
+            *error = m_readOnlyReason;
+            return nullptr;
+        }
         auto lock = ListLock::acquire(folder, ListLock::Mode::Exclusive, m_lockPurpose, error);
         return lock ? std::make_shared<ListLock>(std::move(*lock)) : nullptr;
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pricelist/ListLock.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/pricelist/Paths.h"
 #include "core/tables/Table.h"
@@ -34,6 +35,19 @@ public:
     const QString& lockPurpose() const { return m_lockPurpose; }
     void setLockPurpose(const QString& purpose) { m_lockPurpose = purpose; }
 
+    // A list that another window has open for editing is open read-only here: while `reason` is set, every
+    // write of a list table, and of the registry, is refused with it. Empty makes the list writable again.
+    void setReadOnlyReason(const QString& reason);
+    const QString& readOnlyReason() const { return m_readOnlyReason; }
+    bool isReadOnly() const { return !m_readOnlyReason.isEmpty(); }
+    // Claims the current list for a window that edits it (ListLock::claimEditing); when another window has it,
+    // the list becomes read-only here, its reason naming the holder. Asked again (a Reload), a list that the
+    // other window has let go becomes writable. False, with *error, only when the claim cannot be asked at all.
+    bool claimEditing(QString* error);
+    // Gives the claim up and makes the list writable again (the window closed).
+    void releaseEditing();
+    bool holdsEditing() const { return m_editing != nullptr; }
+
     // ---- the registry
     // Opens the registry (start-up); when it has no rows, imports the lists of the older version.
     bool openRegistry(QString* error);
@@ -64,6 +78,9 @@ public:
     bool openListTables(QString* error);
     bool openPriceSheet(QString* error);
     void closeListTables();
+    // Reads the open tables of the list again from their files, for when other programs changed or replaced them;
+    // the registry's current row is read again too.
+    bool reloadListTables(QString* error);
     // Packs the three dBASE tables with exclusive use; failures are ignored.
     void packListTables();
     // Copies the tax-region template "Db-d\TaxRegions.db" into workFolder and points the tax-region table at the
@@ -129,6 +146,8 @@ private:
     std::array<std::unique_ptr<Table>, ListSchema::kTableCount> m_tables;
     bool m_calcPaused = false;
     QString m_lockPurpose = QStringLiteral("Zantrove");
+    QString m_readOnlyReason;
+    std::unique_ptr<ListLock> m_editing;
 };
 
 } // namespace zt

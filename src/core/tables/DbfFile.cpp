@@ -253,6 +253,20 @@ const char* DbfFile::slot(qint64 n)
     return m_window.constData() + (n - first) * m_recordLength;
 }
 
+bool DbfFile::readRecordNow(qint64 n, QByteArray* out)
+{
+    if (n < 0 || n >= m_count)
+        return fault(QStringLiteral("record slot %1 does not exist").arg(n));
+    out->resize(m_recordLength);
+    if (const char* mapped = m_map.at(m_headerLength + n * m_recordLength, m_recordLength)) {
+        std::memcpy(out->data(), mapped, size_t(m_recordLength));
+        return true;
+    }
+    if (!readAt(m_headerLength + n * m_recordLength, out->data(), m_recordLength))
+        return fault(QStringLiteral("cannot read record %1: the file is shorter than its records").arg(n + 1));
+    return true;
+}
+
 void DbfFile::patchWindow(qint64 n, const char* raw)
 {
     if (n >= m_windowFirst && n < m_windowFirst + m_windowCount)

@@ -80,6 +80,13 @@ public:
     // The memo file, or nullptr when the table has no memo fields.
     const DbtMemo* memo() const { return m_memo.get(); }
 
+    void forgetReadAhead() override
+    {
+        m_windowCount = 0;
+        m_lastSlot = -1;
+    }
+    bool readRecordNow(qint64 n, QByteArray* out) override;
+
 private:
     DbfFile() = default;
     bool load(bool writable);

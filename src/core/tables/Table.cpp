@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QTime>
@@ -14,6 +15,8 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace zt {
 namespace {
@@ -47,7 +50,9 @@ std::unique_ptr<Table> Table::open(const QString& path, QString* error, Access a
     std::unique_ptr<TableFile> file = TableFiles::open(resolved, access != Access::ReadOnly, error);
     if (!file)
         return nullptr;
+    // The stamp is taken after the file was read: a change in between shows as a change at the next write.
     std::unique_ptr<Table> table(new Table(std::move(file), access, std::move(*lock)));
+    table->m_stamp = table->stampNow();
     table->first();
     return table;
 }
@@ -717,7 +722,7 @@ bool Table::post()
     if (m_state == State::Browse)
         return fail(QStringLiteral("%1: the table is not being edited").arg(path()));
     std::shared_ptr<void> guard;
-    if (!guardWrite(&guard))
+    if (!guardWrite(&guard) || !unchangedOnDisk())
         return false;
     const bool inserting = m_state == State::Insert;
     const qint64 target = inserting ? m_file->slotCount() : m_slot;
@@ -725,6 +730,7 @@ bool Table::post()
     forgetSlot();
     if (!m_file->write(target, m_buffer, m_memos, &written))
         return failFromFile();
+    m_stamp = stampNow();
     m_indexValid = false;
     m_state = State::Browse;
     m_memos.clear();
@@ -759,7 +765,7 @@ bool Table::deleteRow()
     if (m_slot < 0)
         return fail(QStringLiteral("%1: there is no current row to delete").arg(path()));
     std::shared_ptr<void> guard;
-    if (!guardWrite(&guard) || !ensureView())
+    if (!guardWrite(&guard) || !unchangedOnDisk() || !ensureView())
         return false;
     const qint64 removed = m_slot;
     const qint64 rowAt = m_row;
@@ -768,6 +774,7 @@ bool Table::deleteRow()
     forgetSlot();
     if (!m_file->remove(removed))
         return failFromFile();
+    m_stamp = stampNow();
     m_indexValid = false;
     m_view.erase(m_view.begin() + rowAt);
     if (m_file->removeRenumbers()) {
@@ -794,6 +801,53 @@ bool Table::guardWrite(std::shared_ptr<void>* token)
     return *token || fail(refusal);
 }
 
+Table::FileStamp Table::stampNow() const
+{
+    FileStamp stamp;
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_file->path()).constData(), &st) != 0)
+        return stamp;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    if (m_file->format() == TableFile::Format::Paradox) {
+        stamp.size = qint64(st.st_size);
+        stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    return stamp;
+}
+
+bool Table::unchangedOnDisk()
+{
+    m_changedOnDisk = false;
+    bool changed = stampNow() != m_stamp;
+    if (!changed && m_state == State::Edit) {
+        // A record is written in place: compare what the file holds now with what the edit began from.
+        QByteArray now;
+        if (!m_file->readRecordNow(m_slot, &now))
+            return failFromFile();
+        changed = now != m_original;
+    }
+    if (!changed)
+        return true;
+    const QString message = QStringLiteral("%1: another program changed this row or table since it was read here; "
+                                           "the change was not saved, and the table has been read again")
+                                .arg(path());
+    const qint64 slot = m_slot;
+    if (stampNow() != m_stamp) {
+        reopen();
+    } else {
+        cancel();
+        m_file->forgetReadAhead();
+        forgetSlot();
+        m_viewValid = false;
+        m_indexValid = false;
+        if (!locateSlot(slot))
+            first();
+    }
+    m_changedOnDisk = true;
+    return fail(message);
+}
+
 bool Table::pack()
 {
     if (m_access != Access::Exclusive)
@@ -803,6 +857,7 @@ bool Table::pack()
     forgetSlot();
     if (!m_file->pack())
         return failFromFile();
+    m_stamp = stampNow();
     m_viewValid = false;
     m_indexValid = false;
     first();
@@ -833,6 +888,7 @@ bool Table::reopen()
     forgetSlot();
     m_file = std::move(file);
     m_lock = std::move(*lock);
+    m_stamp = stampNow();
     m_viewValid = false;
     m_indexValid = false;
     clearCurrent();

@@ -123,6 +123,10 @@ public:
     void cancel();
     // Deletes the current row; the cursor moves to the row after it (or the new last row).
     bool deleteRow();
+    // post() and deleteRow() refuse to write over what another program wrote since this cursor read it: a
+    // record changed since edit() read it, or a file replaced (a pack, a Paradox write) or, for Paradox, written
+    // at all. The edit is then dropped, the table read again, and this is true until the next write.
+    bool changedOnDisk() const { return m_changedOnDisk; }
     // Removes deleted rows from the file. Needs exclusive use.
     bool pack();
     // Opens the table's files again from the same path, for when they were replaced on disk
@@ -151,6 +155,18 @@ private:
     bool locateSlot(qint64 slot);
     bool keysChanged(const QByteArray& before) const;
     bool guardWrite(std::shared_ptr<void>* token);
+    // What identifies the file's content from outside: its device and inode, and for Paradox (which is written
+    // whole) its size and modification time.
+    struct FileStamp {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modified = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    FileStamp stampNow() const;
+    // Under the write guard: false, after reading the table again, when another program changed it under us.
+    bool unchangedOnDisk();
     const char* fileSlot(qint64 slot) const;
     void forgetSlot() const { m_cachedSlot = -1; }
 
@@ -165,6 +181,8 @@ private:
     Access m_access;
     TableLock m_lock;
     WriteGuard m_writeGuard;
+    FileStamp m_stamp;
+    bool m_changedOnDisk = false;
     mutable QString m_error;
 
     std::vector<int> m_keys; // key field indexes; empty = file order

@@ -40,6 +40,17 @@ public:
     virtual qint64 slotCount() const = 0;
     // Raw bytes of a record; valid until the next call on this object.
     virtual const char* slot(qint64 n) = 0;
+    // Forgets records read ahead, so that the next slot() reads what the file holds now.
+    virtual void forgetReadAhead() {}
+    // The record as the file holds it now, past any records read ahead.
+    virtual bool readRecordNow(qint64 n, QByteArray* out)
+    {
+        const char* raw = slot(n);
+        if (!raw)
+            return false;
+        *out = QByteArray(raw, blankRecord().size());
+        return true;
+    }
     // dBASE: the record carries the deletion mark. Paradox records are never marked.
     virtual bool isDeleted(const char* raw) const = 0;
 

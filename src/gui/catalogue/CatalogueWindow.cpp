@@ -11,6 +11,7 @@
 #include "gui/catalogue/DefaultsPage.h"
 #include "gui/catalogue/OptionSetEditor.h"
 #include "gui/catalogue/ProductEditor.h"
+#include "gui/catalogue/ReadOnlyBanner.h"
 #include "gui/catalogue/RowEditFlow.h"
 #include "gui/catalogue/ShippingTableDialog.h"
 #include "gui/catalogue/TitleBanner.h"
@@ -146,7 +147,10 @@ CatalogueWindow::CatalogueWindow(zt::PriceListStore& data, zt::UserMessages& mes
     auto* body = new QHBoxLayout;
     body->addWidget(helpPanel);
     body->addWidget(m_pages, 1);
+    m_readOnlyBanner = new zt::ReadOnlyBanner(this);
+    connect(m_readOnlyBanner, &zt::ReadOnlyBanner::reloadRequested, this, &CatalogueWindow::reload);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_readOnlyBanner);
     layout->addLayout(toolbar);
     layout->addLayout(body, 1);
     resize(1180, 720);
@@ -395,7 +399,40 @@ void CatalogueWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    showEditingState();
     showPageHelp();
+}
+
+bool CatalogueWindow::refusedAsReadOnly()
+{
+    if (!m_data.isReadOnly())
+        return false;
+    m_messages.information(m_data.readOnlyReason());
+    return true;
+}
+
+void CatalogueWindow::showEditingState()
+{
+    m_readOnlyBanner->showReason(m_data.readOnlyReason());
+    const bool writable = !m_data.isReadOnly();
+    // Every button of the pages and the toolbar changes the list, but Exit, Export and the page's own help.
+    for (QToolButton* b : findChildren<QToolButton*>()) {
+        const QString name = b->objectName();
+        if (name.startsWith(QLatin1String("spd")) && name != QLatin1String("spdExit") &&
+            name != QLatin1String("spdExportProds"))
+            b->setEnabled(writable);
+    }
+    m_defaults->setEnabled(writable);
+}
+
+void CatalogueWindow::reload()
+{
+    QString error;
+    if (!m_data.claimEditing(&error) || !m_data.reloadListTables(&error))
+        m_messages.error(error);
+    m_defaults->refresh();
+    reloadAll();
+    showEditingState();
 }
 
 void CatalogueWindow::showHelpFile(const QString& fileName, const QString& title)
@@ -496,6 +533,8 @@ bool CatalogueWindow::takeIdentifier(zt::Table& table, const QString& counter, z
 
 void CatalogueWindow::addCategory()
 {
+    if (refusedAsReadOnly())
+        return;
     zt::RowEditFlow::AddSteps steps;
     steps.makeEditor = [this](zt::Table&) { return std::make_unique<CategoryEditor>(m_data, m_messages, this); };
     // The identifier is taken only for an accepted row.
@@ -507,12 +546,16 @@ void CatalogueWindow::addCategory()
 
 void CatalogueWindow::editCategory()
 {
+    if (refusedAsReadOnly())
+        return;
     m_categoryFlow->edit(QStringLiteral("No Categories to Edit!"),
                          [this](zt::Table&) { return std::make_unique<CategoryEditor>(m_data, m_messages, this); });
 }
 
 void CatalogueWindow::deleteCategory()
 {
+    if (refusedAsReadOnly())
+        return;
     zt::RowEditFlow::DeleteSteps steps;
     steps.nothingMessage = QStringLiteral("No Categories to Delete!");
     steps.allowed = [this](zt::Table&) {
@@ -583,6 +626,8 @@ void CatalogueWindow::runProductEditor(bool add)
 
 void CatalogueWindow::addProduct()
 {
+    if (refusedAsReadOnly())
+        return;
     // A product belongs to the category that is current.
     if (!m_categoryFlow->currentRow(QStringLiteral("Must First Define at Least One Category!")))
         return;
@@ -591,6 +636,8 @@ void CatalogueWindow::addProduct()
 
 void CatalogueWindow::editProduct()
 {
+    if (refusedAsReadOnly())
+        return;
     if (!m_productFlow->currentRow(QStringLiteral("No Products to Edit!")))
         return;
     runProductEditor(false);
@@ -598,6 +645,8 @@ void CatalogueWindow::editProduct()
 
 void CatalogueWindow::deleteProduct()
 {
+    if (refusedAsReadOnly())
+        return;
     zt::RowEditFlow::DeleteSteps steps;
     steps.nothingMessage = QStringLiteral("No Products to Delete!");
     steps.question = [](zt::Table& p) {
@@ -608,6 +657,8 @@ void CatalogueWindow::deleteProduct()
 
 void CatalogueWindow::deleteAllProducts()
 {
+    if (refusedAsReadOnly())
+        return;
     zt::Table* p = products();
     zt::Table* cats = categories();
     if (!p || p->isEmpty()) {
@@ -630,6 +681,8 @@ void CatalogueWindow::deleteAllProducts()
 
 void CatalogueWindow::importProducts()
 {
+    if (refusedAsReadOnly())
+        return;
     zt::importProductsDialog(m_data, m_messages, this);
     reloadAll();
 }
@@ -644,6 +697,8 @@ void CatalogueWindow::exportProducts()
 
 void CatalogueWindow::addOptionSet()
 {
+    if (refusedAsReadOnly())
+        return;
     zt::RowEditFlow::AddSteps steps;
     steps.makeEditor = [this](zt::Table&) { return std::make_unique<OptionSetEditor>(m_data, m_messages, this); };
     steps.beforeSave = [this](zt::Table& sets, QString* error) {
@@ -654,12 +709,16 @@ void CatalogueWindow::addOptionSet()
 
 void CatalogueWindow::editOptionSet()
 {
+    if (refusedAsReadOnly())
+        return;
     m_optionSetFlow->edit(QStringLiteral("Nothing to Edit!"),
                           [this](zt::Table&) { return std::make_unique<OptionSetEditor>(m_data, m_messages, this); });
 }
 
 void CatalogueWindow::deleteOptionSet()
 {
+    if (refusedAsReadOnly())
+        return;
     qint64 id = 0;
     zt::RowEditFlow::DeleteSteps steps;
     steps.nothingMessage = QStringLiteral("Nothing to Delete!");
@@ -697,11 +756,15 @@ void CatalogueWindow::runShipping(bool retail)
 
 void CatalogueWindow::setUpRetailShipping()
 {
+    if (refusedAsReadOnly())
+        return;
     runShipping(true);
 }
 
 void CatalogueWindow::setUpResellerShipping()
 {
+    if (refusedAsReadOnly())
+        return;
     runShipping(false);
 }
 

@@ -18,6 +18,7 @@ class DefaultsPage;
 class RowEditFlow;
 class Table;
 class TableModel;
+class ReadOnlyBanner;
 class TitleBanner;
 class UserMessages;
 } // namespace zt
@@ -44,6 +45,8 @@ public:
     QTextEdit* helpPane() const { return m_help; }
     QLabel* helpTitle() const;
     QLabel* currentCategoryLabel() const { return m_categoryLabel; }
+    // Shown while the list is read-only here (another copy has it open for editing).
+    zt::ReadOnlyBanner* readOnlyBanner() const { return m_readOnlyBanner; }
     // The help file the panel shows ("hlpMainCats.rtf"), or empty when none.
     const QString& helpFile() const { return m_helpFile; }
 
@@ -63,6 +66,8 @@ public slots:
     void closeWindow();
     void importProducts();
     void exportProducts();
+    // Reads the list again from disk, and takes it for editing if no other copy has it now.
+    void reload();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,6 +80,10 @@ private:
     zt::Table* categories() const;
     zt::Table* products() const;
     zt::Table* optionSets() const;
+    // True, after saying why, when the list is read-only here: the changing slots stop at once.
+    bool refusedAsReadOnly();
+    // Shows or hides the read-only banner and enables the parts that change the list.
+    void showEditingState();
     // Shows the help of the visible page (and sub-page).
     void showPageHelp();
     void showHelpFile(const QString& fileName, const QString& title);
@@ -99,6 +108,7 @@ private:
     QTabWidget* m_pages;
     zt::DefaultsPage* m_defaults;
     zt::TitleBanner* m_helpTitle;
+    zt::ReadOnlyBanner* m_readOnlyBanner;
     QTextEdit* m_help;
     QString m_helpFile;
     zt::TableModel* m_categoryModel;

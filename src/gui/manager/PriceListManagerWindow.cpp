@@ -1,12 +1,14 @@
 #include "gui/manager/PriceListManagerWindow.h"
 
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListFields.h"
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
 #include "gui/catalogue/CatalogueWindow.h"
 #include "gui/manager/OptionSetUpgradeDialog.h"
 #include "gui/manager/PriceListDetailsDialog.h"
+#include "gui/manager/RestoreBackupDialog.h"
 #include "gui/shop/ShopGenerationWindow.h"
 #include "gui/widgets/AboutDialog.h"
 #include "gui/widgets/AppIcon.h"
@@ -68,6 +70,9 @@ PriceListManagerWindow::PriceListManagerWindow(zt::PriceListStore& data, zt::Use
     addButton(top, QStringLiteral("backUpButton"), QStringLiteral("&Back Up Price-List"),
               QStringLiteral("Create Shop Files"), themeIcon("document-save", QStyle::SP_DialogSaveButton, st),
               &PriceListManagerWindow::backUpList);
+    addButton(top, QStringLiteral("restoreButton"), QStringLiteral("&Restore..."),
+              QStringLiteral("Put a Backup of the Selected Price-List Back"),
+              themeIcon("document-revert", QStyle::SP_BrowserReload, st), &PriceListManagerWindow::restoreList);
     auto* spacer = new QWidget(top);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     top->addWidget(spacer);
@@ -298,7 +303,7 @@ void PriceListManagerWindow::openPriceList(ListWindowKind kind)
     syncSelection();
     QString error;
     const auto result = m_ops.openPriceList(
-        m_askMethod, m_progress, [this, kind] { m_listWindow(kind); }, &error);
+        m_askMethod, m_progress, [this, kind] { m_listWindow(kind); }, &error, zt::ListOperations::Hold::Edit);
     m_progress->finish();
     if (result == zt::ListOperations::Result::Unsupported) {
         m_messages.error(error);
@@ -318,6 +323,24 @@ void PriceListManagerWindow::backUpList()
     }
     syncSelection();
     m_ops.backUpPriceList();
+    refreshGrid();
+}
+
+void PriceListManagerWindow::restoreList()
+{
+    if (registryEmpty()) {
+        m_messages.error(QStringLiteral("Nothing to Restore!"));
+        return;
+    }
+    syncSelection();
+    const QList<zt::BackupArchive> backups = m_ops.backups();
+    if (backups.isEmpty()) {
+        m_messages.information(QStringLiteral("There Are No Backups of This Price-List Yet"));
+        return;
+    }
+    RestoreBackupDialog dialog(backups, m_data.registry()->text(zt::field::ListName), this);
+    if (dialog.exec() == QDialog::Accepted && dialog.chosen() >= 0)
+        m_ops.restorePriceList(backups[dialog.chosen()]);
     refreshGrid();
 }
 

@@ -51,6 +51,8 @@ public slots:
     void openProductDetails();
     void openShopGeneration();
     void backUpList();
+    // Restore...: lists the selected list's backups and puts the chosen one back.
+    void restoreList();
     void showHelp();
     void exitProgram();
     void newList();

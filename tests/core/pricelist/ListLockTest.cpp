@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -115,3 +116,31 @@ TEST_F(ListLockTest, WithinOneProcessLocksAddUpButAReaderCannotTurnWriter)
 }
 
 } // namespace
+
+TEST_F(ListLockTest, AnEditingClaimIsOnePerListNamesItsHolderAndDiesWithIt)
+{
+    EXPECT_EQ(ListLock::editingHolder(list.path()), QString());
+    const pid_t holder = zt::test::claimEditingInChild(list.path());
+    ASSERT_GT(holder, 0);
+    const QString named = QStringLiteral("process %1 on %2").arg(holder).arg(QSysInfo::machineHostName());
+    EXPECT_EQ(ListLock::editingHolder(list.path()), named);
+    QString who;
+    QString error;
+    EXPECT_FALSE(ListLock::claimEditing(list.path(), QStringLiteral("catalogue"), &who, &error));
+    EXPECT_EQ(who, named);
+    EXPECT_EQ(error, QString());
+    // The claim stands apart from the list lock: readers and writers still take that one.
+    EXPECT_TRUE(ListLock::acquire(list.path(), ListLock::Mode::Exclusive, QStringLiteral("test"), &error, 0))
+        << error.toStdString();
+
+    // A crashed copy leaves its record in the file, but no claim.
+    killChild(holder);
+    EXPECT_EQ(ListLock::editingHolder(list.path()), QString());
+    auto claim = ListLock::claimEditing(list.path(), QStringLiteral("catalogue"), &who, &error);
+    ASSERT_TRUE(claim) << error.toStdString();
+    // A second claim conflicts within one process too (two windows of one copy).
+    EXPECT_FALSE(ListLock::claimEditing(list.path(), QStringLiteral("catalogue"), &who, &error));
+    EXPECT_EQ(who, QStringLiteral("process %1 on %2").arg(::getpid()).arg(QSysInfo::machineHostName()));
+    claim.reset();
+    EXPECT_EQ(ListLock::editingHolder(list.path()), QString());
+}

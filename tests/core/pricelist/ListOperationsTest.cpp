@@ -2,6 +2,7 @@
 // upgrade of lists left by the older version.
 #include "core/pricelist/ListOperations.h"
 #include "core/base/UserMessages.h"
+#include "core/pricelist/ListBackups.h"
 #include "core/pricelist/ListJournal.h"
 #include "core/pricelist/ListLock.h"
 #include "core/pricelist/ListUpgrade.h"
@@ -19,6 +20,8 @@
 #include <QMap>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <zip.h>
 
 #include <gtest/gtest.h>
 
@@ -227,22 +230,102 @@ TEST_F(ListsTest, ACorruptTableStopsTheOpeningWithItsName)
     EXPECT_EQ(data->table(ListTable::Categories), nullptr); // what was opened is closed again
 }
 
-TEST_F(ListsTest, BackupTwiceKeepsOneCopyOfTheLatest)
+// The files of a zip archive with their contents, by name; folders end in '/' and hold nothing.
+QMap<QString, QByteArray> archiveFiles(const QString& path)
+{
+    QMap<QString, QByteArray> files;
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!zip) {
+        ADD_FAILURE() << "cannot open " << path.toStdString();
+        return files;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        const QString name = QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0));
+        QByteArray bytes;
+        if (zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(i), 0)) {
+            char buffer[4096];
+            zip_int64_t n = 0;
+            while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
+                bytes.append(buffer, n);
+            zip_fclose(f);
+        }
+        files.insert(name, bytes);
+    }
+    zip_discard(zip);
+    return files;
+}
+
+// The files below a folder with their contents, by relative path ('/' separated), leaving out what backups leave
+// out.
+QMap<QString, QByteArray> folderFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir base(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = base.relativeFilePath(path);
+        if (!ListBackups::leftOut(relative))
+            files.insert(relative, zt::test::readFile(path));
+    }
+    return files;
+}
+
+QMap<QString, QByteArray> withoutFolders(QMap<QString, QByteArray> files)
+{
+    for (auto it = files.begin(); it != files.end();)
+        it = it.key().endsWith(QLatin1Char('/')) ? files.erase(it) : std::next(it);
+    return files;
+}
+
+TEST_F(ListsTest, EachBackupIsADatedArchiveOfTheWholeListButItsOutputAndTheLastTenStay)
 {
     const QString list = newList(QStringLiteral("Shop"));
+    const QString backups = native(QStringLiteral("Backup Files\\") + list);
+    ASSERT_EQ(open([] {}), ListOperations::Result::Done); // gives the list its Default.If2
+    zt::test::writeFile(native(list + QStringLiteral("html inserts\\about.html")), "<p>About us</p>");
+    zt::test::writeFile(native(list + QStringLiteral("image files\\jumper.jpg")), "JPEG");
+    zt::test::writeFile(native(list + QStringLiteral("Winter.If2")), "[Shop]\r\n");
+    zt::test::writeFile(native(list + QStringLiteral("Upload Files\\index.html")), "generated");
+    zt::test::writeFile(native(list + QStringLiteral("cgi-bin\\order.pl")), "generated");
+
     messages.defaultAnswer = false;
     EXPECT_FALSE(ops->backUpPriceList());
-    EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("Backup Files\\") + list)));
+    EXPECT_TRUE(ops->backups().isEmpty());
     messages.defaultAnswer = true;
-    ASSERT_TRUE(ops->backUpPriceList());
-    zt::test::writeFile(native(list + QStringLiteral("TaxRegions.mb")), "later");
-    ASSERT_TRUE(ops->backUpPriceList());
-    EXPECT_EQ(messages.log.last(), "message: BackUp of Price-List Completed");
-    EXPECT_EQ(messages.log.first(), "question: BackUp Current PriceList - This Will REPLACE any Existing Backup");
-    const QString backup = native(QStringLiteral("Backup Files\\") + list);
-    EXPECT_EQ(zt::test::readFile(backup + QStringLiteral("TaxRegions.mb")), QByteArray("later"));
-    EXPECT_TRUE(QFileInfo::exists(backup + QStringLiteral("PriceLst.Dbf")));
-    EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("Backup Files\\Price Lists\\Spare"))));
+    ASSERT_TRUE(ops->backUpPriceList()) << messages.log.join(u'\n').toStdString();
+    EXPECT_EQ(messages.log.first(), "question: BackUp Current PriceList - The Last 10 Backups of the List Are Kept");
+    const QList<BackupArchive> first = ops->backups();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(messages.log.last(),
+              QStringLiteral("message: BackUp of Price-List Completed\n\nSaved as %1").arg(first[0].path));
+    EXPECT_EQ(QFileInfo(first[0].path).dir().absolutePath(), QDir(backups).absolutePath());
+    EXPECT_TRUE(first[0].fileName.contains(QDate::currentDate().toString(Qt::ISODate)))
+        << first[0].fileName.toStdString();
+    EXPECT_LE(qAbs(first[0].made.secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_EQ(first[0].size, QFileInfo(first[0].path).size());
+
+    // Every file of the list (tables, information files, inserts, images) but the generated output and the locks.
+    const QMap<QString, QByteArray> archived = archiveFiles(first[0].path);
+    EXPECT_EQ(withoutFolders(archived), folderFiles(native(list)));
+    for (const char* name : {"PriceLst.Dbf", "Default.If2", "Winter.If2", "html inserts/about.html",
+                             "image files/jumper.jpg", "html inserts/", "image files/"})
+        EXPECT_TRUE(archived.contains(QString::fromLatin1(name))) << name;
+    for (const QString& name : archived.keys())
+        EXPECT_TRUE(!name.startsWith(QLatin1String("Upload Files"), Qt::CaseInsensitive) &&
+                    !name.startsWith(QLatin1String("cgi-bin"), Qt::CaseInsensitive) && !name.startsWith('.'))
+            << name.toStdString();
+
+    // Eleven more: the newest ten stay, newest first.
+    for (int i = 0; i < 11; ++i)
+        ASSERT_TRUE(ops->backUpPriceList(true));
+    const QList<BackupArchive> kept = ops->backups();
+    ASSERT_EQ(kept.size(), 10);
+    EXPECT_FALSE(QFileInfo::exists(first[0].path));
+    for (qsizetype i = 1; i < kept.size(); ++i)
+        EXPECT_GE(kept[i - 1].made, kept[i].made);
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden).size(), 10);
 }
 
 TEST_F(ListsTest, BackupTakesTheListAsAChangeLeftHalfwayMakesIt)
@@ -266,65 +349,142 @@ TEST_F(ListsTest, BackupTakesTheListAsAChangeLeftHalfwayMakesIt)
         ASSERT_TRUE(journal.decided());
     }
     ASSERT_TRUE(ops->backUpPriceList(true));
-    EXPECT_EQ(zt::test::readFile(native(QStringLiteral("Backup Files\\") + list) + products), changed);
+    ASSERT_EQ(ops->backups().size(), 1);
+    EXPECT_EQ(archiveFiles(ops->backups()[0].path).value(products), changed);
     EXPECT_EQ(zt::test::readFile(native(list) + products), changed);
 }
 
-// The files below a folder with their contents, by relative path.
-QMap<QString, QByteArray> folderFiles(const QString& folder)
+TEST_F(ListsTest, AKilledBackupLeavesNoArchiveAndTheNextOneClearsUp)
 {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path.mid(folder.size()), zt::test::readFile(path));
-    }
-    return files;
+    const QString list = newList(QStringLiteral("Shop"));
+    const QString backups = native(QStringLiteral("Backup Files\\") + list);
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    // What a backup killed while writing leaves: its unfinished archive, named for its process.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const QString partial = QDir(backups).filePath(QStringLiteral("2020-01-01_00-00-00.zip.part-%1").arg(gone));
+    zt::test::writeFile(partial, "PK half");
+    EXPECT_EQ(ops->backups().size(), 1);
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    EXPECT_FALSE(QFileInfo::exists(partial));
+    EXPECT_EQ(ops->backups().size(), 2);
 }
 
-TEST_F(ListsTest, AKilledBackupLeavesTheEarlierBackupWholeAndTheNextOneClearsUp)
+TEST_F(ListsTest, AListWhoseTablesDoNotOpenIsNotBackedUp)
 {
     const QString list = newList(QStringLiteral("Shop"));
     ASSERT_TRUE(ops->backUpPriceList(true));
-    const QString backup = native(QStringLiteral("Backup Files\\") + list);
-    const auto earlier = folderFiles(backup);
-    ASSERT_FALSE(earlier.isEmpty());
-
-    // A file of a table that blocks whoever reads it (a pipe no one writes) holds the child's backup in the middle
-    // of its copy, where it is killed.
-    zt::test::writeFile(native(list + QStringLiteral("TaxRegions.mb")), "later");
-    const QString pipe = native(list) + QStringLiteral("RPMeth.pipe");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(ops->backUpPriceList(true) ? 0 : 1);
-    const QString copy = QDir::cleanPath(backup) + QStringLiteral(".backup-incomplete-%1").arg(child);
-    for (int i = 0; i < 3000 && !QFileInfo::exists(copy + QStringLiteral("/TaxRegions.mb")); ++i)
-        ::usleep(10000);
-    EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral("/TaxRegions.mb")));
-    zt::test::killChild(child);
-    EXPECT_EQ(folderFiles(backup), earlier);
-
-    ASSERT_TRUE(QFile::remove(pipe));
-    ASSERT_TRUE(ops->backUpPriceList(true));
-    EXPECT_EQ(zt::test::readFile(backup + QStringLiteral("TaxRegions.mb")), QByteArray("later"));
-    const QDir lists(native(QStringLiteral("Backup Files\\Price Lists")));
-    EXPECT_EQ(lists.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QDir(backup).dirName()});
-}
-
-TEST_F(ListsTest, AListWhoseTablesDoNotOpenKeepsItsBackup)
-{
-    const QString list = newList(QStringLiteral("Shop"));
-    ASSERT_TRUE(ops->backUpPriceList(true));
-    const QString backup = native(QStringLiteral("Backup Files\\") + list);
-    const auto earlier = folderFiles(backup);
     zt::test::writeFile(native(list + QStringLiteral("PriceLst.Dbf")), "not a table");
     EXPECT_FALSE(ops->backUpPriceList(true));
     ASSERT_FALSE(messages.log.isEmpty());
     EXPECT_TRUE(messages.log.last().startsWith(QStringLiteral("error: Error - BackUp Not Completed: ")))
         << messages.log.last().toStdString();
     EXPECT_TRUE(messages.log.last().contains(QStringLiteral("PriceLst.Dbf"))) << messages.log.last().toStdString();
-    EXPECT_EQ(folderFiles(backup), earlier);
+    EXPECT_EQ(ops->backups().size(), 1);
+}
+
+TEST_F(ListsTest, RestorePutsTheBackupBackAfterBackingUpTheListAsItIs)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    zt::test::writeFile(native(list + QStringLiteral("html inserts\\about.html")), "<p>About us</p>");
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    const BackupArchive saved = ops->backups().first();
+    const QMap<QString, QByteArray> before = folderFiles(native(list));
+
+    // Work after the backup: a renamed category, new shop texts, an insert gone and another added, a new table
+    // file, a generated shop.
+    {
+        QString error;
+        auto cats = Table::open(native(list + QStringLiteral("CatPics.Dbf")), &error);
+        ASSERT_TRUE(cats && cats->first() && cats->edit() && cats->setValue(u"CATEGORY", QStringLiteral("Later")) &&
+                    cats->post())
+            << error.toStdString();
+    }
+    zt::test::writeFile(native(list + QStringLiteral("Default.If2")), "[Shop]\r\nPTitle=Later\r\n");
+    ASSERT_TRUE(QFile::remove(native(list + QStringLiteral("html inserts\\about.html"))));
+    zt::test::writeFile(native(list + QStringLiteral("html inserts\\news.html")), "<p>News</p>");
+    zt::test::writeFile(native(list + QStringLiteral("Extra.Dbf")), "later");
+    zt::test::writeFile(native(list + QStringLiteral("Upload Files\\index.html")), "generated");
+    const QMap<QString, QByteArray> later = folderFiles(native(list));
+    ASSERT_NE(later, before);
+
+    messages.log.clear();
+    messages.defaultAnswer = false;
+    EXPECT_FALSE(ops->restorePriceList(saved));
+    EXPECT_EQ(folderFiles(native(list)), later);
+    messages.defaultAnswer = true;
+    ASSERT_TRUE(ops->restorePriceList(saved)) << messages.log.join(u'\n').toStdString();
+
+    EXPECT_EQ(folderFiles(native(list)), before);
+    EXPECT_EQ(zt::test::readFile(native(list + QStringLiteral("Upload Files\\index.html"))), "generated");
+    EXPECT_FALSE(hasUnfinishedChange(native(list)));
+    // The list as it was before the restore is the newest backup, and the message says where.
+    const QList<BackupArchive> now = ops->backups();
+    ASSERT_EQ(now.size(), 2);
+    EXPECT_EQ(withoutFolders(archiveFiles(now[0].path)), later);
+    EXPECT_TRUE(messages.log.first().startsWith(QStringLiteral("question: Restore the Backup of ")));
+    EXPECT_TRUE(messages.log.last().startsWith(QStringLiteral("message: Price-List Restored from the Backup of ")));
+    EXPECT_TRUE(messages.log.last().endsWith(now[0].path)) << messages.log.last().toStdString();
+    // And the restored list opens with its old row.
+    QString category;
+    ASSERT_EQ(open([&] { category = data->table(ListTable::Categories)->text(u"CATEGORY"); }),
+              ListOperations::Result::Done);
+    EXPECT_NE(category, QStringLiteral("Later"));
+}
+
+TEST_F(ListsTest, ABrokenOrForeignArchiveIsRefusedAndTheListStays)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    const QString good = ops->backups().first().path;
+    const QString backups = QFileInfo(good).absolutePath();
+    const QMap<QString, QByteArray> before = folderFiles(native(list));
+
+    // Damaged: a byte of the product table's compressed data flipped (its checksum no longer matches).
+    QByteArray damaged = zt::test::readFile(good);
+    const qsizetype at = damaged.indexOf("PriceLst.Dbf") + 40;
+    damaged[at] = char(damaged[at] ^ 0x55);
+    // Foreign: a name that leaves the list folder.
+    const QString escaping = QDir(backups).filePath(QStringLiteral("2001-01-01_00-00-02.zip"));
+    {
+        int code = 0;
+        zip_t* zip = zip_open(QFile::encodeName(escaping).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(zip, nullptr);
+        zip_source_t* src = zip_source_buffer(zip, "x", 1, 0);
+        ASSERT_GE(zip_file_add(zip, "../Escaped.txt", src, 0), 0);
+        ASSERT_EQ(zip_close(zip), 0);
+    }
+    zt::test::writeFile(QDir(backups).filePath(QStringLiteral("2001-01-01_00-00-01.zip")), damaged);
+    zt::test::writeFile(QDir(backups).filePath(QStringLiteral("2001-01-01_00-00-00.zip")), "not a zip");
+
+    for (const char* name : {"2001-01-01_00-00-00.zip", "2001-01-01_00-00-01.zip", "2001-01-01_00-00-02.zip"}) {
+        SCOPED_TRACE(name);
+        const auto chosen = ListBackups(native(list), backups).find(QString::fromLatin1(name));
+        ASSERT_TRUE(chosen);
+        messages.log.clear();
+        EXPECT_FALSE(ops->restorePriceList(*chosen, true));
+        EXPECT_TRUE(messages.log.last().startsWith(QStringLiteral("error: Error - Restore Not Completed: ")))
+            << messages.log.last().toStdString();
+        EXPECT_EQ(folderFiles(native(list)), before);
+        EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("Price Lists\\Escaped.txt"))));
+    }
+}
+
+TEST_F(ListsTest, RestoreIsRefusedWhileADesktopWindowHasTheList)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    const pid_t window = zt::test::claimEditingInChild(native(list));
+    ASSERT_GT(window, 0);
+    EXPECT_FALSE(ops->restorePriceList(ops->backups().first(), true));
+    EXPECT_TRUE(messages.log.last().contains(
+        QStringLiteral("the list is open in the desktop program (process %1 on ").arg(window)))
+        << messages.log.last().toStdString();
+    EXPECT_EQ(ops->backups().size(), 1); // refused before anything was done
+    zt::test::killChild(window);
+    EXPECT_TRUE(ops->restorePriceList(ops->backups().first(), true)) << messages.log.last().toStdString();
 }
 
 TEST_F(ListsTest, ACopyOntoAFullDiskSaysSo)

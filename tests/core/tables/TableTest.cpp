@@ -293,6 +293,40 @@ TEST_P(TableTest, ReopenReadsANewVersionPutInPlaceWithOrderRangeAndLock)
 INSTANTIATE_TEST_SUITE_P(Formats, TableTest, ::testing::Values(&dbaseFormat, &paradoxFormat),
                          [](const auto& p) { return std::string(p.param().name); });
 
+TEST_P(TableTest, AWriteOverWhatAnotherProgramChangedSinceItWasReadIsRefusedAndTheRowReadAgain)
+{
+    auto setUp = open();
+    addRows(*setUp, {{"A1", 1, 12.5, true}, {"B2", 2, 3.0, false}});
+    setUp.reset();
+    // Two programs with the same table open: `mine` begins an edit, `theirs` changes the same row meanwhile.
+    auto mine = open();
+    auto theirs = open();
+    ASSERT_TRUE(mine->first() && mine->edit() && mine->setValue(u"PRICE", 20.0));
+    ASSERT_TRUE(theirs->first() && theirs->edit() && theirs->setValue(u"CODE", QStringLiteral("A1-theirs")));
+    ASSERT_TRUE(theirs->post()) << theirs->errorString().toStdString();
+
+    EXPECT_FALSE(mine->post());
+    EXPECT_TRUE(mine->changedOnDisk());
+    EXPECT_TRUE(mine->errorString().contains(QStringLiteral("another program changed this row")))
+        << mine->errorString().toStdString();
+    EXPECT_EQ(mine->state(), Table::State::Browse);
+    // The row is read again: their change shows, mine is gone, and a new edit from there is saved.
+    ASSERT_TRUE(mine->first());
+    EXPECT_EQ(mine->text(u"CODE"), QStringLiteral("A1-theirs"));
+    EXPECT_EQ(mine->number(u"PRICE"), 12.5);
+    ASSERT_TRUE(mine->edit() && mine->setValue(u"PRICE", 20.0));
+    EXPECT_TRUE(mine->post()) << mine->errorString().toStdString();
+    EXPECT_FALSE(mine->changedOnDisk());
+    mine.reset();
+    theirs.reset();
+
+    auto after = open();
+    ASSERT_TRUE(after->first());
+    EXPECT_EQ(after->text(u"CODE"), QStringLiteral("A1-theirs"));
+    EXPECT_EQ(after->number(u"PRICE"), 20.0);
+    EXPECT_EQ(codes(*after), (QStringList{"A1-theirs", "B2"}));
+}
+
 TEST(Table, MemoEditsThroughTheRowBuffer)
 {
     TempFolder dir;

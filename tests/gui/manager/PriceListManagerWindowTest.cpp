@@ -3,11 +3,13 @@
 // backup, help and Exit.
 #include "support/UiTestSupport.h"
 
+#include "core/pricelist/ListLock.h"
 #include "core/pricelist/ListSchema.h"
 #include "core/tables/Table.h"
 #include "gui/manager/PriceListManagerWindow.h"
 #include "gui/widgets/ProgressDialog.h"
 #include "gui/widgets/TableModel.h"
+#include "support/ListHolder.h"
 #include "support/OldListBuilder.h"
 
 #include <QAbstractButton>
@@ -23,9 +25,11 @@
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSysInfo>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 
 using namespace zt;
@@ -95,6 +99,7 @@ TEST_F(PriceListManagerWindowTest, ToolbarCaptionsHintsAndGrid)
         {"productDetailsButton", "&Product Details", "Maintain Product Details for Selected List", true},
         {"shopGenerationButton", "&Shop Generation Details", "Setup Details for Generated Shop Files", true},
         {"backUpButton", "&Back Up Price-List", "Create Shop Files", true},
+        {"restoreButton", "&Restore...", "Put a Backup of the Selected Price-List Back", true},
         {"helpButton", "&Help", "View Help System", true},
         {"exitButton", "E&xit", "Exit Zantrove", true},
         {"newButton", "&New", "Setup New Price-List", true},
@@ -132,6 +137,7 @@ TEST_F(PriceListManagerWindowTest, AnEmptyRegistryRefusesEveryListOperation)
         {"productDetailsButton", "error: Must First Define a New PriceList"},
         {"shopGenerationButton", "error: Need to Define a New Price-List First!"},
         {"backUpButton", "error: Nothing to BackUp!"},
+        {"restoreButton", "error: Nothing to Restore!"},
         {"modifyButton", "error: Nothing to Modify!"},
         {"deleteButton", "error: Nothing to Delete!"},
     };
@@ -184,6 +190,7 @@ TEST_F(PriceListManagerWindowTest, EveryButtonHasItsAltShortcut)
         {"productDetailsButton", QKeySequence(Qt::ALT | Qt::Key_P)},
         {"shopGenerationButton", QKeySequence(Qt::ALT | Qt::Key_S)},
         {"backUpButton", QKeySequence(Qt::ALT | Qt::Key_B)},
+        {"restoreButton", QKeySequence(Qt::ALT | Qt::Key_R)},
         {"helpButton", QKeySequence(Qt::ALT | Qt::Key_H)},
         {"exitButton", QKeySequence(Qt::ALT | Qt::Key_X)},
         {"newButton", QKeySequence(Qt::ALT | Qt::Key_N)},
@@ -349,19 +356,96 @@ TEST_F(PriceListManagerWindowTest, AnOlderListIsUpgradedWithTheChosenMethod)
     EXPECT_FALSE(window->progress()->isVisible());
 }
 
-TEST_F(PriceListManagerWindowTest, BackUpAsksAndReports)
+TEST_F(PriceListManagerWindowTest, BackUpAndRestoreThroughTheWindow)
 {
     newList(QStringLiteral("Shop"));
+    const QString list = folder.native(QStringLiteral("Price Lists\\Default\\"));
+    const QString backups = folder.native(QStringLiteral("Backup Files\\Price Lists\\Default"));
+    messages.log.clear();
+    window->button(QStringLiteral("restoreButton"))->click();
+    EXPECT_EQ(messages.log, QStringList{QStringLiteral("information: There Are No Backups of This Price-List Yet")});
+
     messages.log.clear();
     messages.answers = {false};
     window->button(QStringLiteral("backUpButton"))->click();
-    EXPECT_FALSE(QFileInfo::exists(folder.native(QStringLiteral("Backup Files\\Price Lists\\Default"))));
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), 0);
+    zt::test::writeFile(list + QStringLiteral("html inserts/about.html"), "first");
     window->button(QStringLiteral("backUpButton"))->click();
-    EXPECT_EQ(messages.log,
-              (QStringList{QStringLiteral("question: BackUp Current PriceList - This Will REPLACE any Existing Backup"),
-                           QStringLiteral("question: BackUp Current PriceList - This Will REPLACE any Existing Backup"),
-                           QStringLiteral("message: BackUp of Price-List Completed")}));
-    EXPECT_TRUE(QFileInfo::exists(folder.native(QStringLiteral("Backup Files\\Price Lists\\Default\\PriceLst.Dbf"))));
+    const QStringList archives = QDir(backups).entryList({QStringLiteral("*.zip")}, QDir::Files);
+    ASSERT_EQ(archives.size(), 1);
+    EXPECT_EQ(
+        messages.log,
+        (QStringList{QStringLiteral("question: BackUp Current PriceList - The Last 10 Backups of the List Are Kept"),
+                     QStringLiteral("question: BackUp Current PriceList - The Last 10 Backups of the List Are Kept"),
+                     QStringLiteral("message: BackUp of Price-List Completed\n\nSaved as %1")
+                         .arg(QDir(backups).filePath(archives[0]))}));
+    zt::test::writeFile(list + QStringLiteral("html inserts/about.html"), "second");
+    window->button(QStringLiteral("backUpButton"))->click();
+    zt::test::writeFile(list + QStringLiteral("html inserts/about.html"), "third");
+
+    // Restore...: the two backups, newest first with their dates and sizes; the older one is chosen.
+    QStringList rows;
+    whenModal([&](QWidget* dialog) {
+        auto* backupList = child<QTreeWidget>(dialog, "backupList");
+        ASSERT_NE(backupList, nullptr);
+        for (int i = 0; i < backupList->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = backupList->topLevelItem(i);
+            rows << item->text(2);
+            EXPECT_FALSE(item->text(0).isEmpty());
+            EXPECT_TRUE(item->text(1).endsWith(QLatin1String("bytes")) || item->text(1).endsWith(QLatin1String("KiB")))
+                << item->text(1).toStdString();
+        }
+        backupList->setCurrentItem(backupList->topLevelItem(1));
+        if (const QString dir = qEnvironmentVariable("ZT_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            QTest::qWait(200);
+            EXPECT_TRUE(dialog->grab().save(QDir(dir).filePath(QStringLiteral("restore-backup.png"))));
+        }
+        child<QPushButton>(dialog, "okButton")->click();
+    });
+    messages.log.clear();
+    window->button(QStringLiteral("restoreButton"))->click();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1], archives[0]);
+    EXPECT_EQ(zt::test::readFile(list + QStringLiteral("html inserts/about.html")), "first");
+    ASSERT_EQ(messages.log.size(), 2) << messages.log.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.log[0].startsWith(QStringLiteral("question: Restore the Backup of ")));
+    // The state before the restore ("third") is the newest backup now.
+    const QStringList after = QDir(backups).entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_TRUE(messages.log[1].endsWith(QDir(backups).filePath(after.last()))) << messages.log[1].toStdString();
+
+    // Cancelled, nothing changes.
+    whenModal([](QWidget* dialog) { child<QPushButton>(dialog, "cancelButton")->click(); });
+    window->button(QStringLiteral("restoreButton"))->click();
+    EXPECT_EQ(QDir(backups).entryList({QStringLiteral("*.zip")}, QDir::Files).size(), 3);
+    EXPECT_EQ(zt::test::readFile(list + QStringLiteral("html inserts/about.html")), "first");
+}
+
+TEST_F(PriceListManagerWindowTest, AListThatAnotherCopyHasOpenOpensReadOnlyAndTheClaimEndsWithTheWindow)
+{
+    newList(QStringLiteral("Shop"));
+    const QString list = folder.native(QStringLiteral("Price Lists\\Default"));
+    const QString me = QStringLiteral("process %1 on %2").arg(::getpid()).arg(QSysInfo::machineHostName());
+    QStringList seen;
+    window->setListWindow([&](PriceListManagerWindow::ListWindowKind) {
+        seen << (folder.data().isReadOnly() ? folder.data().readOnlyReason() : QStringLiteral("writable"));
+        seen << ListLock::editingHolder(list);
+    });
+    window->button(QStringLiteral("productDetailsButton"))->click();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("writable"), me}));
+    EXPECT_EQ(ListLock::editingHolder(list), QString());
+
+    const pid_t other = zt::test::claimEditingInChild(list);
+    ASSERT_GT(other, 0);
+    seen.clear();
+    window->button(QStringLiteral("productDetailsButton"))->click();
+    const QString them = QStringLiteral("process %1 on %2").arg(other).arg(QSysInfo::machineHostName());
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_TRUE(seen[0].contains(them)) << seen[0].toStdString();
+    EXPECT_EQ(seen[1], them);
+    EXPECT_FALSE(folder.data().isReadOnly());
+    zt::test::killChild(other);
+    EXPECT_TRUE(messages.log.isEmpty()) << messages.log.join(u'\n').toStdString();
 }
 
 TEST_F(PriceListManagerWindowTest, HelpOpensTheStartPageOfTheHelpFiles)
