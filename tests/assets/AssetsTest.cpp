@@ -224,57 +224,52 @@ TEST(Assets, InformationFileHoldsEveryKeyInItsSectionAsCrLfWindows1252)
 
     // Named keys of each section, and the Lines sections with their colour key.
     const QMap<QString, int> namedKeys{
-        {QStringLiteral("File Info"), 1},    {QStringLiteral("Shop"), 35},  {QStringLiteral("Frame"), 48},
-        {QStringLiteral("Spec"), 73},        {QStringLiteral("COut"), 62},  {QStringLiteral("COrd"), 148},
-        {QStringLiteral("CGI"), 9},          {QStringLiteral("CRtn"), 138}, {QStringLiteral("COther"), 14},
-        {QStringLiteral("CAlternative"), 2}, {QStringLiteral("Publish"), 9}};
-    {QStringLiteral("CAlternative"), 2},
-    {
-        QStringLiteral("Modern"), 18
-    }
-};
-const QMap<QString, QString> lineSections{{QStringLiteral("Shop About"), QStringLiteral("AboutTxt")},
-                                          {QStringLiteral("Shop Postal"), QStringLiteral("PostalTxt")},
-                                          {QStringLiteral("Shop Meta"), QString()},
-                                          {QStringLiteral("Spec NAbout"), QStringLiteral("NAboutTxt")},
-                                          {QStringLiteral("Spec RAbout"), QStringLiteral("RAboutTxt")},
-                                          {QStringLiteral("COut NAbout"), QStringLiteral("NOInfoTxt")},
-                                          {QStringLiteral("COut RAbout"), QStringLiteral("ROInfoTxt")},
-                                          {QStringLiteral("COrd NSend"), QStringLiteral("NSendMsgTxt")},
-                                          {QStringLiteral("COrd RSend"), QStringLiteral("RSendMsgTxt")},
-                                          {QStringLiteral("CRtn NComp"), QStringLiteral("NCompMsgTxt")},
-                                          {QStringLiteral("CRtn RComp"), QStringLiteral("RCompMsgTxt")}};
+        {QStringLiteral("File Info"), 1},    {QStringLiteral("Shop"), 35},   {QStringLiteral("Frame"), 48},
+        {QStringLiteral("Spec"), 73},        {QStringLiteral("COut"), 62},   {QStringLiteral("COrd"), 148},
+        {QStringLiteral("CGI"), 9},          {QStringLiteral("CRtn"), 138},  {QStringLiteral("COther"), 14},
+        {QStringLiteral("CAlternative"), 2}, {QStringLiteral("Publish"), 9}, {QStringLiteral("Modern"), 18}};
+    const QMap<QString, QString> lineSections{{QStringLiteral("Shop About"), QStringLiteral("AboutTxt")},
+                                              {QStringLiteral("Shop Postal"), QStringLiteral("PostalTxt")},
+                                              {QStringLiteral("Shop Meta"), QString()},
+                                              {QStringLiteral("Spec NAbout"), QStringLiteral("NAboutTxt")},
+                                              {QStringLiteral("Spec RAbout"), QStringLiteral("RAboutTxt")},
+                                              {QStringLiteral("COut NAbout"), QStringLiteral("NOInfoTxt")},
+                                              {QStringLiteral("COut RAbout"), QStringLiteral("ROInfoTxt")},
+                                              {QStringLiteral("COrd NSend"), QStringLiteral("NSendMsgTxt")},
+                                              {QStringLiteral("COrd RSend"), QStringLiteral("RSendMsgTxt")},
+                                              {QStringLiteral("CRtn NComp"), QStringLiteral("NCompMsgTxt")},
+                                              {QStringLiteral("CRtn RComp"), QStringLiteral("RCompMsgTxt")}};
 
-QMap<QString, QMap<QString, QString>> ini;
-QString section;
-for (const QString& line : CodePage::windows1252().decode(bytes).split(QStringLiteral("\r\n"))) {
-    if (line.startsWith(QLatin1Char('['))) {
-        section = line.mid(1, line.size() - 2);
-        ini[section];
-    } else if (line.contains(QLatin1Char('=')) && !line.startsWith(QLatin1Char(';'))) {
-        ini[section].insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    QMap<QString, QMap<QString, QString>> ini;
+    QString section;
+    for (const QString& line : CodePage::windows1252().decode(bytes).split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QLatin1Char('['))) {
+            section = line.mid(1, line.size() - 2);
+            ini[section];
+        } else if (line.contains(QLatin1Char('=')) && !line.startsWith(QLatin1Char(';'))) {
+            ini[section].insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+        }
     }
-}
-EXPECT_EQ(ini.size(), namedKeys.size() + lineSections.size());
-for (auto it = namedKeys.begin(); it != namedKeys.end(); ++it)
-    EXPECT_EQ(ini.value(it.key()).size(), it.value()) << it.key().toStdString();
-for (auto it = lineSections.begin(); it != lineSections.end(); ++it) {
-    const auto& keys = ini.value(it.key());
-    EXPECT_TRUE(keys.contains(QStringLiteral("L0"))) << it.key().toStdString() << " has text";
-    if (!it.value().isEmpty()) {
-        EXPECT_TRUE(keys.contains(it.value())) << it.key().toStdString();
+    EXPECT_EQ(ini.size(), namedKeys.size() + lineSections.size());
+    for (auto it = namedKeys.begin(); it != namedKeys.end(); ++it)
+        EXPECT_EQ(ini.value(it.key()).size(), it.value()) << it.key().toStdString();
+    for (auto it = lineSections.begin(); it != lineSections.end(); ++it) {
+        const auto& keys = ini.value(it.key());
+        EXPECT_TRUE(keys.contains(QStringLiteral("L0"))) << it.key().toStdString() << " has text";
+        if (!it.value().isEmpty()) {
+            EXPECT_TRUE(keys.contains(it.value())) << it.key().toStdString();
+        }
     }
-}
-EXPECT_EQ(ini[QStringLiteral("File Info")].value(QStringLiteral("V")), QStringLiteral("v2.0"));
-// What a shopper sees is filled in, for both shops.
-for (const char* key : {"NView", "RView", "NCheckOut", "NFull", "NIsEmpty", "NQty", "NAdded3"})
-    EXPECT_FALSE(ini[QStringLiteral("Frame")].value(QLatin1String(key)).isEmpty()) << key;
-for (const char* key : {"NSBTitle", "RSBTitle", "NCBTitle", "NCapTotal", "NRemove"})
-    EXPECT_FALSE(ini[QStringLiteral("COrd")].value(QLatin1String(key)).isEmpty()) << key;
-EXPECT_TRUE(ini[QStringLiteral("CGI")].value(QStringLiteral("EMail")).contains(QLatin1Char('@')));
-// Every new list's shop is made for today's browsers, on both sides.
-for (const char* key : {"NKeepBag", "NPhone", "NAccess", "NComfort", "RKeepBag", "RPhone", "RAccess", "RComfort"})
-    EXPECT_EQ(ini[QStringLiteral("Modern")].value(QLatin1String(key)), QStringLiteral("1")) << key;
+    EXPECT_EQ(ini[QStringLiteral("File Info")].value(QStringLiteral("V")), QStringLiteral("v2.0"));
+    // What a shopper sees is filled in, for both shops.
+    for (const char* key : {"NView", "RView", "NCheckOut", "NFull", "NIsEmpty", "NQty", "NAdded3"})
+        EXPECT_FALSE(ini[QStringLiteral("Frame")].value(QLatin1String(key)).isEmpty()) << key;
+    for (const char* key : {"NSBTitle", "RSBTitle", "NCBTitle", "NCapTotal", "NRemove"})
+        EXPECT_FALSE(ini[QStringLiteral("COrd")].value(QLatin1String(key)).isEmpty()) << key;
+    EXPECT_TRUE(ini[QStringLiteral("CGI")].value(QStringLiteral("EMail")).contains(QLatin1Char('@')));
+    // Every new list's shop is made for today's browsers, on both sides.
+    for (const char* key : {"NKeepBag", "NPhone", "NAccess", "NComfort", "RKeepBag", "RPhone", "RAccess", "RComfort"})
+        EXPECT_EQ(ini[QStringLiteral("Modern")].value(QLatin1String(key)), QStringLiteral("1")) << key;
 }
 
 TEST(Assets, HelpFilesAreInPlaceAndTopicsAreRichText)

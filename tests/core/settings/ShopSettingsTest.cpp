@@ -96,11 +96,11 @@ TEST(ShopSettingKeys, NamedKeysPerSection)
         const char* section;
         int keys;
     } cases[] = {
-        {"File Info", 1},    {"Shop", 35},       {"Shop About", 1},   {"Shop Postal", 1}, {"Shop Meta", 0},
-        {"Frame", 48},       {"Spec", 73},       {"Spec NAbout", 1},  {"Spec RAbout", 1}, {"COut", 62},
-        {"COut NAbout", 1},  {"COut RAbout", 1}, {"COrd", 148},       {"COrd NSend", 1},  {"COrd RSend", 1},
-        {"CGI", 9},          {"CRtn", 138},      {"CRtn NComp", 1},   {"CRtn RComp", 1},  {"COther", 14},
-        {"CAlternative", 2}, {"Publish", 9},     {"CAlternative", 2}, {"Modern", 18},
+        {"File Info", 1},    {"Shop", 35},       {"Shop About", 1},  {"Shop Postal", 1}, {"Shop Meta", 0},
+        {"Frame", 48},       {"Spec", 73},       {"Spec NAbout", 1}, {"Spec RAbout", 1}, {"COut", 62},
+        {"COut NAbout", 1},  {"COut RAbout", 1}, {"COrd", 148},      {"COrd NSend", 1},  {"COrd RSend", 1},
+        {"CGI", 9},          {"CRtn", 138},      {"CRtn NComp", 1},  {"CRtn RComp", 1},  {"COther", 14},
+        {"CAlternative", 2}, {"Publish", 9},     {"Modern", 18},
     };
     QStringList expectedSections;
     for (const auto& c : cases) {
