@@ -36,8 +36,9 @@ bool failWith(QString* error, const QString& message)
 // "2026-12-13_15-20-05.zip", or with "-2", "-3", ... for a second archive made in the same second.
 const QRegularExpression& archiveName()
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:-(\\d{1,4}))?\\.zip$"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:-(\\d{1,4}))?\\.zip$"),
+        QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
@@ -161,7 +162,8 @@ QList<BackupArchive> ListBackups::list() const
 
 std::optional<BackupArchive> ListBackups::find(const QString& name) const
 {
-    const QString wanted = name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".zip");
+    const QString wanted =
+        name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".zip");
     for (const BackupArchive& a : list()) {
         if (a.fileName.compare(wanted, Qt::CaseInsensitive) == 0)
             return a;

@@ -45,9 +45,9 @@ protected:
     static QStringList enabledChangingButtons(const CatalogueWindow& w, bool enabled)
     {
         QStringList names;
-        for (const char* name : {"spdAddCat", "spdEditCat", "spdDelCat", "spdNewProd", "spdEditProd", "spdDelProd",
-                                 "spdDelAllProds", "spdImportProds", "spdNewSelOpt", "spdEdSelOpt", "spdDelSelOpt",
-                                 "spdNShip", "spdRShip"}) {
+        for (const char* name :
+             {"spdAddCat", "spdEditCat", "spdDelCat", "spdNewProd", "spdEditProd", "spdDelProd", "spdDelAllProds",
+              "spdImportProds", "spdNewSelOpt", "spdEdSelOpt", "spdDelSelOpt", "spdNShip", "spdRShip"}) {
             auto* b = child<QToolButton>(&w, QString::fromLatin1(name));
             if (b && b->isEnabled() == enabled)
                 names << QString::fromLatin1(name);
@@ -68,19 +68,20 @@ TEST_F(CatalogueSharingTest, ASecondCopysWindowIsReadOnlyNamingTheFirstUntilRelo
     auto w = openWindow();
     ReadOnlyBanner* banner = w->readOnlyBanner();
     ASSERT_TRUE(banner->isVisible());
-    EXPECT_TRUE(banner->text()->text().contains(
-        QStringLiteral("process %1 on %2").arg(other).arg(QSysInfo::machineHostName())))
+    EXPECT_TRUE(
+        banner->text()->text().contains(QStringLiteral("process %1 on %2").arg(other).arg(QSysInfo::machineHostName())))
         << banner->text()->text().toStdString();
     EXPECT_TRUE(banner->text()->text().contains(QStringLiteral("read-only"))) << banner->text()->text().toStdString();
-    EXPECT_TRUE(enabledChangingButtons(*w, true).isEmpty()) << enabledChangingButtons(*w, true).join(u' ').toStdString();
+    EXPECT_TRUE(enabledChangingButtons(*w, true).isEmpty())
+        << enabledChangingButtons(*w, true).join(u' ').toStdString();
     EXPECT_TRUE(child<QToolButton>(w.get(), QStringLiteral("spdExportProds"))->isEnabled());
     EXPECT_FALSE(w->defaultsPage()->isEnabled());
     saveScreenshot(*w, QStringLiteral("catalogue-read-only"));
     // A change asked for another way (a double-click on a row) is refused with the reason; nothing is written.
     w->editProduct();
     w->deleteCategory();
-    EXPECT_EQ(messages.log, (QStringList{QStringLiteral("information: ") + data->readOnlyReason(),
-                                         QStringLiteral("information: ") + data->readOnlyReason()}));
+    EXPECT_EQ(messages.log, (QStringList{QStringLiteral("info: ") + data->readOnlyReason(),
+                                         QStringLiteral("info: ") + data->readOnlyReason()}));
     Table& cats = categories();
     ASSERT_TRUE(cats.first() && cats.edit() && cats.setValue(u"CATEGORY", QStringLiteral("Mine")));
     EXPECT_FALSE(cats.post());
@@ -95,7 +96,8 @@ TEST_F(CatalogueSharingTest, ASecondCopysWindowIsReadOnlyNamingTheFirstUntilRelo
     banner->reloadButton()->click();
     EXPECT_FALSE(banner->isVisible());
     EXPECT_FALSE(data->isReadOnly());
-    EXPECT_TRUE(enabledChangingButtons(*w, false).isEmpty()) << enabledChangingButtons(*w, false).join(u' ').toStdString();
+    EXPECT_TRUE(enabledChangingButtons(*w, false).isEmpty())
+        << enabledChangingButtons(*w, false).join(u' ').toStdString();
     EXPECT_TRUE(w->defaultsPage()->isEnabled());
     EXPECT_EQ(readFile(data->listPath(QStringLiteral("PriceLst.Dbf"))), products);
     EXPECT_EQ(ListLock::editingHolder(data->listPath()),
