@@ -80,8 +80,8 @@ TEST_F(CatalogueSharingTest, ASecondCopysWindowIsReadOnlyNamingTheFirstUntilRelo
     // A change asked for another way (a double-click on a row) is refused with the reason; nothing is written.
     w->editProduct();
     w->deleteCategory();
-    EXPECT_EQ(messages.log, (QStringList{QStringLiteral("information: ") + data->readOnlyReason(),
-                                         QStringLiteral("information: ") + data->readOnlyReason()}));
+    EXPECT_EQ(messages.log, (QStringList{QStringLiteral("info: ") + data->readOnlyReason(),
+                                         QStringLiteral("info: ") + data->readOnlyReason()}));
     Table& cats = categories();
     ASSERT_TRUE(cats.first() && cats.edit() && cats.setValue(u"CATEGORY", QStringLiteral("Mine")));
     EXPECT_FALSE(cats.post());

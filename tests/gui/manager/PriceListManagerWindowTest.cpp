@@ -363,7 +363,7 @@ TEST_F(PriceListManagerWindowTest, BackUpAndRestoreThroughTheWindow)
     const QString backups = folder.native(QStringLiteral("Backup Files\\Price Lists\\Default"));
     messages.log.clear();
     window->button(QStringLiteral("restoreButton"))->click();
-    EXPECT_EQ(messages.log, QStringList{QStringLiteral("information: There Are No Backups of This Price-List Yet")});
+    EXPECT_EQ(messages.log, QStringList{QStringLiteral("info: There Are No Backups of This Price-List Yet")});
 
     messages.log.clear();
     messages.answers = {false};
@@ -410,9 +410,11 @@ TEST_F(PriceListManagerWindowTest, BackUpAndRestoreThroughTheWindow)
     ASSERT_EQ(messages.log.size(), 2) << messages.log.join(u'\n').toStdString();
     EXPECT_TRUE(messages.log[0].startsWith(QStringLiteral("question: Restore the Backup of ")));
     // The state before the restore ("third") is the newest backup now.
-    const QStringList after = QDir(backups).entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(after.size(), 3);
-    EXPECT_TRUE(messages.log[1].endsWith(QDir(backups).filePath(after.last()))) << messages.log[1].toStdString();
+    ASSERT_EQ(QDir(backups).entryList({QStringLiteral("*.zip")}, QDir::Files).size(), 3);
+    const QFileInfo before(messages.log[1].section(QStringLiteral(" saved as "), 1));
+    EXPECT_TRUE(before.isFile()) << messages.log[1].toStdString();
+    EXPECT_EQ(before.absolutePath(), QDir(backups).absolutePath());
+    EXPECT_FALSE(rows.contains(before.fileName()));
 
     // Cancelled, nothing changes.
     whenModal([](QWidget* dialog) { child<QPushButton>(dialog, "cancelButton")->click(); });
