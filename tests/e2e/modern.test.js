@@ -182,10 +182,18 @@ test('the bag is kept across a reload, a new tab and a return, and dropped when 
     });
   }
 
-  await t.test('a bag of an earlier run of the generator is dropped with a notice', async () => {
+  await t.test('a bag kept before the list changed is dropped with a notice', async () => {
     await showPricePage(page, server, 'n1.html');
     await add(page, 0, 1);
-    list.generate(); // the same shop again: a new run, whose prices may differ
+    // The same shop generated again from the same tables keeps the bag.
+    list.generate();
+    await page.reload();
+    assert.equal((await bagLines(page)).length, 1);
+    // The list's product table changes (its prices may have), and the shop is generated anew.
+    const products = fs.readdirSync(list.listDir).find((f) => f.toLowerCase() === 'pricelst.dbf');
+    const later = new Date(Date.now() + 60000);
+    fs.utimesSync(path.join(list.listDir, products), later, later);
+    list.generate();
     await page.reload();
     await frame(page, 'Price_Page').waitForSelector('#ztnote');
     assert.equal(await frame(page, 'Price_Page').locator('#ztnote').textContent(), BAG_NOTICE);

@@ -251,7 +251,8 @@ void PriceListManagerWindow::refreshGrid()
     m_firstListPrompt->setVisible(empty);
     m_grid->setVisible(!empty);
     m_label->setVisible(!empty);
-    for (const char* name : {"productDetailsButton", "shopGenerationButton", "backUpButton", "modifyButton"}) {
+    for (const char* name :
+         {"productDetailsButton", "shopGenerationButton", "backUpButton", "restoreButton", "modifyButton"}) {
         if (QToolButton* b = button(QString::fromLatin1(name)))
             b->setEnabled(!empty);
     }

@@ -3,6 +3,7 @@
 // while the user's own files stay.
 #include "GeneratorFixture.h"
 #include "core/generator/publish/GenerationManifest.h"
+#include "core/generator/publish/ShopPaths.h"
 #include "core/pricelist/ListSchema.h"
 
 #include <QDateTime>
@@ -226,11 +227,13 @@ TEST_F(ShopFilesTest, ARunEndedMidwayRemovesNothingAndTheNextCompleteOneDoes)
         Table& cats = *data->table(ListTable::Categories);
         ASSERT_TRUE(cats.moveTo(1) && cats.deleteRow()) << cats.errorString().toStdString();
     });
-    settings.setText(u"Shop/Company", QStringLiteral("\u03a9mega Knits")); // ends the run on its first page
+    // A folder holding a file where the front page goes ends the run on its first page.
+    const QString frontPage = uploadDir() + ShopPaths(settings).frontPage();
+    ASSERT_TRUE(QFile::remove(frontPage) && QDir().mkpath(frontPage + QStringLiteral("/in-the-way")));
     EXPECT_FALSE(generate());
     EXPECT_EQ(result.filesRemoved, 0);
     EXPECT_TRUE(QFileInfo::exists(uploadDir() + QStringLiteral("n2.html")));
-    settings.setText(u"Shop/Company", QStringLiteral("Omega Knits"));
+    ASSERT_TRUE(QDir(frontPage).removeRecursively());
     ASSERT_EQ(run(), QString());
     EXPECT_EQ(result.filesRemoved, 2);
     EXPECT_FALSE(QFileInfo::exists(uploadDir() + QStringLiteral("n2.html")));

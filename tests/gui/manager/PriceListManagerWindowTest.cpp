@@ -151,6 +151,7 @@ TEST_F(PriceListManagerWindowTest, AnEmptyRegistryRefusesEveryListOperation)
         {QStringLiteral("productDetailsButton"), &PriceListManagerWindow::openProductDetails},
         {QStringLiteral("shopGenerationButton"), &PriceListManagerWindow::openShopGeneration},
         {QStringLiteral("backUpButton"), &PriceListManagerWindow::backUpList},
+        {QStringLiteral("restoreButton"), &PriceListManagerWindow::restoreList},
         {QStringLiteral("modifyButton"), &PriceListManagerWindow::modifyList},
         {QStringLiteral("deleteButton"), &PriceListManagerWindow::deleteList},
     };

@@ -86,10 +86,7 @@ TEST_F(ShopWindowTest, TheProgressWindowCountsEveryFileOfTheRun)
     QStringList expected = expectedShopFiles(s, categories);
     EXPECT_EQ(expected, paths.pageFiles(categories));
     EXPECT_TRUE(expected.contains(QStringLiteral("n0.shtml")));
-    std::vector<ShopPaths::ScriptFile> files = paths.orderScriptFiles();
-    for (const ShopPaths::ScriptFile& rules : paths.serverRulesFiles())
-        files.push_back(rules);
-    for (const ShopPaths::ScriptFile& file : files) {
+    for (const ShopPaths::ScriptFile& file : paths.orderScriptFiles()) {
         if (!file.inCgiFolder)
             expected << file.name;
     }

@@ -10,11 +10,11 @@
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -55,6 +55,26 @@ QList<QByteArray> textLines(const QByteArray& bytes)
     return lines;
 }
 
+// The stamp of the prices a run writes: the calculation method and the name, size and time of every table of the
+// list, where the prices come from. Runs over the same tables write the same stamp, so an unchanged shop is the same
+// bytes; a change to any table gives a new stamp, and the bags browsers kept from before are dropped.
+QString priceStamp(const QString& listDir, int calcMethod)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArray::number(calcMethod));
+    QDir dir(listDir);
+    const QFileInfoList tables = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& table : tables) {
+        const QString suffix = table.suffix().toLower();
+        if (suffix != u"dbf" && suffix != u"dbt" && suffix != u"db" && suffix != u"mb")
+            continue;
+        hash.addData(table.fileName().toUtf8());
+        hash.addData(QByteArray::number(table.size()));
+        hash.addData(QByteArray::number(table.lastModified().toMSecsSinceEpoch()));
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
 } // namespace
 
 GenerationContext::GenerationContext(PriceListStore& data, const ShopSettings& settings, const LocaleValues& locale,
@@ -68,10 +88,8 @@ GenerationContext::~GenerationContext() = default;
 
 void GenerationContext::fixRunValues()
 {
-    // Milliseconds and a random part: two runs within a millisecond still differ.
-    m_runStamp = QString::number(QDateTime::currentMSecsSinceEpoch(), 36) + QLatin1Char('-') +
-                 QString::number(QRandomGenerator::global()->generate(), 36);
     m_paths = ShopPaths(m_settings, m_data);
+    m_runStamp = priceStamp(m_paths.listDir(), m_data.calcMethod());
     forgetFolders();
 }
 

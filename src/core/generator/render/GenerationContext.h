@@ -58,7 +58,8 @@ public:
     // Reads {ext}, {ShopFile} and {RDir} from the settings (an empty extension falls back to "html").
     void fixRunValues();
     void setRDir(const QString& name);
-    // The stamp of this run, different for every run: a bag the browser kept from a shop of another run is not used.
+    // The stamp of the prices this run writes (the list's tables as they are): a bag the browser kept from a shop
+    // whose tables have changed since is not used.
     const QString& runStamp() const { return m_runStamp; }
     void setRunStamp(const QString& stamp) { m_runStamp = stamp; }
     // Forgets the folders and file names looked up so far: after folders of the run were renamed.
