@@ -9,7 +9,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
-const { ShopList, SENDMAIL } = require('./lib/shop');
+const { ShopList, CLASSIC, SENDMAIL } = require('./lib/shop');
 const { startServer } = require('./lib/server');
 
 const SHOPPER = 'Zoë Ünal & "Sons" <Ltd> £5';
@@ -76,6 +76,7 @@ function teaList(cgi) {
       NRemove: 'Remove' },
     COther: { TaxSep: 0, TaxSH: 0, ShowEx: 1, RCreate: 0 },
     CGI: { ScriptPath: '/cgi-bin/', Perl: '/usr/bin/perl', SendMail: SENDMAIL, EMail: 'orders@example.com', ...cgi },
+    Modern: CLASSIC, // the orders of the classic shop; the bag kept in the browser has tests of its own
   });
   return list;
 }

@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
-const { ShopList } = require('./lib/shop');
+const { ShopList, CLASSIC } = require('./lib/shop');
 const { startServer } = require('./lib/server');
 
 // A 2 x 1 PNG: a picture the browser can decode, with a width to see.
@@ -66,6 +66,7 @@ test('the pictures the pages name are in the shop and show', async () => {
     Shop: { Logo: 'logo.png', LogoPos: 0, BGImage: 'paper.png' },
     Spec: { RBGImage: 'paper.png' },
     COther: { RCreate: 1, UseSameThumb: 1, UseSameCatPics: 1 },
+    Modern: CLASSIC, // a price page opened on its own stays itself
   });
   assert.match(stdout, /^Files written: \d+, left alone: 0, removed: 0$/m);
   // The missing thumbnail is told, with its page and product; the run still finishes.

@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
-const { ShopList, SENDMAIL } = require('./lib/shop');
+const { ShopList, CLASSIC, SENDMAIL } = require('./lib/shop');
 const { startServer } = require('./lib/server');
 
 const SHOTS = process.env.ZT_E2E_SHOTS || '';
@@ -135,7 +135,6 @@ const product = (values) => ({
 });
 
 // The classic shop: the switches of today's browsers off (the installed information file has them on).
-const CLASSIC = { NKeepBag: 0, NPhone: 0, NAccess: 0, NComfort: 0, RKeepBag: 0, RPhone: 0, RAccess: 0, RComfort: 0 };
 
 function frameSettings(extra = {}) {
   return {

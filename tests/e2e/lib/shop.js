@@ -115,4 +115,7 @@ class ShopList {
   remove() { fs.rmSync(this.programDir, { recursive: true, force: true }); }
 }
 
-module.exports = { ShopList, SENDMAIL, setIni };
+// The switches of the information file's Modern section all off: the classic shop's pages.
+const CLASSIC = { NKeepBag: 0, NPhone: 0, NAccess: 0, NComfort: 0, RKeepBag: 0, RPhone: 0, RAccess: 0, RComfort: 0 };
+
+module.exports = { ShopList, SENDMAIL, setIni, CLASSIC };
