@@ -3,37 +3,19 @@
 // parses it), the orders page, a second post of the same order, the bag after the order, and a post from another
 // site.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
 const { ShopList, CLASSIC, SENDMAIL } = require('./lib/shop');
+const { useBrowser } = require('./lib/browser');
 const { startServer } = require('./lib/server');
 
 const SHOPPER = 'Zoë Ünal & "Sons" <Ltd> £5';
 const NUMBER = /^[0-9]{8}-[0-9]{6}-[A-Z0-9]{6}$/;
 
-let browser;
-let userData;
-const cleanups = [];
-
-before(async () => {
-  userData = fs.mkdtempSync(path.join(os.tmpdir(), 'zt-e2e-chromium-'));
-  browser = await chromium.launchPersistentContext(userData, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-});
-
-after(async () => {
-  for (const c of cleanups.reverse()) await c();
-  if (browser) await browser.close();
-  fs.rmSync(userData, { recursive: true, force: true });
-});
+const chrome = useBrowser();
 
 // ---------------------------------------------------------------- the shop and its prices
 
@@ -58,7 +40,7 @@ const product = (p, values = {}) => ({
 
 function teaList(cgi) {
   const list = new ShopList('Tea');
-  cleanups.push(() => list.remove());
+  chrome.cleanups.push(() => list.remove());
   list.append('CatPics', [{ CATEGORY: 'Tea', CATID: 1 }]);
   list.append('SelOpts', [{ OPTID: 1, DISPTITLE: 'Blend', OPTIONS: 'Crème £\r\nPlain' }]);
   list.append('PriceLst', [product(TEA, { OPTID1: 1, DISPTYPE: 2 }), product(POT)]);
@@ -84,14 +66,14 @@ function teaList(cgi) {
 async function serve(list, charset) {
   const server = await startServer({ uploadDir: list.uploadDir, cgiDir: list.cgiDir, charset,
     env: { ZT_SENDMAIL_RECORD: list.sendmailRecord } });
-  cleanups.push(() => server.close());
+  chrome.cleanups.push(() => server.close());
   return server;
 }
 
 // ---------------------------------------------------------------- the shopper's side
 
 async function openShop(server) {
-  const page = await browser.newPage();
+  const page = await chrome.browser.newPage();
   const dialogs = [];
   page.on('dialog', async (d) => { dialogs.push(d.message()); await d.accept(); });
   await page.goto(`${server.url}/retail.html`);
@@ -175,7 +157,7 @@ for (const charset of ['windows-1252', 'UTF-8']) {
 
 test('the order-file script makes the missing orders page and stores the order once', async () => {
   const orders = fs.mkdtempSync(path.join(os.tmpdir(), 'zt-e2e-orders-'));
-  cleanups.push(() => fs.rmSync(orders, { recursive: true, force: true }));
+  chrome.cleanups.push(() => fs.rmSync(orders, { recursive: true, force: true }));
   const list = teaList({ ScriptName: 4, OrderFilePath: `${orders}/` });
   const server = await serve(list);
   const shop = await openShop(server);
@@ -232,8 +214,8 @@ test('a post from another site with markup shows no markup and runs no script', 
   const list = teaList({ ScriptName: 1 });
   const server = await serve(list);
   const other = await startServer({ uploadDir: fs.mkdtempSync(path.join(os.tmpdir(), 'zt-e2e-other-')), cgiDir: '/' });
-  cleanups.push(() => other.close());
-  const page = await browser.newPage();
+  chrome.cleanups.push(() => other.close());
+  const page = await chrome.browser.newPage();
   const dialogs = [];
   page.on('dialog', async (d) => { dialogs.push(d.message()); await d.accept(); });
   await page.goto(`${other.url}/record`);

@@ -1,41 +1,22 @@
 // The pictures of a generated shop in headless Chromium: the logo, the category picture, the thumbnails and a
 // background, taken from the list's "image files" folder by the generation, show on the retail and the reseller pages.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
 const { ShopList, CLASSIC } = require('./lib/shop');
+const { useBrowser } = require('./lib/browser');
 const { startServer } = require('./lib/server');
 
 // A 2 x 1 PNG: a picture the browser can decode, with a width to see.
 const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8DwH4QBEfcD/ePF9e8AAAAASUVORK5CYII=', 'base64');
 
-let browser;
-let userData;
-const cleanups = [];
-
-before(async () => {
-  userData = fs.mkdtempSync(path.join(os.tmpdir(), 'zt-e2e-chromium-'));
-  browser = await chromium.launchPersistentContext(userData, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-});
-
-after(async () => {
-  for (const c of cleanups.reverse()) await c();
-  if (browser) await browser.close();
-  fs.rmSync(userData, { recursive: true, force: true });
-});
+const chrome = useBrowser();
 
 // Every picture of a page: its address and whether the browser could show it; and the body's background.
 async function picturesOf(server, file) {
-  const page = await browser.newPage();
+  const page = await chrome.browser.newPage();
   try {
     await page.goto(`${server.url}/${file}`, { waitUntil: 'load' });
     return await page.evaluate(async () => {
@@ -51,7 +32,7 @@ async function picturesOf(server, file) {
 
 test('the pictures the pages name are in the shop and show', async () => {
   const list = new ShopList('Pictures');
-  cleanups.push(() => list.remove());
+  chrome.cleanups.push(() => list.remove());
   list.append('CatPics', [{ CATEGORY: 'Hats', CATID: 1, PICFILE: 'hats.png' }]);
   list.append('PriceLst', [
     { CODE: 'H1', PRODUCT: 'Cap', CATID: 1, BUYPRICE: 5, TAXRATE: 1, NORMALMU: 1, RESELLERMU: 0, THUMBNAIL: 'Cap.png',
@@ -73,7 +54,7 @@ test('the pictures the pages name are in the shop and show', async () => {
   assert.match(stderr, /^n1\.html: the picture "missing\.png" of product H2 is not in the "image files" folder$/m);
 
   const server = await startServer({ uploadDir: list.uploadDir, cgiDir: list.cgiDir });
-  cleanups.push(() => server.close());
+  chrome.cleanups.push(() => server.close());
   const front = await picturesOf(server, 'shop.html');
   assert.deepEqual(front, { images: [{ src: 'logo.png', shown: true }], background: 200 });
   const retail = await picturesOf(server, 'n1.html');

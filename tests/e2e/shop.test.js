@@ -1,37 +1,18 @@
 // Generated shops driven in headless Chromium: the front page, the cart, the checkout page, the order summary and
 // the order posted to the mail script (run by perl, with a stand-in sendmail) or to a recording address.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
 const { ShopList, CLASSIC, SENDMAIL } = require('./lib/shop');
+const { useBrowser } = require('./lib/browser');
 const { startServer } = require('./lib/server');
 
 const SHOTS = process.env.ZT_E2E_SHOTS || '';
 const SHOPPER = 'Ann "Annie" O\'Neil & <Sons>';
 
-let browser;
-let userData;
-const cleanups = [];
-
-before(async () => {
-  userData = fs.mkdtempSync(path.join(os.tmpdir(), 'zt-e2e-chromium-'));
-  browser = await chromium.launchPersistentContext(userData, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-});
-
-after(async () => {
-  for (const c of cleanups.reverse()) await c();
-  if (browser) await browser.close();
-  fs.rmSync(userData, { recursive: true, force: true });
-});
+const chrome = useBrowser();
 
 // ---------------------------------------------------------------- the expected amounts, from the rules
 
@@ -73,7 +54,7 @@ function money(value, { symbol = '$', after = false, sep = '.' } = {}) {
 // ---------------------------------------------------------------- page helpers
 
 async function openShop(server, file = 'retail.html') {
-  const page = await browser.newPage();
+  const page = await chrome.browser.newPage();
   const dialogs = [];
   page.on('dialog', async (d) => {
     dialogs.push(d.message());
@@ -152,7 +133,7 @@ function frameSettings(extra = {}) {
 // A list with product-based tax rates: pens with a colour option, ink below one dollar, boxes with a check box.
 function goodsList() {
   const list = new ShopList('Goods');
-  cleanups.push(() => list.remove());
+  chrome.cleanups.push(() => list.remove());
   list.append('CatPics', [{ CATEGORY: 'Stationery', CATID: 1 }]);
   list.append('SelOpts', [{ OPTID: 1, DISPTITLE: 'Colour', OPTIONS: 'Red\r\nBlue & "Navy" <dark>' }]);
   list.append('PriceLst', [
@@ -173,7 +154,7 @@ function goodsList() {
 async function serve(list) {
   const server = await startServer({ uploadDir: list.uploadDir, cgiDir: list.cgiDir,
     env: { ZT_SENDMAIL_RECORD: list.sendmailRecord } });
-  cleanups.push(() => server.close());
+  chrome.cleanups.push(() => server.close());
   return server;
 }
 
@@ -358,7 +339,7 @@ test('product-based tax: front page, cart, checkout, summary and the mailed orde
 
 test('regional tax: plain-text order details, weight ranges without an open-ended row', async (t) => {
   const list = new ShopList('Regions', { regional: true });
-  cleanups.push(() => list.remove());
+  chrome.cleanups.push(() => list.remove());
   list.append('CatPics', [{ CATEGORY: 'Tea', CATID: 1 }]);
   list.append('PriceLst', [
     product({ CODE: 'TEA-1', PRODUCT: 'Green tea', BUYPRICE: 4, TAXRATE: 1, NORMALMU: 1, WEIGHT: 250, NSHIP: 0 }),
