@@ -128,7 +128,7 @@ protected:
     bool writeChoice(int choice)
     {
         settings.setIndex(u"CGI/ScriptName", choice);
-        return writeWith(writeOrderScript);
+        return writeWith([](GenerationContext& ctx) { return writeOrderScript(ctx); });
     }
 
     // Copies a generated file of the cgi-bin folder to the server's script folder, executable as an upload makes it.

@@ -108,37 +108,22 @@ bool writeOrderFileScript(GenerationContext& ctx, const QString& scriptName, con
            ctx.closeFile();
 }
 
-// The prices the scripts check an order against: a line "P", side ("n" retail, "r" reseller), code, price ex tax and
-// price with tax, tab-separated, for each product of each side the run writes, worked out as the price pages work
-// them out.
-bool writePriceData(GenerationContext& ctx, const QString& fileName)
+bool writePriceData(GenerationContext& ctx, const QString& fileName, PriceData* made)
 {
-    QString error;
-    const std::unique_ptr<Table> products = ctx.openReadOnly(ListTable::Products, &error);
-    if (!products)
-        return ctx.fail(error);
-    const int method = ctx.data().calcMethod();
-    const bool reseller = ctx.settings().flag(setting::CreateResellerShop);
+    PriceData own;
+    if (!made) {
+        own = makePriceData(ctx, PriceDataSource::of(ctx));
+        made = &own;
+    }
+    if (!made->error.isEmpty())
+        return ctx.fail(made->error);
     if (!ctx.openScript(ctx.cgiDir(), fileName) ||
         !ctx.line(u"# The shop's prices, for the order scripts: P, side, code, price ex tax, price with tax."))
         return false;
-    for (bool row = products->first(); row; row = products->next()) {
-        QString code = products->text(field::ProductCode).trimmed();
-        code.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        code.remove(QLatin1Char('\r'));
-        const PriceCalc::ProductPrices prices =
-            PriceCalc::product(products->number(field::BuyPrice), products->number(field::TaxRate),
-                               products->number(field::RetailMarkup), products->number(field::ResellerMarkup), method);
-        const auto line = [&](const char* side, double ex, double inc) {
-            return ctx.line(QStringLiteral("P\t") + QLatin1String(side) + QLatin1Char('\t') + code + QLatin1Char('\t') +
-                            ctx.scriptPrice(ex) + QLatin1Char('\t') + ctx.scriptPrice(inc));
-        };
-        if (!line("n", prices.priceEx.retail, prices.priceInc.retail.value_or(0.0)) ||
-            (reseller && !line("r", prices.priceEx.reseller, prices.priceInc.reseller.value_or(0.0))))
+    for (const QString& line : made->lines) {
+        if (!ctx.line(line))
             return false;
     }
-    if (!products->errorString().isEmpty())
-        return ctx.fail(products->errorString());
     return ctx.closeFile();
 }
 
@@ -158,15 +143,62 @@ bool writeOrderTemplate(GenerationContext& ctx, const QString& fileName)
 
 } // namespace
 
-bool writeOrderScript(GenerationContext& ctx)
+PriceDataSource PriceDataSource::of(GenerationContext& ctx)
+{
+    const int script = ctx.settings().index(setting::OrderScript);
+    return {script == MailPl || script == MailCgi || script == OrderFile, ctx.data().calcMethod(),
+            ctx.settings().flag(setting::CreateResellerShop)};
+}
+
+// The prices the scripts check an order against: a line "P", side ("n" retail, "r" reseller), code, price ex tax and
+// price with tax, tab-separated, for each product of each side the run writes, worked out as the price pages work
+// them out. It reads a product table of its own and touches nothing else of the context but its price format.
+PriceData makePriceData(const GenerationContext& ctx, const PriceDataSource& source)
+{
+    PriceData made;
+    const std::unique_ptr<Table> products = ctx.openReadOnly(ListTable::Products, &made.error);
+    if (!products)
+        return made;
+    const int codeField = products->fieldIndex(field::ProductCode);
+    const int buyField = products->fieldIndex(field::BuyPrice);
+    const int taxField = products->fieldIndex(field::TaxRate);
+    const int retailField = products->fieldIndex(field::RetailMarkup);
+    const int resellerField = products->fieldIndex(field::ResellerMarkup);
+    if (codeField < 0 || buyField < 0 || taxField < 0 || retailField < 0 || resellerField < 0) {
+        made.error = QStringLiteral("The product table lacks a field of the prices");
+        return made;
+    }
+    for (bool row = products->first(); row; row = products->next()) {
+        QString code = products->text(codeField).trimmed();
+        code.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        code.remove(QLatin1Char('\r'));
+        const PriceCalc::ProductPrices prices =
+            PriceCalc::product(products->number(buyField), products->number(taxField), products->number(retailField),
+                               products->number(resellerField), source.calcMethod);
+        const auto line = [&](const char* side, double ex, double inc) {
+            made.lines << QStringLiteral("P\t") + QLatin1String(side) + QLatin1Char('\t') + code + QLatin1Char('\t') +
+                              ctx.scriptPrice(ex) + QLatin1Char('\t') + ctx.scriptPrice(inc);
+        };
+        line("n", prices.priceEx.retail, prices.priceInc.retail.value_or(0.0));
+        if (source.reseller)
+            line("r", prices.priceEx.reseller, prices.priceInc.reseller.value_or(0.0));
+    }
+    made.error = products->errorString();
+    if (!made.error.isEmpty())
+        made.lines.clear();
+    return made;
+}
+
+bool writeOrderScript(GenerationContext& ctx, PriceData* priceData)
 {
     const std::vector<ShopPaths::ScriptFile>& files = ctx.paths().orderScriptFiles();
     switch (ctx.settings().index(setting::OrderScript)) {
     case MailPl:
-    case MailCgi: return writeMailScript(ctx, files.at(0).name) && writePriceData(ctx, files.back().name);
+    case MailCgi: return writeMailScript(ctx, files.at(0).name) && writePriceData(ctx, files.back().name, priceData);
     case HostedFormMail: return writeOrderTemplate(ctx, files.at(0).name);
     case OrderFile:
-        return writeOrderFileScript(ctx, files.at(0).name, files.at(1).name) && writePriceData(ctx, files.back().name);
+        return writeOrderFileScript(ctx, files.at(0).name, files.at(1).name) &&
+               writePriceData(ctx, files.back().name, priceData);
     default: return true; // a script of the merchant's own: nothing to write
     }
 }

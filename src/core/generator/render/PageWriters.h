@@ -59,8 +59,24 @@ bool writePlannedCategoryPages(GenerationContext& ctx, ShopSide side, PricePageP
                                ProductGrid& grid);
 bool writePlannedSpecialsPage(GenerationContext& ctx, ShopSide side, const ProductRows& rows,
                               const ReadFailure& failure, ProductGrid& grid);
-// The order script files chosen by CGI/ScriptName (cgi-bin or upload folder).
-bool writeOrderScript(GenerationContext& ctx);
+// The order scripts' price data: its lines, or the error that kept them from being read.
+struct PriceData {
+    QStringList lines;
+    QString error;
+};
+// What the price data is made from, taken on the run's thread: whether the chosen script checks prices, the list's
+// calculation method and whether the reseller shop is written.
+struct PriceDataSource {
+    bool wanted = false;
+    int calcMethod = 1;
+    bool reseller = false;
+    static PriceDataSource of(GenerationContext& ctx);
+};
+// Makes the price data from a product table of its own: it may run on another thread while the pages are written.
+PriceData makePriceData(const GenerationContext& ctx, const PriceDataSource& source);
+// The order script files chosen by CGI/ScriptName (cgi-bin or upload folder), with the price data made beforehand
+// (or made here when none is given).
+bool writeOrderScript(GenerationContext& ctx, PriceData* priceData = nullptr);
 // ".htaccess" in the upload folder (the pages' encoding) and, with an order script, in the cgi-bin folder (the
 // orders page and the scripts' data not served); a ".htaccess" of the user's own is left alone.
 bool writeServerRules(GenerationContext& ctx);
