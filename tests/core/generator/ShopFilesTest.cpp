@@ -84,13 +84,13 @@ TEST_F(ShopFilesTest, ThePicturesThePagesNameAreCopiedBesideThemAndTheMissingOne
     settings.setText(u"Shop/Logo", QStringLiteral("Logo.GIF")); // the file is "logo.gif"
     settings.setText(u"Shop/BGImage", QStringLiteral("bg.png"));
     settings.setText(u"Frame/RBGImage", QStringLiteral("rnav.png"));
-    settings.setText(u"Spec/Pic", QStringLiteral("spec.gif"));
+    settings.setText(u"Spec/Pic", QStringLiteral("offers.gif"));
     settings.setFlag(u"COther/UseSameThumb", false);  // reseller thumbnails from the reseller folder
     settings.setFlag(u"COther/UseSameCatPics", true); // reseller category pictures from the folder above
     settings.setText(u"COut/NBGImage", QStringLiteral("../secret.gif"));
     settings.setText(u"COut/RBGImage", QStringLiteral("..\\secret.gif"));
     settings.setText(u"Frame/NBGImage", QStringLiteral("https://example.com/sky.png")); // on the web: not a file
-    for (const char* name : {"logo.gif", "bg.png", "rnav.png", "hat.gif", "spec.gif", "h1.jpg"})
+    for (const char* name : {"logo.gif", "bg.png", "rnav.png", "hat.gif", "offers.gif", "h1.jpg"})
         writeFile(imageDir() + QString::fromLatin1(name), QByteArray("picture ") + name);
     writeFile(listDir() + QStringLiteral("secret.gif"), "not for the shop");
 
@@ -99,14 +99,14 @@ TEST_F(ShopFilesTest, ThePicturesThePagesNameAreCopiedBesideThemAndTheMissingOne
         const char* copy; // relative to the upload folder
         const char* source;
     } copies[] = {
-        {"Logo.GIF", "logo.gif"}, {"bg.png", "bg.png"}, {"tradeacc/rnav.png", "rnav.png"}, {"hat.gif", "hat.gif"},
-        {"spec.gif", "spec.gif"}, {"h1.jpg", "h1.jpg"}, {"tradeacc/h1.jpg", "h1.jpg"},
+        {"Logo.GIF", "logo.gif"},     {"bg.png", "bg.png"}, {"tradeacc/rnav.png", "rnav.png"}, {"hat.gif", "hat.gif"},
+        {"offers.gif", "offers.gif"}, {"h1.jpg", "h1.jpg"}, {"tradeacc/h1.jpg", "h1.jpg"},
     };
     for (const auto& c : copies)
         EXPECT_EQ(readFile(uploadDir() + QString::fromLatin1(c.copy)), QByteArray("picture ") + c.source) << c.copy;
     // Nothing where no page looks for it, and nothing from outside "image files".
     for (const char* absent :
-         {"rnav.png", "tradeacc/hat.gif", "tradeacc/spec.gif", "secret.gif", "tradeacc/secret.gif", "sky.png"})
+         {"rnav.png", "tradeacc/hat.gif", "tradeacc/offers.gif", "secret.gif", "tradeacc/secret.gif", "sky.png"})
         EXPECT_FALSE(QFileInfo::exists(uploadDir() + QString::fromLatin1(absent))) << absent;
 
     // One line per picture not copied, naming the page and what names the picture; the run still completes.
