@@ -157,14 +157,24 @@ QString shipOption(GenerationContext& ctx, int position)
 }
 } // namespace
 
+QString baseCost(GenerationContext& ctx, ShopSide side)
+{
+    return shipOption(ctx, side == ShopSide::Retail ? 3 : 6);
+}
+
+QString baseQty(GenerationContext& ctx, ShopSide side)
+{
+    return shipOption(ctx, side == ShopSide::Retail ? 2 : 5);
+}
+
 QString baseCostLine(GenerationContext& ctx, ShopSide side)
 {
-    return QStringLiteral("basecost=") + shipOption(ctx, side == ShopSide::Retail ? 3 : 6) + QLatin1Char(';');
+    return QStringLiteral("basecost=") + baseCost(ctx, side) + QLatin1Char(';');
 }
 
 QString baseQtyLine(GenerationContext& ctx, ShopSide side)
 {
-    return QStringLiteral("baseqty=") + shipOption(ctx, side == ShopSide::Retail ? 2 : 5) + QLatin1Char(';');
+    return QStringLiteral("baseqty=") + baseQty(ctx, side) + QLatin1Char(';');
 }
 
 QString scriptLiteral(QStringView text, QChar quote)
@@ -209,7 +219,7 @@ QStringList cartTotalLoop(const QStringList& rowLines)
 
 // ---------------------------------------------------------------- tax rate array
 
-bool writeTaxRateArray(GenerationContext& ctx)
+bool readTaxFactors(GenerationContext& ctx, QStringList* factors)
 {
     // The regions in use, those that cannot be deleted first, then by name: the order of the checkout page's list.
     QString error;
@@ -235,34 +245,72 @@ bool writeTaxRateArray(GenerationContext& ctx)
             return a.fixed;
         return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
     });
-    QString text = QStringLiteral("var wtax = new Array(");
+    factors->clear();
     for (const Region& region : used) {
         const double factor = std::round((1.0 + region.rate / 100.0) * 10000.0) / 10000.0;
-        text += QString::number(factor, 'f', 6) + QLatin1Char(',');
+        factors->append(QString::number(factor, 'f', 6));
     }
-    return ctx.line(text + QStringLiteral("1.00,1.00);"));
+    *factors << QStringLiteral("1.00") << QStringLiteral("1.00");
+    return true;
+}
+
+bool writeTaxRateArray(GenerationContext& ctx)
+{
+    QStringList factors;
+    return readTaxFactors(ctx, &factors) &&
+           ctx.line(QStringLiteral("var wtax = new Array(") + factors.join(QLatin1Char(',')) + QStringLiteral(");"));
 }
 
 // ---------------------------------------------------------------- shipping script
 
-bool writeShippingScript(GenerationContext& ctx, ShopSide side)
+bool readShippingRows(GenerationContext& ctx, ShopSide side, std::vector<ShippingRow>* rows)
 {
     Table* ranges = ctx.listTable(ListSchema::shipping(side));
     if (!ranges)
         return ctx.fail(QStringLiteral("The shipping tables of the list are not open"));
-    if (!ctx.line(u"var sht = new Array(0,0,0,0,0,0);"))
+    rows->clear();
+    for (bool row = ranges->first(); row; row = ranges->next()) {
+        ShippingRow r{ranges->integer(u"RangeTo"), {}};
+        for (const char* c : kClasses)
+            r.charges.append(ctx.scriptPrice(ranges->money(QString::fromLatin1(c))));
+        rows->push_back(std::move(r));
+    }
+    return tableDone(ctx, *ranges);
+}
+
+bool readDeliveryCharges(GenerationContext& ctx, ShopSide side, QStringList* charges)
+{
+    Table* methods = ctx.listTable(ListSchema::deliveryMethods(side));
+    if (!methods)
+        return ctx.fail(QStringLiteral("The checkout tables of the list are not open"));
+    charges->clear();
+    for (bool row = methods->first(); row; row = methods->next()) {
+        if (methods->logical(u"Use"))
+            charges->append(chargeText(methods->money(u"Charge"))); // as the checkout page shows it
+    }
+    charges->append(QStringLiteral("0.00"));
+    return tableDone(ctx, *methods);
+}
+
+QString shippingTaxFraction(GenerationContext& ctx)
+{
+    // The rate setting holds the machine's decimal separator; the fraction is worked out from it with a point.
+    // An empty rate is 0.
+    return rateToFraction(rateText(ctx.pointDecimal(ctx.settings().text(setting::ShippingTaxRate))));
+}
+
+bool writeShippingScript(GenerationContext& ctx, ShopSide side)
+{
+    std::vector<ShippingRow> table;
+    if (!readShippingRows(ctx, side, &table) || !ctx.line(u"var sht = new Array(0,0,0,0,0,0);"))
         return false;
     std::vector<qint64> bounds{0}; // bound k of row k; bound 0 is 0
-    for (bool row = ranges->first(); row; row = ranges->next()) {
-        QString text = QStringLiteral("var shR") + QString::number(bounds.size()) + QStringLiteral(" = new Array(");
-        for (const char* c : kClasses)
-            text += ctx.scriptPrice(ranges->money(QString::fromLatin1(c))) + QLatin1Char(',');
-        if (!ctx.line(text + QStringLiteral("0.00);")))
+    for (const ShippingRow& row : table) {
+        if (!ctx.line(QStringLiteral("var shR") + QString::number(bounds.size()) + QStringLiteral(" = new Array(") +
+                      row.charges.join(QLatin1Char(',')) + QStringLiteral(",0.00);")))
             return false;
-        bounds.push_back(ranges->integer(u"RangeTo"));
+        bounds.push_back(row.bound);
     }
-    if (!tableDone(ctx, *ranges))
-        return false;
     const QString separator = QString(ctx.locale().decimalSeparator);
     const QString dec2Return = ctx.locale().currencyDecimals > 0
                                    ? QStringLiteral("return s = s.substring(0,s.length-2)+\"") +

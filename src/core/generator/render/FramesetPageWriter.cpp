@@ -52,11 +52,8 @@ public:
             return false;
         if (retail ? !writeTaxRateArray(ctx) || !ctx.line(bval) : !ctx.line(bval) || !writeTaxRateArray(ctx))
             return false;
-        // The rate setting holds the machine's decimal separator; the fraction is worked out from it with a point.
-        // An empty rate is 0.
         if (s.flag(setting::TaxOnShipping) &&
-            !ctx.line(QStringLiteral("shiprate=") +
-                      rateToFraction(rateText(ctx.pointDecimal(s.text(setting::ShippingTaxRate)))) + QLatin1Char(';')))
+            !ctx.line(QStringLiteral("shiprate=") + shippingTaxFraction(ctx) + QLatin1Char(';')))
             return false;
         if (!readDetails() || !writeLabels() || !writeDeliveryCharges() || !writeCartArrays(maxCart) ||
             !writeShippingScript(ctx, side) || !writePriceScript(ctx, side) || !writeAddPDets() || !writeGetPDets() ||
@@ -149,17 +146,10 @@ private:
 
     bool writeDeliveryCharges()
     {
-        Table* methods = sideTable(ListSchema::deliveryMethods(side));
-        if (!methods)
-            return false;
-        QString text = QStringLiteral("var dmadd = new Array(");
-        for (bool row = methods->first(); row; row = methods->next()) {
-            if (methods->logical(u"Use"))
-                text += chargeText(methods->money(u"Charge")) + QLatin1Char(','); // as the checkout page shows it
-        }
-        if (!methods->errorString().isEmpty())
-            return ctx.fail(methods->errorString());
-        return ctx.line(text + QStringLiteral("0.00);"));
+        QStringList charges;
+        return readDeliveryCharges(ctx, side, &charges) &&
+               ctx.line(QStringLiteral("var dmadd = new Array(") + charges.join(QLatin1Char(',')) +
+                        QStringLiteral(");"));
     }
 
     bool writeCartArrays(int maxCart)
