@@ -235,3 +235,72 @@ test('a post from another site with markup shows no markup and runs no script', 
   assert.equal(await page.locator('td').first().textContent(), 'Order');
   await page.close();
 });
+
+test('the script works tax and shipping out again: an honest order agrees, a changed region or delivery is flagged',
+  async () => {
+    // Regional tax, shipping taxed at the region's rate, one weight range below 500 and the open-ended row.
+    const list = new ShopList('Regions', { regional: true });
+    chrome.cleanups.push(() => list.remove());
+    list.append('CatPics', [{ CATEGORY: 'Tea', CATID: 1 }]);
+    list.append('PriceLst', [product(TEA, { WEIGHT: 250 }), product(POT, { WEIGHT: 900 })]);
+    list.details([[true, 'Name', 60, 30]]);
+    list.payments([[true, 'Card']]);
+    list.deliveries([[true, 'Post', 0], [true, 'Express', 7.5]]);
+    list.regions([['Home', 20, true, true], ['Abroad', 0, true, false]]);
+    const ranges = [[500, 3], [-1, 6]];
+    list.ranges(ranges.map(([to, a]) => [to, [a, 0, 0, 0, 0, 0]]));
+    list.generate({
+      COut: { NComplete: 'Continue' },
+      COrd: { NSBTitle: 'Send Order' },
+      COther: { TaxSep: 1, TaxSH: 1, ShowEx: 0, RCreate: 0 },
+      CGI: { ScriptName: 1, ScriptPath: '/cgi-bin/', Perl: '/usr/bin/perl', SendMail: SENDMAIL,
+        EMail: 'orders@example.com' },
+      Modern: CLASSIC,
+    });
+    // The order's figures from the prices and the rules: the whole weight of class A against the ranges, the
+    // delivery charge, and the region's rate on the goods and on the shipping.
+    const figures = (rate, delivery) => {
+      const goods = (TEA.buy + TEA.markup) * 2 + (POT.buy + POT.markup);
+      const weight = 2 * 250 + 900;
+      const shipping = ranges.find(([to]) => to === -1 || weight <= to)[1] + delivery;
+      const tax = (goods + shipping) * rate;
+      return { goods, tax, shipping, total: goods + tax + shipping };
+    };
+    const server = await serve(list);
+    const shop = await openShop(server);
+    const f = shop.frame('Price_Page');
+    await f.goto(`${server.url}/n1.html`);
+    await f.locator('input[name="item0"]').fill('2');
+    await f.locator('input[name="item0"] + input[type="button"]').click();
+    await f.locator('input[name="item1"]').fill('1');
+    await f.locator('input[name="item1"] + input[type="button"]').click();
+    await shop.frame('Header').locator('input[value="Checkout"]').click();
+    await f.waitForSelector('select[name="whichtax"]');
+    await f.fill('input[name="pdet0"]', 'zoe@example.com');
+    await f.fill('input[name="pdet1"]', 'Zoe');
+    await f.selectOption('select[name="whichtax"]', { label: 'Home' });
+    await f.selectOption('select[name="delivmethods"]', { index: 1 });
+    await f.locator('input[value="Continue"]').click();
+    await f.locator('input[value="Send Order"]').click();
+    await f.waitForURL(/ztvmail\.pl$/);
+    const honest = figures(0.2, 7.5);
+    let plain = list.mail().parts[0].text;
+    assert.ok(plain.includes(money(honest.total)), plain);
+    assert.ok(!plain.includes('differ'), plain);
+
+    // The same post with Abroad and Post chosen but the figures of Home and Express: both are flagged, with the
+    // figures the shop's rules give.
+    const sent = server.scripts.at(-1);
+    const body = new URLSearchParams(sent.body.toString('latin1'));
+    assert.match(body.get('cartchoices'), /^1 0 1$/);
+    body.set('cartchoices', '1 1 0');
+    body.set('ordernumber', '20261213-120000-REGION');
+    const forged = await repost(server, { url: sent.url, body: Buffer.from(body.toString(), 'latin1') });
+    assert.equal(forged.status, 200);
+    const changed = figures(0, 0);
+    plain = list.mail().parts[0].text;
+    const two = (v) => (Math.round(v * 100) / 100).toFixed(2);
+    assert.ok(plain.includes(`tax ${two(honest.tax)}, by the shop's rates ${two(changed.tax)}; shipping ` +
+      `${two(honest.shipping)}, by the shop's charges ${two(changed.shipping)}.`), plain);
+    await shop.page.close();
+  });

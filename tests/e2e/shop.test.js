@@ -276,6 +276,8 @@ test('product-based tax: front page, cart, checkout, summary and the mailed orde
     assert.equal(mail.headers.to[0], 'orders@example.com');
     assert.equal(mail.headers['reply-to'][0], 'ann@example.com');
     const html = mail.parts[1].text;
+    // The script works the order out again by the shop's prices, options, tax and shipping: it agrees with the cart.
+    assert.ok(!mail.parts[0].text.includes('differ'), mail.parts[0].text);
     assert.ok(html.includes('Ann &quot;Annie&quot; O&#39;Neil &amp; &lt;Sons&gt;'), html);
     assert.ok(html.includes('Colour: Blue &amp; &quot;Navy&quot; &lt;dark&gt;'), html);
     assert.ok(html.includes(money(e.tot)), html);
@@ -333,6 +335,12 @@ test('product-based tax: front page, cart, checkout, summary and the mailed orde
       ['Sub-total', money(e.totex + e.tottax, eur)], ['Shipping', money(e.totship, eur)], ['Total', money(e.tot, eur)],
     ]);
     assert.equal(money(e.totship, eur), '34,00 €');
+    // The mail script, working the order out again by item and by type, with the rate written with a comma, agrees.
+    await f.locator('input[value="Send Order"]').click();
+    await f.waitForURL(/ztvmail\.pl$/);
+    const plain = list.mail().parts[0].text;
+    assert.ok(plain.includes(money(e.tot, eur)), plain);
+    assert.ok(!plain.includes('differ'), plain);
     await shop.page.close();
   });
 });

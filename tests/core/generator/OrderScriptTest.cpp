@@ -5,6 +5,7 @@
 #include "GeneratorFixture.h"
 #include "core/generator/render/PageWriters.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -777,46 +778,94 @@ TEST_F(OrderScriptTest, FiftyOrdersPostedAtOnceAreAllStored)
 
 TEST_F(OrderScriptTest, PricesThatDifferFromTheShopsAreFlaggedInTheMailAndTheOrdersPage)
 {
-    // The shop's prices as the generator writes them beside the scripts, and an honest order worked out from them.
-    const QByteArray priceData =
-        "# prices\nP\tn\tTEA-1\t5.50\t5.50\nP\tn\tPOT-2\t20.00\t22.00\nP\tr\tPOT-2\t15.00\t16.50\n";
+    // The shop's prices and rules as the generator writes them beside the scripts: product-based tax, shipping taxed
+    // at 10 %, the retail side's shipping by the whole weight of each class against a fixed charge per range, a
+    // courier at 4.00; the reseller side's shipping line by line, per item; the trade pages' folder "trade".
+    const QByteArray priceData = "# prices and rules\n"
+                                 "T\t0\t1\t0.10\t1\nW\t1.00\t1.00\n"
+                                 "K\t" +
+                                 QCryptographicHash::hash("trade", QCryptographicHash::Sha256).toHex() +
+                                 "\n"
+                                 "B\tn\t0\t0\nD\tn\t0.00\t4.00\t0.00\n"
+                                 "S\tn\t5\t2.00\t3.00\t0.00\t0.00\t0.00\t0.00\n"
+                                 "S\tn\t-1\t4.00\t6.00\t0.00\t0.00\t0.00\t0.00\n"
+                                 "B\tr\t1\t1\nD\tr\t0.00\t0.00\n"
+                                 "S\tr\t-1\t1.00\t1.00\t0.00\t0.00\t0.00\t0.00\n"
+                                 "O\t1\tBlend\tCr\xc3\xa8me \xc2\xa3\tPlain\n"
+                                 "P\tn\tTEA-1\t5.50\t5.50\t1\t1\t0\t1\n"
+                                 "P\tn\tPOT-2\t20.00\t22.00\t2\t1\t1\t\n"
+                                 "P\tr\tPOT-2\t15.00\t16.50\t2\t1\t1\t\n";
+    // An honest retail order of 2 tea and a pot by courier, worked out by those rules: class A weighs 2 and class B
+    // 2, both in the first range (2.00 and 3.00).
     const double goods = 2 * 5.50 + 1 * 20.00;
-    const double tax = 1 * (22.00 - 20.00);
-    const double shipping = 2.00;
-    const QString total = QString::number(goods + tax + shipping, 'f', 2);
-    const QString lines = QStringLiteral("TEA-1\t2\t5.5\t5.5\nPOT-2\t1\t20\t22\n");
+    const double shipping = 2.00 + 3.00 + 4.00;
+    const double tax = 2 * (5.50 - 5.50) + 1 * (22.00 - 20.00) + shipping * 0.10;
+    const double total = goods + tax + shipping;
+    const QString lines = QStringLiteral("TEA-1\t2\t5.5\t5.5\t  Blend: Plain\nPOT-2\t1\t20\t22\t \n");
+    const QString courier = QStringLiteral("1 -1 1");
+    // A reseller's pot, by post: per item, 2 x 1.00.
+    const double tradeShipping = 2 * 1.00;
+    const double tradeTax = 16.50 - 15.00 + tradeShipping * 0.10;
+    const QString tradeLine = QStringLiteral("POT-2\t1\t15\t16.5\t \r\n"); // browsers post line breaks as CR LF
     const auto totals = [](double ex, double tx, double ship, double all) {
         return QStringLiteral("%1 %2 %3 %4").arg(ex).arg(tx).arg(ship).arg(all);
     };
+    const auto two = [](double value) { return QString::number(value, 'f', 2); };
     struct Case {
         QString what;
         QString side;
         QString cartLines;
         QString cartTotals;
+        QString choices;
         QString shownTotal;
         QString warning; // empty: none
+        QString trade = QString();
     };
     const Case cases[] = {
-        {"honest", "n", lines, totals(goods, tax, shipping, goods + tax + shipping), total, ""},
-        {"details say 1.00", "n", lines, totals(goods, tax, shipping, goods + tax + shipping), "1.00",
-         "the details do not show the total " + total},
-        {"total 1.00 everywhere", "n", lines, totals(goods, tax, shipping, 1), "1.00",
-         "total 1.00, its parts add up to " + total},
-        {"a cheaper tea", "n", QStringLiteral("TEA-1\t2\t0.5\t0.5\nPOT-2\t1\t20\t22\n"),
-         totals(21, tax, shipping, 21 + tax + shipping), "25.00",
+        {"honest", "n", lines, totals(goods, tax, shipping, total), courier, two(total), ""},
+        {"honest, an option beyond ASCII", "n",
+         QStringLiteral("TEA-1\t2\t5.5\t5.5\t  Blend: Cr\u00e8me \u00a3\nPOT-2\t1\t20\t22\t \n"),
+         totals(goods, tax, shipping, total), courier, two(total), ""},
+        // The shopper may leave tax out where the shop asks; the shipping is taxed all the same.
+        {"honest, untaxed", "n", lines, totals(goods, shipping * 0.10, shipping, goods + shipping * 1.10),
+         QStringLiteral("0 -1 1"), two(goods + shipping * 1.10), ""},
+        {"details say 1.00", "n", lines, totals(goods, tax, shipping, total), courier, "1.00",
+         "the details do not show the total " + two(total)},
+        {"total 1.00 everywhere", "n", lines, totals(goods, tax, shipping, 1), courier, "1.00",
+         "total 1.00, its parts add up to " + two(total)},
+        {"a cheaper tea", "n", QStringLiteral("TEA-1\t2\t0.5\t0.5\t  Blend: Plain\nPOT-2\t1\t20\t22\t \n"),
+         totals(21, tax, shipping, 21 + tax + shipping), courier, two(21 + tax + shipping),
          "TEA-1 at 0.50, the shop's price 5.50; TEA-1 at 0.50 with tax, the shop's price 5.50; sub-total 21.00, from "
          "the shop's prices " +
-             QString::number(goods, 'f', 2)},
-        {"reseller prices on the retail side", "n", QStringLiteral("POT-2\t1\t15\t16.5\n"), totals(15, 1.5, 0, 16.5),
-         "16.50",
-         "POT-2 at 15.00, the shop's price 20.00; POT-2 at 16.50 with tax, the shop's price 22.00; sub-total "
-         "15.00, from the shop's prices 20.00"},
-        // Browsers post the line breaks of a field as CR LF.
-        {"reseller prices on the reseller side", "r", QStringLiteral("POT-2\t1\t15\t16.5\r\n"),
-         totals(15, 1.5, 0, 16.5), "16.50", ""},
-        {"a product the shop does not sell", "n", QStringLiteral("GOLD-9\t1\t0\t0\n"), totals(0, 0, 0, 0), "0.00",
-         "a line the shop does not sell: GOLD-9\t1\t0\t0"},
-        {"no figures", "n", QString(), QString(), total, "the order carries no figures to check"},
+             two(goods)},
+        {"no shipping", "n", lines, totals(goods, 2, 0, goods + 2), courier, two(goods + 2),
+         "tax 2.00, by the shop's rates " + two(tax) + "; shipping 0.00, by the shop's charges " + two(shipping)},
+        {"an option the shop does not offer", "n",
+         QStringLiteral("TEA-1\t2\t5.5\t5.5\t  Blend: <b>Gold</b>\nPOT-2\t1\t20\t22\t \n"),
+         totals(goods, tax, shipping, total), courier, two(total),
+         "TEA-1 with the options \"Blend: bGold/b\", which the shop does not offer"},
+        // Delivery method 7 does not exist: the shop's figures leave its charge out.
+        {"a delivery method the shop does not offer", "n", lines, totals(goods, tax, shipping, total),
+         QStringLiteral("1 -1 7"), two(total),
+         "a delivery method the shop does not offer; tax " + two(tax) + ", by the shop's rates " +
+             two(2 + (shipping - 4) * 0.10) + "; shipping " + two(shipping) + ", by the shop's charges " +
+             two(shipping - 4)},
+        {"reseller prices from the trade pages", "r", tradeLine,
+         totals(15, tradeTax, tradeShipping, 15 + tradeTax + tradeShipping), QStringLiteral("1 -1 0"),
+         two(15 + tradeTax + tradeShipping), "", QStringLiteral("trade")},
+        // Without the trade pages' folder the order is checked against the retail prices and rules (a pot of class
+        // B weighing 2: 3.00).
+        {"reseller prices claimed", "r", tradeLine, totals(15, tradeTax, tradeShipping, 15 + tradeTax + tradeShipping),
+         QStringLiteral("1 -1 0"), two(15 + tradeTax + tradeShipping),
+         "the order asks for the trade prices but does not come from the trade pages; POT-2 at 15.00, the shop's "
+         "price 20.00; POT-2 at 16.50 with tax, the shop's price 22.00; sub-total 15.00, from the shop's prices "
+         "20.00; tax " +
+             two(tradeTax) + ", by the shop's rates " + two(2 + 3 * 0.10) + "; shipping " + two(tradeShipping) +
+             ", by the shop's charges 3.00",
+         QStringLiteral("guess")},
+        {"a product the shop does not sell", "n", QStringLiteral("GOLD-9\t1\t0\t0\t \n"), totals(0, 0, 0, 0),
+         QStringLiteral("1 -1 0"), "0.00", "a line the shop does not sell: GOLD-9\t1\t0\t0\t "},
+        {"no figures", "n", QString(), QString(), QString(), two(total), "the order carries no figures to check"},
     };
     // The warning as HTML text in the mail and the orders page.
     const auto asHtml = [](QString text) {
@@ -837,9 +886,12 @@ TEST_F(OrderScriptTest, PricesThatDifferFromTheShopsAreFlaggedInTheMailAndTheOrd
                                         QStringLiteral("</TD></TR></TABLE>"),
                                     QStringLiteral("a@example.com"), QStringLiteral("Web Order v2.0"), number);
             form.push_back({QStringLiteral("side"), c.side});
+            if (!c.trade.isEmpty())
+                form.push_back({QStringLiteral("trade"), c.trade});
             if (!c.cartTotals.isEmpty()) {
                 form.push_back({QStringLiteral("cartlines"), c.cartLines});
                 form.push_back({QStringLiteral("carttotals"), c.cartTotals});
+                form.push_back({QStringLiteral("cartchoices"), c.choices});
             }
             const CgiRun r = post(script, formBody(form));
             ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();

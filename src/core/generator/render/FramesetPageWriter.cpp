@@ -292,19 +292,22 @@ private:
                     modern.any() ? QStringLiteral("cartitem=0;\r\nkeepbag();") : QStringLiteral("cartitem=0;"),
                     QStringLiteral("}"),
                     QStringLiteral("function ordernumber() {"),
-                    QStringLiteral("var t=new Date(),s,k;"),
+                    QStringLiteral("var t=new Date(),s,k,r=null;"),
                     QStringLiteral("function p2(n) { return (n<10?\"0\":\"\")+n; }"),
                     QStringLiteral("s = \"\"+t.getFullYear()+p2(t.getMonth()+1)+p2(t.getDate())+\"-\"+p2(t.getHours())+"
                                    "p2(t.getMinutes())+p2(t.getSeconds())+\"-\";"),
-                    QStringLiteral("for (k=0;k<6;k++) s += "
-                                   "\"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\".charAt(Math.floor(Math.random()*36));"),
+                    QStringLiteral("if (window.crypto && window.crypto.getRandomValues) { r = new Uint8Array(6); "
+                                   "window.crypto.getRandomValues(r); }"),
+                    QStringLiteral("for (k=0;k<6;k++) s += \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\".charAt("
+                                   "r ? r[k]%36 : Math.floor(Math.random()*36));"),
                     QStringLiteral("return s;"),
                     QStringLiteral("}")}) &&
                writeCartLines();
     }
 
-    // cartlines(): for the Perl order scripts, which check prices, a line a cart item: code, quantity, price ex tax
-    // and price with tax, tab-separated.
+    // cartlines(): for the Perl order scripts, which check an order, a line a cart item: code, quantity, price ex tax,
+    // price with tax and the options chosen, tab-separated. cartchoices(f): whether the order is taxed, and the tax
+    // region and delivery method chosen on the checkout form f (-1 where it has no such list).
     bool writeCartLines()
     {
         const int script = s.index(setting::OrderScript);
@@ -312,8 +315,13 @@ private:
             return true;
         return lines({QStringLiteral("function cartlines() {"), QStringLiteral("var cc,q,s=\"\";"),
                       QStringLiteral("for (cc=0;cc<maxitems;cc++) {"), QStringLiteral("  q = Math.round(sc[cc]);"),
-                      QStringLiteral("  if (q >= 1) s += pc[cc]+\"\\t\"+q+\"\\t\"+e[cc]+\"\\t\"+i[cc]+\"\\n\";"),
-                      QStringLiteral("}"), QStringLiteral("return s;"), QStringLiteral("}")});
+                      QStringLiteral(
+                          "  if (q >= 1) s += pc[cc]+\"\\t\"+q+\"\\t\"+e[cc]+\"\\t\"+i[cc]+\"\\t\"+dopt2[cc]+\"\\n\";"),
+                      QStringLiteral("}"), QStringLiteral("return s;"), QStringLiteral("}"),
+                      QStringLiteral("function cartchoices(f) {"),
+                      QStringLiteral("return t+\" \"+(f.whichtax?f.whichtax.selectedIndex:-1)+\" \"+"
+                                     "(f.delivmethods?f.delivmethods.selectedIndex:-1);"),
+                      QStringLiteral("}")});
     }
 
     bool writeRemoveFromCart()

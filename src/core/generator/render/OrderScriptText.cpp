@@ -4,9 +4,11 @@
 namespace zt::orderscript {
 
 const char* const common = R"pl(use strict;
+use Digest::SHA ();
 use Encode ();
 use Fcntl qw(:DEFAULT :flock);
 use MIME::QuotedPrint ();
+use POSIX ();
 
 my $subject = 'Web Order v2.0';
 my $lockseconds = 10;
@@ -158,47 +160,157 @@ my $details = defined $Form{'OrderDetails'} ? $Form{'OrderDetails'} : '';
 my $stored = clean_html($details, 0);
 $stored =~ s/<\/?BODY\b[^>]*>//g;
 
-# ---- the price check: each line's prices against the shop's (the price data beside the script), the sub-total
-# worked out from them, the total from its parts, and the total the details show; without the data, no check
-my %price;
+# ---- the price check: each line of the order against the shop's prices and options, and the sub-total, tax and
+# shipping worked out again by the cart's own rules from the data the generator writes beside the script (prices,
+# options, tax factors, shipping ranges and delivery charges); without the data, no check
+my (%price, %sets, %rules);
 if (open(my $data, '<', 'ztvprices.txt')) {
+    binmode($data);
     while (my $line = <$data>) {
         $line =~ s/\r?\n\z//;
-        my ($kind, $side, $code, $ex, $inc) = split(/\t/, $line);
-        $price{"$side\t" . Encode::decode('cp1252', $code)} = [$ex, $inc] if $kind eq 'P' && defined $inc;
+        next if $line =~ /^#/;
+        my ($kind, @f) = split(/\t/, Encode::decode('UTF-8', $line), -1);
+        next unless defined $kind;
+        if ($kind eq 'P' && @f >= 8) {
+            $price{"$f[0]\t$f[1]"} = [@f[2 .. 7]];
+        } elsif ($kind eq 'O' && @f >= 2) {
+            $sets{$f[0]} = [$f[1], [@f[2 .. $#f]]];
+        } elsif ($kind eq 'S' && @f >= 8) {
+            push(@{$rules{"S$f[0]"}}, [@f[1 .. 7]]);
+        } elsif ($kind =~ /^[BD]$/ && @f >= 1) {
+            $rules{$kind . $f[0]} = [@f[1 .. $#f]];
+        } elsif ($kind =~ /^[TWK]$/) {
+            $rules{$kind} = [@f];
+        }
     }
     close($data);
 }
 
 sub amount { return sprintf('%.2f', $_[0]); }
-sub number { return defined $_[0] && $_[0] =~ /^-?[0-9]+(\.[0-9]+)?([eE]-?[0-9]+)?$/; }
+sub number { return defined $_[0] && $_[0] =~ /^-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?$/; }
+sub differs { return !(abs($_[0] - $_[1]) < 0.005); }
+# Math.round of the shop's script: halves up.
+sub jsround { return POSIX::floor($_[0] + 0.5); }
+
+# An option text as the shop's script passes it on: without the characters the pages leave out or escape, blanks
+# run together. Lossy: every character beyond ASCII as the replacement character, for a post from pages that a
+# host labelled with an encoding they are not in (their other characters arrive as replacement characters).
+sub optiontext {
+    my ($t, $lossy) = @_;
+    $t =~ s/[^\x00-\x7f]/\x{FFFD}/g if $lossy;
+    $t =~ tr/'"&<>//d;
+    $t =~ s/\s+/ /g;
+    $t =~ s/^ | $//g;
+    return $t;
+}
+
+# The options a product's line may carry: for each of its option sets in turn, the set's title and one of its options.
+sub options_offered {
+    my ($ids, $chosen) = @_;
+    my $lossy = $chosen =~ /\x{FFFD}/;
+    my $pattern = '';
+    foreach my $id (grep { $_ ne '' } split(/,/, $ids)) {
+        my $set = $sets{$id};
+        return 1 unless $set; # a set the pages cannot show: nothing to check it against
+        $pattern .= ($pattern eq '' ? '' : ' ?') . quotemeta(optiontext($set->[0], $lossy)) . ' ?: ?(?:' .
+                    join('|', map { quotemeta(optiontext($_, $lossy)) } @{$set->[1]}) . ')';
+    }
+    return optiontext($chosen, $lossy) =~ /^$pattern$/;
+}
+
+# The shipping charge of an amount (items or weight) of a class, as the cart's calcship works it out.
+sub shipping_charge {
+    my ($side, $amount, $class) = @_;
+    my @rows = @{$rules{"S$side"} || []};
+    my $percharge = ($rules{"B$side"} || ['0'])->[0] eq '1';
+    my $q = $amount;
+    $q = jsround($q + 0.5) if $q != jsround($q);
+    for (my $k = $#rows; $k >= 0; --$k) {
+        my $bound = $k == 0 ? 0 : $rows[$k - 1][0];
+        next if $bound == -1;
+        next unless $q > $bound;
+        my $charge = $class =~ /^[0-5]$/ ? $rows[$k][$class + 1] : 0;
+        return $percharge ? $q * $charge : $charge;
+    }
+    return 0;
+}
 
 if (%price) {
     my @differ;
     my $side = ($Form{'side'} || '') eq 'r' ? 'r' : 'n';
+    my $trade = defined $Form{'trade'} ? $Form{'trade'} : '';
+    if ($side eq 'r' && !($rules{'K'} &&
+                          Digest::SHA::sha256_hex(Encode::encode('UTF-8', $trade)) eq $rules{'K'}[0])) {
+        push(@differ, 'the order asks for the trade prices but does not come from the trade pages');
+        $side = 'n';
+    }
     my @totals = split(/ /, defined $Form{'carttotals'} ? $Form{'carttotals'} : '');
+    my ($taxed, $region, $delivery) = split(/ /, defined $Form{'cartchoices'} ? $Form{'cartchoices'} : '');
     if (!defined $Form{'cartlines'} || @totals != 4 || grep { !number($_) } @totals) {
         push(@differ, 'the order carries no figures to check');
     } else {
         my ($totex, $tottax, $totship, $tot) = @totals;
-        my $goods = 0;
+        my ($taxalt, $taxshipping, $shiprate, $taxchoice) = @{$rules{'T'} || [0, 0, 0, 0]};
+        my @factors = @{$rules{'W'} || []};
+        my @charges = @{$rules{"D$side"} || []};
+        my $perline = ($rules{"B$side"} || ['0', '0'])->[1] eq '1';
+        $taxed = 1 unless defined $taxed && $taxed =~ /^[01]$/;
+        if (!$taxed && !$taxchoice) {
+            push(@differ, 'the order is not taxed, but the shop taxes every order');
+            $taxed = 1;
+        }
+        my $factor = defined $region && $region =~ /^[0-9]{1,4}$/ && $region < @factors ? $factors[$region] : undef;
+        if ($taxalt == 1 && !defined $factor) {
+            push(@differ, 'a tax region the shop does not have');
+            $factor = 1;
+        }
+        my ($goods, $tax, $shipping) = (0, 0, 0);
+        my @byclass = (0, 0, 0, 0, 0, 0);
         foreach my $line (split(/\r?\n/, $Form{'cartlines'})) {
-            my ($code, $qty, $ex, $inc) = split(/\t/, $line);
-            my $shop = $price{"$side\t$code"};
+            my ($code, $qty, $ex, $inc, $chosen) = split(/\t/, $line, 5);
+            my $shop = defined $code ? $price{"$side\t$code"} : undef;
             if (!$shop || !defined $qty || $qty !~ /^[0-9]{1,9}$/ || !number($ex) || !number($inc)) {
                 push(@differ, 'a line the shop does not sell: ' . $line);
                 next;
             }
-            push(@differ, "$code at " . amount($ex) . ', the shop\'s price ' . amount($shop->[0]))
-                if abs($ex - $shop->[0]) >= 0.005;
-            push(@differ, "$code at " . amount($inc) . ' with tax, the shop\'s price ' . amount($shop->[1]))
-                if abs($inc - $shop->[1]) >= 0.005;
-            $goods += $qty * $shop->[0];
+            my ($shopex, $shopinc, $weight, $perweight, $class, $ids) = @$shop;
+            push(@differ, "$code at " . amount($ex) . ', the shop\'s price ' . amount($shopex))
+                if differs($ex, $shopex);
+            push(@differ, "$code at " . amount($inc) . ' with tax, the shop\'s price ' . amount($shopinc))
+                if differs($inc, $shopinc);
+            $chosen = '' unless defined $chosen;
+            push(@differ, "$code with the options \"" . optiontext($chosen) . '", which the shop does not offer')
+                unless options_offered($ids, $chosen);
+            # The line's amounts as the cart's calcprice works them out.
+            my $w = $shopex * $qty;
+            my $w1 = !$taxed ? 0 : $taxalt == 1 ? ($shopex * $qty * $factor) - $w : ($shopinc * $qty) - $w;
+            $goods += $w;
+            $tax += $w1;
+            my $toship = $perweight != 0 ? ($qty / $perweight) * $weight : $weight * 9**9**9;
+            if ($perline) {
+                $shipping += shipping_charge($side, $toship, $class);
+            } elsif ($class =~ /^[0-5]$/) {
+                $byclass[$class] += $toship;
+            }
+        }
+        unless ($perline) {
+            $shipping += shipping_charge($side, $byclass[$_], $_) foreach (0 .. 5);
+        }
+        if (defined $delivery && $delivery =~ /^[0-9]{1,4}$/ && $delivery < @charges) {
+            $shipping += $charges[$delivery];
+        } else {
+            push(@differ, 'a delivery method the shop does not offer');
+        }
+        if ($taxshipping) {
+            $tax += $shipping * ($taxalt == 1 ? $factor - 1 : $shiprate);
         }
         push(@differ, 'sub-total ' . amount($totex) . ', from the shop\'s prices ' . amount($goods))
-            if abs($totex - $goods) >= 0.005;
+            if differs($totex, $goods);
+        push(@differ, 'tax ' . amount($tottax) . ', by the shop\'s rates ' . amount($tax)) if differs($tottax, $tax);
+        push(@differ, 'shipping ' . amount($totship) . ', by the shop\'s charges ' . amount($shipping))
+            if differs($totship, $shipping);
         push(@differ, 'total ' . amount($tot) . ', its parts add up to ' . amount($totex + $tottax + $totship))
-            if abs($tot - ($totex + $tottax + $totship)) >= 0.005;
+            if differs($tot, $totex + $tottax + $totship);
         my $shown = html_plain($stored);
         (my $comma = amount($tot)) =~ tr/./,/;
         push(@differ, 'the details do not show the total ' . amount($tot))

@@ -8,9 +8,11 @@
 // mail a standard MIME message from and to the configured address only (the shopper's address to reply to), keep the
 // orders page under an exclusive lock, answer a second post of the same order number without sending or storing it
 // again, and send back nothing of the post as markup but the tags and attributes the order summary writes.
+#include "core/generator/render/CartScriptWriter.h"
 #include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/OrderScriptText.h"
 #include "core/generator/render/PageWriters.h"
+#include "core/generator/render/ProductGrid.h"
 #include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceCalc.h"
 #include "core/pricelist/PriceListStore.h"
@@ -18,7 +20,10 @@
 #include "core/settings/ShopSettings.h"
 #include "core/tables/Table.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace zt {
 namespace {
@@ -108,20 +113,75 @@ bool writeOrderFileScript(GenerationContext& ctx, const QString& scriptName, con
            ctx.closeFile();
 }
 
+// A text as one field of the price data: no tab or line end inside it.
+QString dataField(QString text)
+{
+    text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.remove(QLatin1Char('\r'));
+    return text;
+}
+
+bool dataLine(GenerationContext& ctx, const QStringList& fields)
+{
+    OutputFile& out = ctx.out();
+    return (out.writeRaw(fields.join(QLatin1Char('\t')).toUtf8()) && out.writeRaw(out.lineEndBytes())) ||
+           ctx.fail(out.errorString());
+}
+
+// The rules the cart works its totals out with, as its script has them, for each side the run writes.
+bool writeCartRules(GenerationContext& ctx, const PriceDataSource& source)
+{
+    const ShopSettings& s = ctx.settings();
+    QStringList factors;
+    if (!readTaxFactors(ctx, &factors))
+        return false;
+    const bool taxShipping = s.flag(setting::TaxOnShipping);
+    if (!dataLine(ctx, {QStringLiteral("T"), QString::number(listTaxOption(ctx)),
+                        taxShipping ? QStringLiteral("1") : QStringLiteral("0"),
+                        taxShipping ? shippingTaxFraction(ctx) : QStringLiteral("0"),
+                        s.flag(setting::ShowExTaxPrices) ? QStringLiteral("1") : QStringLiteral("0")}) ||
+        !dataLine(ctx, QStringList{QStringLiteral("W")} + factors))
+        return false;
+    if (source.reseller &&
+        !dataLine(ctx, {QStringLiteral("K"),
+                        QString::fromLatin1(
+                            QCryptographicHash::hash(ctx.rDir().toUtf8(), QCryptographicHash::Sha256).toHex())}))
+        return false;
+    for (const ShopSide side : {ShopSide::Retail, ShopSide::Reseller}) {
+        if (side == ShopSide::Reseller && !source.reseller)
+            break;
+        const QString letter = side == ShopSide::Retail ? QStringLiteral("n") : QStringLiteral("r");
+        QStringList charges;
+        std::vector<ShippingRow> rows;
+        if (!readDeliveryCharges(ctx, side, &charges) || !readShippingRows(ctx, side, &rows) ||
+            !dataLine(ctx, {QStringLiteral("B"), letter, baseCost(ctx, side), baseQty(ctx, side)}) ||
+            !dataLine(ctx, QStringList{QStringLiteral("D"), letter} + charges))
+            return false;
+        for (const ShippingRow& row : rows) {
+            if (!dataLine(ctx, QStringList{QStringLiteral("S"), letter, QString::number(row.bound)} + row.charges))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool writePriceData(GenerationContext& ctx, const QString& fileName, PriceData* made)
 {
+    const PriceDataSource source = PriceDataSource::of(ctx);
     PriceData own;
     if (!made) {
-        own = makePriceData(ctx, PriceDataSource::of(ctx));
+        own = makePriceData(ctx, source);
         made = &own;
     }
     if (!made->error.isEmpty())
         return ctx.fail(made->error);
     if (!ctx.openScript(ctx.cgiDir(), fileName) ||
-        !ctx.line(u"# The shop's prices, for the order scripts: P, side, code, price ex tax, price with tax."))
+        !ctx.line(u"# The shop's prices and charges, for the order scripts: UTF-8, a record a line, its fields apart "
+                  u"by tabs.") ||
+        !writeCartRules(ctx, source))
         return false;
-    for (const QString& line : made->lines) {
-        if (!ctx.line(line))
+    for (const QStringList& fields : made->lines) {
+        if (!dataLine(ctx, fields))
             return false;
     }
     return ctx.closeFile();
@@ -150,12 +210,38 @@ PriceDataSource PriceDataSource::of(GenerationContext& ctx)
             ctx.settings().flag(setting::CreateResellerShop)};
 }
 
-// The prices the scripts check an order against: a line "P", side ("n" retail, "r" reseller), code, price ex tax and
-// price with tax, tab-separated, for each product of each side the run writes, worked out as the price pages work
-// them out. It reads a product table of its own and touches nothing else of the context but its price format.
+// What the scripts check an order's lines against, read from tables of its own (it touches nothing else of the
+// context but its number formats):
+// - a line "O" for each option set: its number, its title and its options;
+// - a line "P" for each product of each side the run writes ("n" retail, "r" reseller): its code, its price ex tax and
+//   with tax as the price pages work them out, its weight, quantity per weight and shipping class as the add buttons
+//   pass them, and the numbers of its option sets.
 PriceData makePriceData(const GenerationContext& ctx, const PriceDataSource& source)
 {
     PriceData made;
+    const std::unique_ptr<Table> sets = ctx.openReadOnly(ListTable::OptionSets, &made.error);
+    if (!sets)
+        return made;
+    const int idField = sets->fieldIndex(field::OptionSetId);
+    const int titleField = sets->fieldIndex(field::OptionSetTitle);
+    const int optionsField = sets->fieldIndex(field::OptionLines);
+    if (idField < 0 || titleField < 0 || optionsField < 0) {
+        made.error = QStringLiteral("The option set table lacks a field");
+        return made;
+    }
+    for (bool row = sets->first(); row; row = sets->next()) {
+        QStringList line{QStringLiteral("O"), QString::number(sets->integer(idField)),
+                         dataField(sets->text(titleField))};
+        for (const QString& option : textLines(sets->text(optionsField)))
+            line << dataField(option.trimmed());
+        made.lines << line;
+    }
+    if (!sets->errorString().isEmpty()) {
+        made.error = sets->errorString();
+        made.lines.clear();
+        return made;
+    }
+
     const std::unique_ptr<Table> products = ctx.openReadOnly(ListTable::Products, &made.error);
     if (!products)
         return made;
@@ -164,24 +250,47 @@ PriceData makePriceData(const GenerationContext& ctx, const PriceDataSource& sou
     const int taxField = products->fieldIndex(field::TaxRate);
     const int retailField = products->fieldIndex(field::RetailMarkup);
     const int resellerField = products->fieldIndex(field::ResellerMarkup);
-    if (codeField < 0 || buyField < 0 || taxField < 0 || retailField < 0 || resellerField < 0) {
+    const int weightField = products->fieldIndex(field::Weight);
+    const int qtyWeightField = products->fieldIndex(field::QuantityWeight);
+    const int shipField[2] = {products->fieldIndex(field::RetailShipping),
+                              products->fieldIndex(field::ResellerShipping)};
+    const int optField[4] = {products->fieldIndex(field::OptionSetId1), products->fieldIndex(field::OptionSetId2),
+                             products->fieldIndex(field::OptionSetId3), products->fieldIndex(field::OptionSetId4)};
+    const int needed[] = {codeField,   buyField,       taxField,     retailField,  resellerField,
+                          weightField, qtyWeightField, shipField[0], shipField[1], optField[0],
+                          optField[1], optField[2],    optField[3]};
+    if (std::any_of(std::begin(needed), std::end(needed), [](int f) { return f < 0; })) {
         made.error = QStringLiteral("The product table lacks a field of the prices");
         return made;
     }
     for (bool row = products->first(); row; row = products->next()) {
-        QString code = products->text(codeField).trimmed();
-        code.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        code.remove(QLatin1Char('\r'));
+        const QString code = dataField(products->text(codeField).trimmed());
         const PriceCalc::ProductPrices prices =
             PriceCalc::product(products->number(buyField), products->number(taxField), products->number(retailField),
                                products->number(resellerField), source.calcMethod);
-        const auto line = [&](const char* side, double ex, double inc) {
-            made.lines << QStringLiteral("P\t") + QLatin1String(side) + QLatin1Char('\t') + code + QLatin1Char('\t') +
-                              ctx.scriptPrice(ex) + QLatin1Char('\t') + ctx.scriptPrice(inc);
+        const QString weight = wholeNumber(products->number(weightField));
+        const QString qtyWeight = wholeNumber(products->number(qtyWeightField));
+        QStringList ids;
+        for (const int f : optField) {
+            const qint64 id = products->integer(f);
+            if (id != -1)
+                ids << QString::number(id);
+        }
+        const QString optionSets = ids.join(QLatin1Char(','));
+        const auto line = [&](const char* side, double ex, double inc, int ship) {
+            made.lines << QStringList{QStringLiteral("P"),
+                                      QLatin1String(side),
+                                      code,
+                                      ctx.scriptPrice(ex),
+                                      ctx.scriptPrice(inc),
+                                      weight,
+                                      qtyWeight,
+                                      wholeNumber(products->number(ship)),
+                                      optionSets};
         };
-        line("n", prices.priceEx.retail, prices.priceInc.retail.value_or(0.0));
+        line("n", prices.priceEx.retail, prices.priceInc.retail.value_or(0.0), shipField[0]);
         if (source.reseller)
-            line("r", prices.priceEx.reseller, prices.priceInc.reseller.value_or(0.0));
+            line("r", prices.priceEx.reseller, prices.priceInc.reseller.value_or(0.0), shipField[1]);
     }
     made.error = products->errorString();
     if (!made.error.isEmpty())

@@ -5,6 +5,7 @@
 #include "core/generator/render/EmitHelpers.h"
 #include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/ModernPage.h"
+#include "core/generator/render/ProductGrid.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
@@ -248,6 +249,14 @@ private:
                     QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"cartlines\" VALUE=\"'+htmltext(cartlines())+'\">'+"),
                     QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"carttotals\" "
                                    "VALUE=\"'+totex+' '+tottax+' '+totship+' '+tot+'\">'+"),
+                    QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"cartchoices\" VALUE=\"'+cartchoices(") + form +
+                        QStringLiteral(")+'\">'+") +
+                        (retail
+                             ? QString()
+                             // The trade pages' folder, which only a reseller knows: the scripts take reseller
+                             // prices only from a post that names it.
+                             : QStringLiteral("\r\n'<INPUT TYPE=\"hidden\" NAME=\"trade\" VALUE=\"") +
+                                   scriptLiteral(shopperText(ctx.rDir()), QLatin1Char('\'')) + QStringLiteral("\">'+")),
                     QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"email\" VALUE=\"'+htmltext(pd2[0])+'\">'+cr+"),
                     QStringLiteral("'<INPUT TYPE=\"hidden\" NAME=\"OrderDetails\" VALUE=\" '+cr+"),
                     QStringLiteral("'<HTML><HEAD></HEAD>") + scriptLiteral(body, QLatin1Char('\'')) +

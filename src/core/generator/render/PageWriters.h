@@ -59,9 +59,9 @@ bool writePlannedCategoryPages(GenerationContext& ctx, ShopSide side, PricePageP
                                ProductGrid& grid);
 bool writePlannedSpecialsPage(GenerationContext& ctx, ShopSide side, const ProductRows& rows,
                               const ReadFailure& failure, ProductGrid& grid);
-// The order scripts' price data: its lines, or the error that kept them from being read.
+// The order scripts' price data: its lines, each as its fields, or the error that kept them from being read.
 struct PriceData {
-    QStringList lines;
+    QList<QStringList> lines;
     QString error;
 };
 // What the price data is made from, taken on the run's thread: whether the chosen script checks prices, the list's
