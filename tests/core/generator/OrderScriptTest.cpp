@@ -16,6 +16,7 @@
 
 #include <sys/file.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -254,6 +255,72 @@ TEST_F(OrderScriptTest, EachChoiceWritesItsFilesInTheirFoldersWithTheirLineEnds)
         EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral(".htaccess"))) << c.choice;
         EXPECT_EQ(QFile::exists(cgiDir() + QStringLiteral(".htaccess")), !c.cgiFiles.isEmpty()) << c.choice;
     }
+}
+
+TEST_F(OrderScriptTest, ThePriceDataHoldsTheCartsRulesAndEachProductOfEachSideInUtf8)
+{
+    // Text beyond ASCII in a code and an option set: the data is UTF-8 whatever the pages' encoding.
+    withOpenList([&] {
+        Table& sets = *data->table(ListTable::OptionSets);
+        ASSERT_TRUE(sets.append() && sets.setValue(u"OPTID", 3) &&
+                    sets.setValue(u"DISPTITLE", QStringLiteral("Gr\u00f6\u00dfe")) &&
+                    sets.setValue(u"OPTIONS", QStringLiteral("Klein\r\n \u00dc Gro\u00df \r\n")) && sets.post())
+            << sets.errorString().toStdString();
+        addCategories({QStringLiteral("Hats")});
+        Table& products = *data->table(ListTable::Products);
+        ASSERT_TRUE(products.append() && products.setValue(u"CATID", 1) &&
+                    products.setValue(u"CODE", QStringLiteral("\u00dc-1 ")) && products.setValue(u"BUYPRICE", 10) &&
+                    products.setValue(u"WEIGHT", 2.6) && products.setValue(u"QTYWEIGHT", 4) &&
+                    products.setValue(u"NSHIP", 2) && products.setValue(u"RSHIP", 5) &&
+                    products.setValue(u"OPTID1", 3) && products.setValue(u"OPTID2", -1) &&
+                    products.setValue(u"OPTID3", -1) && products.setValue(u"OPTID4", -1) && products.post())
+            << products.errorString().toStdString();
+    });
+    settings.setIndex(u"CGI/ScriptName", 1);
+    settings.setFlag(u"COther/RCreate", true);
+    settings.setFlag(u"COther/TaxSH", true);
+    settings.setText(u"COther/SHRate", QStringLiteral("12.5"));
+    settings.setText(u"Shop/RDir", QStringLiteral("trade7"));
+    ASSERT_TRUE(generate()) << messages.log.join(QLatin1Char('\n')).toStdString();
+
+    const QByteArray bytes = readFile(cgiDir() + QStringLiteral("ztvprices.txt"));
+    const QString text = QString::fromUtf8(bytes);
+    ASSERT_EQ(text.toUtf8(), bytes) << "not UTF-8";
+    QList<QStringList> records;
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        records << line.split(QLatin1Char('\t'));
+    // The first record of a kind (of a side, of an option set); the rules of both sides, then the option set, then
+    // the product on each side.
+    const auto at = [&](const char* kind, const char* second = nullptr) {
+        for (const QStringList& r : records) {
+            if (r.first() == QLatin1String(kind) && (!second || r.value(1) == QLatin1String(second)))
+                return r;
+        }
+        return QStringList();
+    };
+    const auto count = [&](const char* kind, const char* side) {
+        return std::count_if(records.begin(), records.end(), [&](const QStringList& r) {
+            return r.first() == QLatin1String(kind) && r.value(1) == QLatin1String(side);
+        });
+    };
+    EXPECT_TRUE(records.first().first().startsWith(QLatin1Char('#')));
+    EXPECT_EQ(at("T"), (QStringList{"T", "0", "1", "0.125", "1"}));
+    EXPECT_EQ(at("W").mid(at("W").size() - 2), (QStringList{"1.00", "1.00"}));
+    EXPECT_EQ(at("K").value(1),
+              QString::fromLatin1(QCryptographicHash::hash("trade7", QCryptographicHash::Sha256).toHex()));
+    for (const char* side : {"n", "r"}) {
+        EXPECT_EQ(count("B", side), 1) << side;
+        EXPECT_EQ(at("D", side).last(), QStringLiteral("0.00")) << side;
+    }
+    EXPECT_EQ(at("O", "3"),
+              (QStringList{"O", "3", QStringLiteral("Gr\u00f6\u00dfe"), "Klein", QStringLiteral("\u00dc Gro\u00df")}));
+    const QStringList retail = at("P", "n");
+    const QStringList reseller = at("P", "r");
+    ASSERT_EQ(retail.size(), 9);
+    ASSERT_EQ(reseller.size(), 9);
+    // Code trimmed; weight and quantity per weight whole as the add button passes them; the side's shipping class.
+    EXPECT_EQ(retail.mid(2, 1) + retail.mid(5), (QStringList{QStringLiteral("\u00dc-1"), "3", "4", "2", "3"}));
+    EXPECT_EQ(reseller.mid(2, 1) + reseller.mid(5), (QStringList{QStringLiteral("\u00dc-1"), "3", "4", "5", "3"}));
 }
 
 TEST_F(OrderScriptTest, FilesOfAnotherChoiceFromAnEarlierRunStay)
