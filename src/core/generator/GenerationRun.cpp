@@ -20,7 +20,6 @@
 #include <QDir>
 
 #include <algorithm>
-#include <future>
 #include <thread>
 
 namespace zt {
@@ -43,28 +42,15 @@ bool writeFiles(PriceListStore& data, GenerationContext& ctx, UserMessages& mess
         return written;
     };
     const bool reseller = ctx.settings().flag(setting::CreateResellerShop);
-    // The price pages' reading begins now, beside the first pages; so does the making of the order scripts' price
-    // data, which reads every product once more.
+    // The price pages' reading begins now, beside the first pages.
     PriceReading reading(data, ctx);
-    const PriceDataSource priceSource = PriceDataSource::of(ctx);
-    std::future<PriceData> priceMaking;
-    if (priceSource.wanted)
-        priceMaking = std::async(std::launch::async, [&ctx, priceSource] { return makePriceData(ctx, priceSource); });
-    PriceData priceData;
-    const auto orderScript = [&] {
-        if (priceMaking.valid()) {
-            priceData = priceMaking.get();
-            return writeOrderScript(ctx, &priceData);
-        }
-        return writeOrderScript(ctx);
-    };
     return step(writeFrontPage(ctx)) && step(writeNavigationPage(ctx, ShopSide::Retail)) &&
            (!reseller || step(writeNavigationPage(ctx, ShopSide::Reseller))) &&
            step(writeCheckoutPage(ctx, ShopSide::Retail)) &&
            (!reseller || step(writeCheckoutPage(ctx, ShopSide::Reseller))) &&
            step(writeFramesetPage(ctx, ShopSide::Retail)) &&
            (!reseller || step(writeFramesetPage(ctx, ShopSide::Reseller))) &&
-           step(writePricePages(data, ctx, reseller, reading, messages, fileStarted)) && step(orderScript()) &&
+           step(writePricePages(data, ctx, reseller, reading, messages, fileStarted)) && step(writeOrderScript(ctx)) &&
            step(writeServerRules(ctx));
 }
 

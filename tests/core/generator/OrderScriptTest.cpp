@@ -268,12 +268,16 @@ TEST_F(OrderScriptTest, ThePriceDataHoldsTheCartsRulesAndEachProductOfEachSideIn
             << sets.errorString().toStdString();
         addCategories({QStringLiteral("Hats")});
         Table& products = *data->table(ListTable::Products);
-        ASSERT_TRUE(products.append() && products.setValue(u"CATID", 1) &&
+        ASSERT_TRUE(products.append() && products.setValue(u"CATID", 100) &&
                     products.setValue(u"CODE", QStringLiteral("\u00dc-1 ")) && products.setValue(u"BUYPRICE", 10) &&
                     products.setValue(u"WEIGHT", 2.6) && products.setValue(u"QTYWEIGHT", 4) &&
                     products.setValue(u"NSHIP", 2) && products.setValue(u"RSHIP", 5) &&
                     products.setValue(u"OPTID1", 3) && products.setValue(u"OPTID2", -1) &&
                     products.setValue(u"OPTID3", -1) && products.setValue(u"OPTID4", -1) && products.post())
+            << products.errorString().toStdString();
+        // A product of no category is on no page: no one can order it.
+        ASSERT_TRUE(products.append() && products.setValue(u"CATID", 999) &&
+                    products.setValue(u"CODE", QStringLiteral("LOST-1")) && products.post())
             << products.errorString().toStdString();
     });
     settings.setIndex(u"CGI/ScriptName", 1);
@@ -320,6 +324,7 @@ TEST_F(OrderScriptTest, ThePriceDataHoldsTheCartsRulesAndEachProductOfEachSideIn
     ASSERT_EQ(reseller.size(), 9);
     // Code trimmed; weight and quantity per weight whole as the add button passes them; the side's shipping class.
     EXPECT_EQ(retail.mid(2, 1) + retail.mid(5), (QStringList{QStringLiteral("\u00dc-1"), "3", "4", "2", "3"}));
+    EXPECT_FALSE(text.contains(QStringLiteral("LOST-1")));
     EXPECT_EQ(reseller.mid(2, 1) + reseller.mid(5), (QStringList{QStringLiteral("\u00dc-1"), "3", "4", "5", "3"}));
 }
 

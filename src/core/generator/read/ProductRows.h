@@ -31,6 +31,7 @@ struct ProductRow {
     qint64 dispType = 0;
     double weight = 0, qtyWeight = 0;
     double priceInc[2]{}, priceEx[2]{}, ship[2]{}; // retail, reseller
+    QString code;                                  // CODE trimmed, as stored
 
     QByteArrayView piece(Piece p) const
     {
@@ -96,6 +97,24 @@ public:
             kept = std::make_unique<ProductRow>(std::move(row));
         }
         return *kept;
+    }
+
+    // Calls f(slot, row) for each row kept, in the order of the slots; only once no thread keeps rows any more.
+    template <class F> void forEachKept(F&& f) const
+    {
+        for (qint64 slot = 0; slot < m_room; ++slot) {
+            const Entry& entry = m_rows[size_t(slot)];
+            if (entry.state.load(std::memory_order_acquire) == kKept)
+                f(slot, entry.row);
+        }
+        const std::lock_guard lock(m_extraMutex);
+        std::vector<qint64> extra;
+        extra.reserve(m_extra.size());
+        for (const auto& kept : m_extra)
+            extra.push_back(kept.first);
+        std::sort(extra.begin(), extra.end());
+        for (const qint64 slot : extra)
+            f(slot, *m_extra.at(slot));
     }
 
     // The specials of the run in the order of the specials query, once the first specials page has read them.

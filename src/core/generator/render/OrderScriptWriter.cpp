@@ -8,9 +8,11 @@
 // mail a standard MIME message from and to the configured address only (the shopper's address to reply to), keep the
 // orders page under an exclusive lock, answer a second post of the same order number without sending or storing it
 // again, and send back nothing of the post as markup but the tags and attributes the order summary writes.
+#include "core/generator/read/ProductRows.h"
 #include "core/generator/render/CartScriptWriter.h"
 #include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/OrderScriptText.h"
+#include "core/generator/render/PageBytes.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/generator/render/ProductGrid.h"
 #include "core/pricelist/ListFields.h"
@@ -129,7 +131,7 @@ bool dataLine(GenerationContext& ctx, const QStringList& fields)
 }
 
 // The rules the cart works its totals out with, as its script has them, for each side the run writes.
-bool writeCartRules(GenerationContext& ctx, const PriceDataSource& source)
+bool writeCartRules(GenerationContext& ctx, bool reseller)
 {
     const ShopSettings& s = ctx.settings();
     QStringList factors;
@@ -142,13 +144,13 @@ bool writeCartRules(GenerationContext& ctx, const PriceDataSource& source)
                         s.flag(setting::ShowExTaxPrices) ? QStringLiteral("1") : QStringLiteral("0")}) ||
         !dataLine(ctx, QStringList{QStringLiteral("W")} + factors))
         return false;
-    if (source.reseller &&
+    if (reseller &&
         !dataLine(ctx, {QStringLiteral("K"),
                         QString::fromLatin1(
                             QCryptographicHash::hash(ctx.rDir().toUtf8(), QCryptographicHash::Sha256).toHex())}))
         return false;
     for (const ShopSide side : {ShopSide::Retail, ShopSide::Reseller}) {
-        if (side == ShopSide::Reseller && !source.reseller)
+        if (side == ShopSide::Reseller && !reseller)
             break;
         const QString letter = side == ShopSide::Retail ? QStringLiteral("n") : QStringLiteral("r");
         QStringList charges;
@@ -165,26 +167,37 @@ bool writeCartRules(GenerationContext& ctx, const PriceDataSource& source)
     return true;
 }
 
-bool writePriceData(GenerationContext& ctx, const QString& fileName, PriceData* made)
+bool writePriceData(GenerationContext& ctx, const QString& fileName)
 {
-    const PriceDataSource source = PriceDataSource::of(ctx);
-    PriceData own;
-    if (!made) {
-        own = makePriceData(ctx, source);
-        made = &own;
+    const bool reseller = ctx.settings().flag(setting::CreateResellerShop);
+    PriceData made;
+    if (const ProductRows* rows = ctx.productRows()) {
+        made = makePriceData(ctx, *rows, reseller);
+    } else {
+        // Without the rows of a run (a writer on its own), every product of the list, read now.
+        ProductRows local;
+        const std::unique_ptr<Table> products = ctx.openReadOnly(ListTable::Products, &made.error);
+        if (!products)
+            return ctx.fail(made.error);
+        ProductGrid reader(ctx, ShopSide::Retail);
+        reader.prepareFor(*products);
+        for (bool row = products->first(); row; row = products->next()) {
+            QString bad;
+            if (!reader.readInto(*products, local, &bad))
+                return ctx.fail(QStringLiteral("The product table holds a text that cannot be written: ") + bad);
+        }
+        if (!products->errorString().isEmpty())
+            return ctx.fail(products->errorString());
+        made = makePriceData(ctx, local, reseller);
     }
-    if (!made->error.isEmpty())
-        return ctx.fail(made->error);
+    if (!made.error.isEmpty())
+        return ctx.fail(made.error);
     if (!ctx.openScript(ctx.cgiDir(), fileName) ||
         !ctx.line(u"# The shop's prices and charges, for the order scripts: UTF-8, a record a line, its fields apart "
                   u"by tabs.") ||
-        !writeCartRules(ctx, source))
+        !writeCartRules(ctx, reseller))
         return false;
-    for (const QStringList& fields : made->lines) {
-        if (!dataLine(ctx, fields))
-            return false;
-    }
-    return ctx.closeFile();
+    return (ctx.out().writeRaw(made.records) || ctx.fail(ctx.out().errorString())) && ctx.closeFile();
 }
 
 bool writeOrderTemplate(GenerationContext& ctx, const QString& fileName)
@@ -203,20 +216,12 @@ bool writeOrderTemplate(GenerationContext& ctx, const QString& fileName)
 
 } // namespace
 
-PriceDataSource PriceDataSource::of(GenerationContext& ctx)
-{
-    const int script = ctx.settings().index(setting::OrderScript);
-    return {script == MailPl || script == MailCgi || script == OrderFile, ctx.data().calcMethod(),
-            ctx.settings().flag(setting::CreateResellerShop)};
-}
-
-// What the scripts check an order's lines against, read from tables of its own (it touches nothing else of the
-// context but its number formats):
-// - a line "O" for each option set: its number, its title and its options;
-// - a line "P" for each product of each side the run writes ("n" retail, "r" reseller): its code, its price ex tax and
-//   with tax as the price pages work them out, its weight, quantity per weight and shipping class as the add buttons
-//   pass them, and the numbers of its option sets.
-PriceData makePriceData(const GenerationContext& ctx, const PriceDataSource& source)
+// What the scripts check an order's lines against:
+// - a line "O" for each option set: its number, its title and its options (read from a table of its own);
+// - a line "P" for each product the price pages show, on each side the run writes ("n" retail, "r" reseller): its
+//   code, its price ex tax and with tax, its weight, quantity per weight and shipping class as the add buttons pass
+//   them, and the numbers of its option sets.
+PriceData makePriceData(const GenerationContext& ctx, const ProductRows& rows, bool reseller)
 {
     PriceData made;
     const std::unique_ptr<Table> sets = ctx.openReadOnly(ListTable::OptionSets, &made.error);
@@ -229,85 +234,67 @@ PriceData makePriceData(const GenerationContext& ctx, const PriceDataSource& sou
         made.error = QStringLiteral("The option set table lacks a field");
         return made;
     }
+    QByteArray& out = made.records;
+    const auto field = [&out](const QString& text) { out += '\t' + text.toUtf8(); };
     for (bool row = sets->first(); row; row = sets->next()) {
-        QStringList line{QStringLiteral("O"), QString::number(sets->integer(idField)),
-                         dataField(sets->text(titleField))};
+        out += 'O';
+        field(QString::number(sets->integer(idField)));
+        field(dataField(sets->text(titleField)));
         for (const QString& option : textLines(sets->text(optionsField)))
-            line << dataField(option.trimmed());
-        made.lines << line;
+            field(dataField(option.trimmed()));
+        out += '\n';
     }
     if (!sets->errorString().isEmpty()) {
         made.error = sets->errorString();
-        made.lines.clear();
+        out.clear();
         return made;
     }
-
-    const std::unique_ptr<Table> products = ctx.openReadOnly(ListTable::Products, &made.error);
-    if (!products)
-        return made;
-    const int codeField = products->fieldIndex(field::ProductCode);
-    const int buyField = products->fieldIndex(field::BuyPrice);
-    const int taxField = products->fieldIndex(field::TaxRate);
-    const int retailField = products->fieldIndex(field::RetailMarkup);
-    const int resellerField = products->fieldIndex(field::ResellerMarkup);
-    const int weightField = products->fieldIndex(field::Weight);
-    const int qtyWeightField = products->fieldIndex(field::QuantityWeight);
-    const int shipField[2] = {products->fieldIndex(field::RetailShipping),
-                              products->fieldIndex(field::ResellerShipping)};
-    const int optField[4] = {products->fieldIndex(field::OptionSetId1), products->fieldIndex(field::OptionSetId2),
-                             products->fieldIndex(field::OptionSetId3), products->fieldIndex(field::OptionSetId4)};
-    const int needed[] = {codeField,   buyField,       taxField,     retailField,  resellerField,
-                          weightField, qtyWeightField, shipField[0], shipField[1], optField[0],
-                          optField[1], optField[2],    optField[3]};
-    if (std::any_of(std::begin(needed), std::end(needed), [](int f) { return f < 0; })) {
-        made.error = QStringLiteral("The product table lacks a field of the prices");
-        return made;
-    }
-    for (bool row = products->first(); row; row = products->next()) {
-        const QString code = dataField(products->text(codeField).trimmed());
-        const PriceCalc::ProductPrices prices =
-            PriceCalc::product(products->number(buyField), products->number(taxField), products->number(retailField),
-                               products->number(resellerField), source.calcMethod);
-        const QString weight = wholeNumber(products->number(weightField));
-        const QString qtyWeight = wholeNumber(products->number(qtyWeightField));
-        QStringList ids;
-        for (const int f : optField) {
-            const qint64 id = products->integer(f);
-            if (id != -1)
-                ids << QString::number(id);
+    // The products' lines are assembled as bytes, with the number texts of the pages.
+    pagebytes::Bytes lines;
+    rows.forEachKept([&](qint64, const ProductRow& row) {
+        const QByteArray code = dataField(row.code).toUtf8();
+        for (const int side : {0, 1}) {
+            if (side == 1 && !reseller)
+                break;
+            lines += side == 0 ? "P\tn\t" : "P\tr\t";
+            lines += code;
+            lines += '\t';
+            ctx.appendScriptPrice(lines, row.priceEx[side]);
+            lines += '\t';
+            ctx.appendScriptPrice(lines, row.priceInc[side]);
+            // Weight and quantity per weight, the side's class and the option sets, as the add buttons pass them.
+            lines += '\t';
+            pagebytes::appendWholeNumber(lines, row.weight);
+            lines += '\t';
+            pagebytes::appendWholeNumber(lines, row.qtyWeight);
+            lines += '\t';
+            pagebytes::appendWholeNumber(lines, row.ship[side]);
+            lines += '\t';
+            bool first = true;
+            for (const qint64 id : row.optionSets) {
+                if (id == -1)
+                    continue;
+                if (!first)
+                    lines += ',';
+                lines += QByteArray::number(id);
+                first = false;
+            }
+            lines += '\n';
         }
-        const QString optionSets = ids.join(QLatin1Char(','));
-        const auto line = [&](const char* side, double ex, double inc, int ship) {
-            made.lines << QStringList{QStringLiteral("P"),
-                                      QLatin1String(side),
-                                      code,
-                                      ctx.scriptPrice(ex),
-                                      ctx.scriptPrice(inc),
-                                      weight,
-                                      qtyWeight,
-                                      wholeNumber(products->number(ship)),
-                                      optionSets};
-        };
-        line("n", prices.priceEx.retail, prices.priceInc.retail.value_or(0.0), shipField[0]);
-        if (source.reseller)
-            line("r", prices.priceEx.reseller, prices.priceInc.reseller.value_or(0.0), shipField[1]);
-    }
-    made.error = products->errorString();
-    if (!made.error.isEmpty())
-        made.lines.clear();
+    });
+    out += QByteArrayView(lines.data(), lines.size());
     return made;
 }
 
-bool writeOrderScript(GenerationContext& ctx, PriceData* priceData)
+bool writeOrderScript(GenerationContext& ctx)
 {
     const std::vector<ShopPaths::ScriptFile>& files = ctx.paths().orderScriptFiles();
     switch (ctx.settings().index(setting::OrderScript)) {
     case MailPl:
-    case MailCgi: return writeMailScript(ctx, files.at(0).name) && writePriceData(ctx, files.back().name, priceData);
+    case MailCgi: return writeMailScript(ctx, files.at(0).name) && writePriceData(ctx, files.back().name);
     case HostedFormMail: return writeOrderTemplate(ctx, files.at(0).name);
     case OrderFile:
-        return writeOrderFileScript(ctx, files.at(0).name, files.at(1).name) &&
-               writePriceData(ctx, files.back().name, priceData);
+        return writeOrderFileScript(ctx, files.at(0).name, files.at(1).name) && writePriceData(ctx, files.back().name);
     default: return true; // a script of the merchant's own: nothing to write
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/ShopSide.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <atomic>
@@ -59,24 +60,17 @@ bool writePlannedCategoryPages(GenerationContext& ctx, ShopSide side, PricePageP
                                ProductGrid& grid);
 bool writePlannedSpecialsPage(GenerationContext& ctx, ShopSide side, const ProductRows& rows,
                               const ReadFailure& failure, ProductGrid& grid);
-// The order scripts' price data: its lines, each as its fields, or the error that kept them from being read.
+// The order scripts' price data: its records as UTF-8 lines (LF), or the error that kept them from being read.
 struct PriceData {
-    QList<QStringList> lines;
+    QByteArray records;
     QString error;
 };
-// What the price data is made from, taken on the run's thread: whether the chosen script checks prices, the list's
-// calculation method and whether the reseller shop is written.
-struct PriceDataSource {
-    bool wanted = false;
-    int calcMethod = 1;
-    bool reseller = false;
-    static PriceDataSource of(GenerationContext& ctx);
-};
-// Makes the price data from a product table of its own: it may run on another thread while the pages are written.
-PriceData makePriceData(const GenerationContext& ctx, const PriceDataSource& source);
-// The order script files chosen by CGI/ScriptName (cgi-bin or upload folder), with the price data made beforehand
-// (or made here when none is given).
-bool writeOrderScript(GenerationContext& ctx, PriceData* priceData = nullptr);
+// Makes the price data's option sets and products from the rows the price pages were written from; retail alone,
+// or both sides.
+PriceData makePriceData(const GenerationContext& ctx, const ProductRows& rows, bool reseller);
+// The order script files chosen by CGI/ScriptName (cgi-bin or upload folder), with the scripts' price data made from
+// the run's product rows (from the product table when the context keeps none). After the price pages.
+bool writeOrderScript(GenerationContext& ctx);
 // ".htaccess" in the upload folder (the pages' encoding) and, with an order script, in the cgi-bin folder (the
 // orders page and the scripts' data not served); a ".htaccess" of the user's own is left alone.
 bool writeServerRules(GenerationContext& ctx);

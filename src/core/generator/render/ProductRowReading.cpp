@@ -132,6 +132,7 @@ bool ProductGrid::readRow(const Table& product, ProductRow* row, QString* bad) c
     row->priceInc[1] = prices.priceInc.reseller.value_or(0.0);
     row->priceEx[0] = prices.priceEx.retail;
     row->priceEx[1] = prices.priceEx.reseller;
+    row->code = code.trimmed();
     row->ship[0] = product.number(f.ship[0]);
     row->ship[1] = product.number(f.ship[1]);
     return true;
