@@ -304,3 +304,43 @@ test('the script works tax and shipping out again: an honest order agrees, a cha
       `${two(honest.shipping)}, by the shop's charges ${two(changed.shipping)}.`), plain);
     await shop.page.close();
   });
+
+for (const choice of [1, 4]) {
+  test(`the sample shop, as a new list has it, with the ${choice === 1 ? 'mail' : 'order-file'} script: an order ` +
+    'with options, tax and shipping agrees with the shop\'s figures', async () => {
+    const orders = fs.mkdtempSync(path.join(os.tmpdir(), 'zt-e2e-sample-'));
+    chrome.cleanups.push(() => fs.rmSync(orders, { recursive: true, force: true }));
+    const list = new ShopList(`Sample${choice}`, { sample: true });
+    chrome.cleanups.push(() => list.remove());
+    list.generate({ CGI: { ScriptName: choice, ScriptPath: '/cgi-bin/', Perl: '/usr/bin/perl', SendMail: SENDMAIL,
+      EMail: 'orders@example.com', OrderFilePath: `${orders}/` } });
+    const server = await serve(list);
+    const shop = await openShop(server);
+    const f = shop.frame('Price_Page');
+    await f.goto(`${server.url}/n1.html`);
+    // Two of the first product with the last choice of each of its option lists, three of the second.
+    for (const list of await f.locator('select[name^="item0sel"]').all()) {
+      await list.selectOption({ index: (await list.locator('option').count()) - 1 });
+    }
+    for (const [n, quantity] of [[0, 2], [1, 3]]) {
+      await f.locator(`input[name="item${n}"]`).fill(String(quantity));
+      await f.locator(`input[name="item${n}"] ~ input[type="button"]`).click();
+    }
+    await shop.frame('Header').locator('input[value="Checkout"]').click();
+    await f.waitForSelector('input[name="pdet0"]');
+    for (const input of await f.locator('input[name^="pdet"]').all()) {
+      await input.fill((await input.getAttribute('name')) === 'pdet0' ? 'ann@example.com' : 'Ann');
+    }
+    await f.selectOption('select[name="delivmethods"]', { index: 1 });
+    await f.locator('input[onclick*="verifyorder"]').click();
+    await f.waitForSelector('input[type="submit"]');
+    const total = await f.evaluate(() => document.body.innerText.match(/Total[^\n]*/g).at(-1));
+    await f.locator('input[type="submit"]').click();
+    await f.waitForURL(choice === 1 ? /ztvmail\.pl$/ : /ztvfile\.pl$/);
+    const stored = choice === 1 ? list.mail().parts[0].text : fs.readFileSync(path.join(orders, 'orders.html'), 'utf8');
+    assert.match(stored, /Order number: [0-9]{8}-[0-9]{6}-[A-Z0-9]{6}/);
+    assert.ok(stored.includes(total.split(/\s+/).at(-1)), `${total}\n${stored}`);
+    assert.ok(!stored.includes('differ'), stored);
+    await shop.page.close();
+  });
+}
