@@ -80,11 +80,12 @@ async function openShop(server) {
   return { page, dialogs, frame: (name) => page.frame({ name }) };
 }
 
-// Puts 2 tea (the first blend) and a pot in the bag, checks out by courier and returns the summary's order number.
-async function orderTea(shop, server) {
+// Puts 2 tea (the first blend, where it has blends) and a pot in the bag, checks out by the second delivery method
+// (courier) in a tax region when given, and returns the summary's order number.
+async function orderTea(shop, server, { region } = {}) {
   const f = shop.frame('Price_Page');
   await f.goto(`${server.url}/n1.html`);
-  await f.selectOption('select[name="item0sel1"]', { index: 0 });
+  if (await f.locator('select[name="item0sel1"]').count()) await f.selectOption('select[name="item0sel1"]', { index: 0 });
   await f.locator('input[name="item0"]').fill('2');
   await f.locator('input[name="item0"] + input[type="button"]').click();
   await f.locator('input[name="item1"]').fill('1');
@@ -93,6 +94,7 @@ async function orderTea(shop, server) {
   await f.waitForSelector('select[name="delivmethods"]');
   await f.fill('input[name="pdet0"]', 'zoe@example.com');
   await f.fill('input[name="pdet1"]', SHOPPER);
+  if (region) await f.selectOption('select[name="whichtax"]', { label: region });
   await f.selectOption('select[name="delivmethods"]', { index: 1 });
   await f.locator('input[value="Continue"]').click();
   const text = await f.evaluate(() => document.body.innerText);
@@ -269,18 +271,7 @@ test('the script works tax and shipping out again: an honest order agrees, a cha
     const server = await serve(list);
     const shop = await openShop(server);
     const f = shop.frame('Price_Page');
-    await f.goto(`${server.url}/n1.html`);
-    await f.locator('input[name="item0"]').fill('2');
-    await f.locator('input[name="item0"] + input[type="button"]').click();
-    await f.locator('input[name="item1"]').fill('1');
-    await f.locator('input[name="item1"] + input[type="button"]').click();
-    await shop.frame('Header').locator('input[value="Checkout"]').click();
-    await f.waitForSelector('select[name="whichtax"]');
-    await f.fill('input[name="pdet0"]', 'zoe@example.com');
-    await f.fill('input[name="pdet1"]', 'Zoe');
-    await f.selectOption('select[name="whichtax"]', { label: 'Home' });
-    await f.selectOption('select[name="delivmethods"]', { index: 1 });
-    await f.locator('input[value="Continue"]').click();
+    await orderTea(shop, server, { region: 'Home' });
     await f.locator('input[value="Send Order"]').click();
     await f.waitForURL(/ztvmail\.pl$/);
     const honest = figures(0.2, 7.5);
@@ -290,12 +281,11 @@ test('the script works tax and shipping out again: an honest order agrees, a cha
 
     // The same post with Abroad and Post chosen but the figures of Home and Express: both are flagged, with the
     // figures the shop's rules give.
-    const sent = server.scripts.at(-1);
-    const body = new URLSearchParams(sent.body.toString('latin1'));
-    assert.match(body.get('cartchoices'), /^1 0 1$/);
-    body.set('cartchoices', '1 1 0');
-    body.set('ordernumber', '20261213-120000-REGION');
-    const forged = await repost(server, { url: sent.url, body: Buffer.from(body.toString(), 'latin1') });
+    const sent = server.scripts.at(-1).body.toString('latin1');
+    assert.match(sent, /&cartchoices=1\+0\+1&/);
+    const body = sent.replace(/&cartchoices=[^&]*/, '&cartchoices=1+1+0')
+      .replace(/ordernumber=[^&]*/, 'ordernumber=20261213-120000-REGION');
+    const forged = await repost(server, { url: server.scripts.at(-1).url, body: Buffer.from(body, 'latin1') });
     assert.equal(forged.status, 200);
     const changed = figures(0, 0);
     plain = list.mail().parts[0].text;
