@@ -115,6 +115,18 @@ bool writeOrderFileScript(GenerationContext& ctx, const QString& scriptName, con
            ctx.closeFile();
 }
 
+// The price data ("ztvprices.txt" beside the scripts), what the scripts check an order against: UTF-8, LF, a record a
+// line, its fields apart by tabs, the kind first:
+//   T  tax option (1 regional rates), tax on shipping (0/1), its rate as a fraction, tax may be left out (0/1)
+//   W  the tax factors of the regions in use, as the cart's wtax
+//   K  SHA-256 (hex) of the trade pages' folder, with a reseller shop
+//   B  side ("n" retail, "r" reseller), charge per item (1), shipping worked out line by line (1)
+//   D  side, the delivery charges, as the cart's dmadd
+//   S  side, upper bound (-1 open-ended), the charges of classes A to F: the shipping ranges in order
+//   O  option set number, title, options
+//   P  side, code, price ex tax, price with tax, weight, quantity per weight, shipping class, option set numbers
+//      (comma-separated)
+
 // A text as one field of the price data: no tab or line end inside it.
 QString dataField(QString text)
 {
