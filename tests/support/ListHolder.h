@@ -13,9 +13,10 @@
 
 namespace zt::test {
 
-// Forks a child that takes the lock of `folder` and holds it until it is killed (killChild), or for holdMs when
-// that is given, then ends. Returns the child's id once it holds the lock; -1 when it could not take it.
-inline pid_t holdListInChild(const QString& folder, ListLock::Mode mode, const QString& purpose, int holdMs = -1)
+// Forks a child that runs `take` (which takes a claim and returns whether it holds it), tells the parent, and then
+// holds on: for holdMs when that is not negative (then ends), else until it is killed. Returns the child's id once it
+// holds the claim; -1 when it could not take it.
+template <class Take> pid_t forkHolder(Take take, int holdMs)
 {
     int ready[2];
     if (::pipe(ready) != 0)
@@ -23,15 +24,14 @@ inline pid_t holdListInChild(const QString& folder, ListLock::Mode mode, const Q
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(ready[0]);
-        QString error;
-        auto lock = ListLock::acquire(folder, mode, purpose, &error, 0);
-        const char held = lock ? '1' : '0';
+        auto claim = take();
+        const char held = claim ? '1' : '0';
         (void)!::write(ready[1], &held, 1);
         if (holdMs >= 0)
             ::usleep(useconds_t(holdMs) * 1000);
         else
             ::pause();
-        lock.reset();
+        claim.reset();
         ::_exit(0);
     }
     ::close(ready[1]);
@@ -46,33 +46,28 @@ inline pid_t holdListInChild(const QString& folder, ListLock::Mode mode, const Q
     return pid;
 }
 
+// Forks a child that takes the lock of `folder` and holds it until it is killed (killChild), or for holdMs when
+// that is given, then ends. Returns the child's id once it holds the lock; -1 when it could not take it.
+inline pid_t holdListInChild(const QString& folder, ListLock::Mode mode, const QString& purpose, int holdMs = -1)
+{
+    return forkHolder(
+        [&] {
+            QString error;
+            return ListLock::acquire(folder, mode, purpose, &error, 0);
+        },
+        holdMs);
+}
+
 // Forks a child that claims `folder` for editing, as a desktop window of another copy of the program does, and holds
 // the claim until it is killed. Returns the child's id once it holds the claim; -1 when it could not take it.
 inline pid_t claimEditingInChild(const QString& folder)
 {
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        QString holder;
-        auto claim = ListLock::claimEditing(folder, QStringLiteral("catalogue"), &holder);
-        const char held = claim ? '1' : '0';
-        (void)!::write(ready[1], &held, 1);
-        ::pause();
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char held = '0';
-    const bool told = ::read(ready[0], &held, 1) == 1;
-    ::close(ready[0]);
-    if (!told || held != '1') {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return pid;
+    return forkHolder(
+        [&] {
+            QString holder;
+            return ListLock::claimEditing(folder, QStringLiteral("catalogue"), &holder);
+        },
+        -1);
 }
 
 // Kills a child at once (as a crash would) and waits for its end.
