@@ -8,7 +8,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { ShopList, CLASSIC, SENDMAIL } = require('./lib/shop');
+const { ShopList, SENDMAIL, productRow, classicSettings } = require('./lib/shop');
 const { useBrowser } = require('./lib/browser');
 const { startServer } = require('./lib/server');
 
@@ -31,11 +31,8 @@ function expectedTotal(lines, delivery) {
 
 const money = (value) => `$ ${(Math.round(value * 100) / 100).toFixed(2)}`;
 
-const product = (p, values = {}) => ({
-  CATID: 1, RESELLERMU: 0, URLADDRESS: '', NSPEC: false, RSPEC: false, RSHIP: 0, THUMBNAIL: '', USEBOTH: false,
-  QTYWEIGHT: 1, OPTID1: -1, OPTID2: -1, OPTID3: -1, OPTID4: -1, NL1: false, NL2: false, NL3: false, NL4: false,
-  DISPTYPE: 3, CODE: p.code, PRODUCT: p.name, BUYPRICE: p.buy, NORMALMU: p.markup, TAXRATE: 1, WEIGHT: 1, NSHIP: 0,
-  ...values,
+const product = (p, values = {}) => productRow({
+  CODE: p.code, PRODUCT: p.name, BUYPRICE: p.buy, NORMALMU: p.markup, TAXRATE: 1, WEIGHT: 1, NSHIP: 0, ...values,
 });
 
 function teaList(cgi) {
@@ -49,17 +46,10 @@ function teaList(cgi) {
   list.deliveries([[true, 'Post', 0], [true, 'Courier', COURIER]]);
   list.regions([['Home', 0, true, true]]);
   list.ranges([[-1, [SHIPPING, 0, 0, 0, 0, 0]]]);
-  list.generate({
-    Frame: { NMaxCart: 0, NAdded1: 'of', NAdded2: '(', NAdded3: 'added', NQty: 'Please enter a quantity',
-      NFull: 'The cart is full', NIsEmpty: 'The cart is empty', NView: 'View Cart', NEmpty: 'Empty Cart',
-      NCheckOut: 'Checkout' },
-    COut: { NComplete: 'Continue', NNoneSelected: 'Nothing ordered yet' },
-    COrd: { NCapSub: 'Sub-total', NCapTax: 'Tax', NCapSH: 'Shipping', NCapTotal: 'Total', NSBTitle: 'Send Order',
-      NRemove: 'Remove' },
+  list.generate(classicSettings({
     COther: { TaxSep: 0, TaxSH: 0, ShowEx: 1, RCreate: 0 },
     CGI: { ScriptPath: '/cgi-bin/', Perl: '/usr/bin/perl', SendMail: SENDMAIL, EMail: 'orders@example.com', ...cgi },
-    Modern: CLASSIC, // the orders of the classic shop; the bag kept in the browser has tests of its own
-  });
+  }));
   return list;
 }
 
@@ -251,14 +241,11 @@ test('the script works tax and shipping out again: an honest order agrees, a cha
     list.regions([['Home', 20, true, true], ['Abroad', 0, true, false]]);
     const ranges = [[500, 3], [-1, 6]];
     list.ranges(ranges.map(([to, a]) => [to, [a, 0, 0, 0, 0, 0]]));
-    list.generate({
-      COut: { NComplete: 'Continue' },
-      COrd: { NSBTitle: 'Send Order' },
+    list.generate(classicSettings({
       COther: { TaxSep: 1, TaxSH: 1, ShowEx: 0, RCreate: 0 },
       CGI: { ScriptName: 1, ScriptPath: '/cgi-bin/', Perl: '/usr/bin/perl', SendMail: SENDMAIL,
         EMail: 'orders@example.com' },
-      Modern: CLASSIC,
-    });
+    }));
     // The order's figures from the prices and the rules: the whole weight of class A against the ranges, the
     // delivery charge, and the region's rate on the goods and on the shipping.
     const figures = (rate, delivery) => {

@@ -5,7 +5,7 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { ShopList, CLASSIC, SENDMAIL } = require('./lib/shop');
+const { ShopList, SENDMAIL, productRow, classicSettings } = require('./lib/shop');
 const { useBrowser } = require('./lib/browser');
 const { startServer } = require('./lib/server');
 
@@ -109,27 +109,6 @@ const PEN = { code: 'PEN-1', ex: 3, inc: 3.2, weight: 1, perWeight: 1, cls: 0 };
 const INK = { code: 'INK-2', ex: 0.05, inc: 0.06, weight: 1, perWeight: 1, cls: 0 };
 const BOX = { code: 'BOX-3', ex: 12, inc: 14, weight: 3, perWeight: 1, cls: 1 };
 
-const product = (values) => ({
-  CATID: 1, RESELLERMU: 0, URLADDRESS: '', NSPEC: false, RSPEC: false, RSHIP: 0, THUMBNAIL: '', USEBOTH: false,
-  QTYWEIGHT: 1, OPTID1: -1, OPTID2: -1, OPTID3: -1, OPTID4: -1, NL1: false, NL2: false, NL3: false, NL4: false,
-  DISPTYPE: 3, ...values,
-});
-
-// The classic shop: the switches of today's browsers off (the installed information file has them on).
-
-function frameSettings(extra = {}) {
-  return {
-    Modern: CLASSIC,
-    Frame: { NMaxCart: 0, NAdded1: 'of', NAdded2: '(', NAdded3: 'added', NQty: 'Please enter a quantity of 1 or more',
-      NFull: 'The cart is full', NIsEmpty: 'The cart is empty', NView: 'View Cart', NEmpty: 'Empty Cart',
-      NCheckOut: 'Checkout' },
-    COut: { NComplete: 'Continue', NNoneSelected: 'Nothing ordered yet' },
-    COrd: { NCapSub: 'Sub-total', NCapTax: 'Tax', NCapSH: 'Shipping', NCapTotal: 'Total', NSBTitle: 'Send Order',
-      NRemove: 'Remove' },
-    ...extra,
-  };
-}
-
 // A list with product-based tax rates: pens with a colour option, ink below one dollar, boxes with a check box.
 function goodsList() {
   const list = new ShopList('Goods');
@@ -137,10 +116,10 @@ function goodsList() {
   list.append('CatPics', [{ CATEGORY: 'Stationery', CATID: 1 }]);
   list.append('SelOpts', [{ OPTID: 1, DISPTITLE: 'Colour', OPTIONS: 'Red\r\nBlue & "Navy" <dark>' }]);
   list.append('PriceLst', [
-    product({ CODE: 'PEN-1', PRODUCT: 'Pen', BUYPRICE: 2, TAXRATE: 1.1, NORMALMU: 1, WEIGHT: 1, NSHIP: 0,
+    productRow({ CODE: 'PEN-1', PRODUCT: 'Pen', BUYPRICE: 2, TAXRATE: 1.1, NORMALMU: 1, WEIGHT: 1, NSHIP: 0,
       OPTID1: 1, DISPTYPE: 2 }),
-    product({ CODE: 'INK-2', PRODUCT: 'Ink', BUYPRICE: 0.04, TAXRATE: 1.25, NORMALMU: 0.01, WEIGHT: 1, NSHIP: 0 }),
-    product({ CODE: 'BOX-3', PRODUCT: 'Box', BUYPRICE: 10, TAXRATE: 1.2, NORMALMU: 2, WEIGHT: 3, NSHIP: 1,
+    productRow({ CODE: 'INK-2', PRODUCT: 'Ink', BUYPRICE: 0.04, TAXRATE: 1.25, NORMALMU: 0.01, WEIGHT: 1, NSHIP: 0 }),
+    productRow({ CODE: 'BOX-3', PRODUCT: 'Box', BUYPRICE: 10, TAXRATE: 1.2, NORMALMU: 2, WEIGHT: 3, NSHIP: 1,
       DISPTYPE: 0 }),
   ]);
   list.details([[true, 'Name', 60, 30], [false, 'Company', 40, 20], [true, 'Notes', 80, 40]]);
@@ -166,7 +145,7 @@ async function shot(page, name) {
 
 test('product-based tax: front page, cart, checkout, summary and the mailed order', async (t) => {
   const list = goodsList();
-  list.generate(frameSettings({
+  list.generate(classicSettings({
     COther: { TaxSep: 1, TaxSH: 1, SHRate: '10.00', ShowEx: 1, RCreate: 1 },
     CGI: { ScriptName: 1, ScriptPath: '/cgi-bin/', SendMail: SENDMAIL, Perl: '/usr/bin/perl',
       EMail: 'orders@example.com' },
@@ -311,7 +290,7 @@ test('product-based tax: front page, cart, checkout, summary and the mailed orde
 
   await t.test('tax on shipping with a comma decimal separator, per-item and per-type shipping', async () => {
     list.registry({ RNSHIPOPT: 'F11F11' });
-    list.generate(frameSettings({
+    list.generate(classicSettings({
       COther: { TaxSep: 0, TaxSH: 1, SHRate: '12,50', ShowEx: 1, RCreate: 0 },
       CGI: { ScriptName: 1, ScriptPath: '/cgi-bin/', SendMail: SENDMAIL, EMail: 'orders@example.com' },
     }), 'de_DE');
@@ -350,8 +329,8 @@ test('regional tax: plain-text order details, weight ranges without an open-ende
   chrome.cleanups.push(() => list.remove());
   list.append('CatPics', [{ CATEGORY: 'Tea', CATID: 1 }]);
   list.append('PriceLst', [
-    product({ CODE: 'TEA-1', PRODUCT: 'Green tea', BUYPRICE: 4, TAXRATE: 1, NORMALMU: 1, WEIGHT: 250, NSHIP: 0 }),
-    product({ CODE: 'POT-2', PRODUCT: 'Teapot', BUYPRICE: 15, TAXRATE: 1, NORMALMU: 5, WEIGHT: 900, NSHIP: 0 }),
+    productRow({ CODE: 'TEA-1', PRODUCT: 'Green tea', BUYPRICE: 4, TAXRATE: 1, NORMALMU: 1, WEIGHT: 250, NSHIP: 0 }),
+    productRow({ CODE: 'POT-2', PRODUCT: 'Teapot', BUYPRICE: 15, TAXRATE: 1, NORMALMU: 5, WEIGHT: 900, NSHIP: 0 }),
   ]);
   list.details([[true, 'Name', 60, 30]]);
   list.payments([[true, 'Card']]);
@@ -359,7 +338,7 @@ test('regional tax: plain-text order details, weight ranges without an open-ende
   list.regions([['Home', 20, true, true], ['Abroad', 0, true, false], ['Old', 5, false, false]]);
   const ranges = [[500, [3, 0, 0, 0, 0, 0]], [1000, [6, 0, 0, 0, 0, 0]]];
   list.ranges(ranges);
-  list.generate(frameSettings({
+  list.generate(classicSettings({
     COther: { TaxSep: 1, TaxSH: 1, SHRate: '5.00', ShowEx: 0, RCreate: 0 },
     CGI: { ScriptName: 0, ScriptPath: '/record' },
     COrd: { NCapSub: 'Sub-total', NCapTax: 'Tax', NCapSH: 'Shipping', NCapTotal: 'Total', NSBTitle: 'Send Order',

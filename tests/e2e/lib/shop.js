@@ -118,4 +118,28 @@ class ShopList {
 // The switches of the information file's Modern section all off: the classic shop's pages.
 const CLASSIC = { NKeepBag: 0, NPhone: 0, NAccess: 0, NComfort: 0, RKeepBag: 0, RPhone: 0, RAccess: 0, RComfort: 0 };
 
-module.exports = { ShopList, SENDMAIL, setIni, CLASSIC };
+// A product row of category 1 with every field the price pages read, values on top.
+function productRow(values) {
+  return {
+    CATID: 1, RESELLERMU: 0, URLADDRESS: '', NSPEC: false, RSPEC: false, RSHIP: 0, THUMBNAIL: '', USEBOTH: false,
+    QTYWEIGHT: 1, OPTID1: -1, OPTID2: -1, OPTID3: -1, OPTID4: -1, NL1: false, NL2: false, NL3: false, NL4: false,
+    DISPTYPE: 3, ...values,
+  };
+}
+
+// The settings of a classic shop (the switches of today's browsers off; the installed information file has them on)
+// with the captions and messages the tests find its buttons by; extra sections replace these whole.
+function classicSettings(extra = {}) {
+  return {
+    Modern: CLASSIC,
+    Frame: { NMaxCart: 0, NAdded1: 'of', NAdded2: '(', NAdded3: 'added', NQty: 'Please enter a quantity of 1 or more',
+      NFull: 'The cart is full', NIsEmpty: 'The cart is empty', NView: 'View Cart', NEmpty: 'Empty Cart',
+      NCheckOut: 'Checkout' },
+    COut: { NComplete: 'Continue', NNoneSelected: 'Nothing ordered yet' },
+    COrd: { NCapSub: 'Sub-total', NCapTax: 'Tax', NCapSH: 'Shipping', NCapTotal: 'Total', NSBTitle: 'Send Order',
+      NRemove: 'Remove' },
+    ...extra,
+  };
+}
+
+module.exports = { ShopList, SENDMAIL, setIni, CLASSIC, productRow, classicSettings };
