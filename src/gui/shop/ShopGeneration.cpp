@@ -12,7 +12,6 @@
 #include "core/tables/Table.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -23,7 +22,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <QVBoxLayout>
 #include <mutex>
 
 #include <functional>
@@ -90,42 +88,23 @@ private:
 } // namespace
 
 GenerationProgressDialog::GenerationProgressDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : RunProgressDialog(parent, QStringLiteral("generationProgress"), QStringLiteral("Generating the Shop"),
+                        QStringLiteral("folderLabel"))
 {
-    setObjectName(QStringLiteral("generationProgress"));
-    setWindowTitle(QStringLiteral("Generating the Shop"));
-    setWindowModality(Qt::ApplicationModal);
-    m_folder = new QLabel(this);
-    m_folder->setObjectName(QStringLiteral("folderLabel"));
-    m_folder->setWordWrap(true);
-    m_file = new QLabel(this);
-    m_file->setObjectName(QStringLiteral("fileLabel"));
-    m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QStringLiteral("progressBar"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_folder);
-    layout->addWidget(m_file);
-    layout->addWidget(m_bar);
-    setMinimumWidth(460);
 }
 
 void GenerationProgressDialog::start(const QString& folder, int files)
 {
-    m_folder->setText(QStringLiteral("Writing the shop into ") + folder);
-    m_file->setText(QStringLiteral("Preparing..."));
-    m_bar->setRange(0, qMax(1, files));
-    m_bar->setValue(0);
+    heading()->setText(QStringLiteral("Writing the shop into ") + folder);
+    fileLabel()->setText(QStringLiteral("Preparing..."));
+    progressBar()->setRange(0, qMax(1, files));
+    progressBar()->setValue(0);
 }
 
 void GenerationProgressDialog::showFile(const QString& name, int written)
 {
-    m_file->setText(QStringLiteral("Writing ") + name);
-    m_bar->setValue(qMin(written, m_bar->maximum()));
-}
-
-void GenerationProgressDialog::closeEvent(QCloseEvent* event)
-{
-    event->ignore(); // the run ends the window
+    fileLabel()->setText(QStringLiteral("Writing ") + name);
+    progressBar()->setValue(qMin(written, progressBar()->maximum()));
 }
 
 void GenerationProgressDialog::keyPressEvent(QKeyEvent* event)

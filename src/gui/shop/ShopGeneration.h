@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/shop/RunProgressDialog.h"
+
 #include <QString>
 #include <QStringList>
-
-class QLabel;
-class QProgressBar;
 
 namespace zt {
 
@@ -15,24 +13,15 @@ class UserMessages;
 
 // The progress window of a generation run: the upload folder, the file being written and a gauge over the files
 // the run writes. It cannot be closed; the run ends it.
-class GenerationProgressDialog : public QDialog {
+class GenerationProgressDialog : public RunProgressDialog {
     Q_OBJECT
 public:
     explicit GenerationProgressDialog(QWidget* parent = nullptr);
     void start(const QString& folder, int files);
     void showFile(const QString& name, int written);
 
-    QLabel* fileLabel() const { return m_file; }
-    QProgressBar* progressBar() const { return m_bar; }
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    QLabel* m_folder;
-    QLabel* m_file;
-    QProgressBar* m_bar;
 };
 
 // Generate: runs the generation of the open list with these settings while a progress window shows which file is

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <qt6keychain/keychain.h>
 
@@ -117,49 +116,35 @@ bool runJob(QKeychain::Job& job, QString* error)
 } // namespace
 
 PublishProgressDialog::PublishProgressDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : RunProgressDialog(parent, QStringLiteral("publishProgress"), QStringLiteral("Publishing the Shop"),
+                        QStringLiteral("hostLabel"))
 {
-    setObjectName(QStringLiteral("publishProgress"));
-    setWindowTitle(QStringLiteral("Publishing the Shop"));
-    setWindowModality(Qt::ApplicationModal);
-    m_host = new QLabel(this);
-    m_host->setObjectName(QStringLiteral("hostLabel"));
-    m_host->setWordWrap(true);
-    m_file = new QLabel(this);
-    m_file->setObjectName(QStringLiteral("fileLabel"));
-    m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QStringLiteral("progressBar"));
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cmdCancelPublish"));
     connect(m_cancel, &QPushButton::clicked, this, &PublishProgressDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_host);
-    layout->addWidget(m_file);
-    layout->addWidget(m_bar);
-    layout->addLayout(buttons);
-    setMinimumWidth(460);
+    mainLayout()->addLayout(buttons);
 }
 
 void PublishProgressDialog::start(const QString& host)
 {
-    m_host->setText(QStringLiteral("Publishing the shop to ") + host);
-    m_file->setText(QStringLiteral("Connecting..."));
-    m_bar->setRange(0, 1000);
-    m_bar->setValue(0);
-    m_bar->setFormat(QString());
+    heading()->setText(QStringLiteral("Publishing the shop to ") + host);
+    fileLabel()->setText(QStringLiteral("Connecting..."));
+    progressBar()->setRange(0, 1000);
+    progressBar()->setValue(0);
+    progressBar()->setFormat(QString());
 }
 
 void PublishProgressDialog::showProgress(const QString& text, qint64 sent, qint64 total)
 {
     if (m_cancelled)
         return;
-    m_file->setText(text);
-    m_bar->setValue(total > 0 ? int(sent * 1000 / total) : 0);
+    fileLabel()->setText(text);
+    progressBar()->setValue(total > 0 ? int(sent * 1000 / total) : 0);
     const QLocale locale;
-    m_bar->setFormat(
+    progressBar()->setFormat(
         total > 0 ? QStringLiteral("%1 of %2").arg(locale.formattedDataSize(sent), locale.formattedDataSize(total))
                   : QString());
 }
@@ -175,7 +160,7 @@ void PublishProgressDialog::reject()
     // Cancel asks the run to stop; the run ends the window.
     m_cancelled = true;
     m_cancel->setEnabled(false);
-    m_file->setText(QStringLiteral("Cancelling..."));
+    fileLabel()->setText(QStringLiteral("Cancelling..."));
 }
 
 PublishResult publishShop(PriceListStore& data, const ShopSettings& settings, const QString& password,

@@ -2,13 +2,12 @@
 
 #include "core/publish/PublishRun.h"
 
-#include <QDialog>
+#include "gui/shop/RunProgressDialog.h"
+
 #include <QString>
 
 #include <atomic>
 
-class QLabel;
-class QProgressBar;
 class QPushButton;
 
 namespace zt {
@@ -19,7 +18,7 @@ class UserMessages;
 
 // The progress window of a publish: what is being sent, a gauge over the bytes to send, and Cancel, which ends the
 // run after the current transfer is cut off (the manifest keeps what arrived, so the next publish goes on).
-class PublishProgressDialog : public QDialog {
+class PublishProgressDialog : public RunProgressDialog {
     Q_OBJECT
 public:
     explicit PublishProgressDialog(QWidget* parent = nullptr);
@@ -28,8 +27,6 @@ public:
     // Set by Cancel; read by the run's thread.
     const std::atomic<bool>& cancelRequested() const { return m_cancelled; }
 
-    QLabel* fileLabel() const { return m_file; }
-    QProgressBar* progressBar() const { return m_bar; }
     QPushButton* cancelButton() const { return m_cancel; }
 
 protected:
@@ -37,9 +34,6 @@ protected:
     void reject() override;
 
 private:
-    QLabel* m_host;
-    QLabel* m_file;
-    QProgressBar* m_bar;
     QPushButton* m_cancel;
     std::atomic<bool> m_cancelled{false};
 };
