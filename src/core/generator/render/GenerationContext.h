@@ -61,7 +61,6 @@ public:
     // The stamp of the prices this run writes (the list's tables as they are): a bag the browser kept from a shop
     // whose tables have changed since is not used.
     const QString& runStamp() const { return m_runStamp; }
-    void setRunStamp(const QString& stamp) { m_runStamp = stamp; }
     // Forgets the folders and file names looked up so far: after folders of the run were renamed.
     void forgetFolders();
 
