@@ -45,7 +45,13 @@ class Session {
 public:
     explicit Session(const QString& programDir) : m_data(Paths(programDir)), m_ops(m_data, m_messages) {}
 
-    bool start(QString* error) { return m_data.openRegistry(error); }
+    bool start(QString* error)
+    {
+        if (!m_data.openRegistry(error))
+            return false;
+        dropUnfinishedNewLists(m_data);
+        return true;
+    }
     PriceListStore& data() { return m_data; }
     ListOperations& ops() { return m_ops; }
     ConsoleMessages& messages() { return m_messages; }

@@ -6,9 +6,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 using zt::test::ProcessResult;
 using zt::test::TempFolder;
@@ -125,6 +130,72 @@ TEST_F(ListCommands, RestoreListsTheBackupsAndPutsTheChosenOneBack)
     lines = out(r).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[2].startsWith(cells[0] + QLatin1Char(','))) << lines[2].toStdString();
+}
+
+TEST_F(ListCommands, AFailedFlushOfABackupIsAnErrorAndARestoreStopsBeforeTheList)
+{
+    ASSERT_EQ(cli({QStringLiteral("new"), QStringLiteral("Main Shop")}).exitCode, 0);
+    ASSERT_EQ(cli({QStringLiteral("backup"), QStringLiteral("Main Shop")}).exitCode, 0);
+    const QDir backups(programDir() + QStringLiteral("/Backup Files/Price Lists/Default"));
+    const QString saved = backups.entryList({QStringLiteral("*.zip")}, QDir::Files).first();
+    const QString list = programDir() + QStringLiteral("/Price Lists/Default/");
+    zt::test::writeFile(list + QStringLiteral("Default.If2"), "[Shop]\r\nPTitle=Changed\r\n");
+    // The disk loses the archive's write (fsync fails with EIO), then the folder's entry of it.
+    for (const char* failing : {".zip.part-", "/Backup Files/Price Lists/Default$"}) {
+        SCOPED_TRACE(failing);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZT_FSYNCFAIL_PATH));
+        env.insert(QStringLiteral("ZT_FAIL_FSYNC"), QString::fromLatin1(failing));
+        const QStringList base{QStringLiteral("--program-dir"), programDir()};
+        auto r = zt::test::run(QStringLiteral(ZT_CLI_PATH), base + QStringList{"backup", "Main Shop"}, env);
+        EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("Error - BackUp Not Completed: ")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("Input/output error")) << r.err.toStdString();
+        EXPECT_EQ(backups.entryList(QDir::Files), QStringList{saved});
+
+        // A restore whose safety backup did not reach the disk changes nothing.
+        r = zt::test::run(QStringLiteral(ZT_CLI_PATH), base + QStringList{"restore", "Main Shop", saved}, env);
+        EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains("Error - Restore Not Completed: ")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("Input/output error")) << r.err.toStdString();
+        EXPECT_EQ(zt::test::readFile(list + QStringLiteral("Default.If2")), "[Shop]\r\nPTitle=Changed\r\n");
+        EXPECT_EQ(backups.entryList(QDir::Files), QStringList{saved});
+    }
+}
+
+TEST_F(ListCommands, AReadOnlyProgramFolderServesTheReadingCommands)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a read-only mount needs root";
+    ASSERT_EQ(cli({QStringLiteral("new"), QStringLiteral("Main Shop")}).exitCode, 0);
+    const ProcessResult prices = cli({QStringLiteral("prices"), QStringLiteral("Main Shop")});
+    ASSERT_EQ(prices.exitCode, 0) << prices.err.toStdString();
+    // The same folder again, read-only.
+    const QString readOnly = dir.file(QStringLiteral("ReadOnly"));
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    const QByteArray from = QFile::encodeName(programDir());
+    const QByteArray to = QFile::encodeName(readOnly);
+    if (::mount(from.constData(), to.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no bind mount here";
+    const bool remounted = ::mount(nullptr, to.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    const auto run = [&](const QStringList& args) {
+        return zt::test::run(QStringLiteral(ZT_CLI_PATH), QStringList{"--program-dir", readOnly} + args);
+    };
+    if (remounted) {
+        const ProcessResult lists = run({QStringLiteral("lists")});
+        EXPECT_EQ(lists.exitCode, 0) << lists.err.toStdString();
+        EXPECT_TRUE(lists.out.contains("Main Shop,")) << lists.out.toStdString();
+        const ProcessResult again = run({QStringLiteral("prices"), QStringLiteral("Main Shop")});
+        EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+        EXPECT_EQ(again.out, prices.out);
+        // A writer is refused on one line.
+        const ProcessResult made = run({QStringLiteral("new"), QStringLiteral("Other")});
+        EXPECT_EQ(made.exitCode, 1);
+        EXPECT_EQ(made.err.count('\n'), 1) << made.err.toStdString();
+    }
+    ::umount2(to.constData(), MNT_DETACH);
+    ASSERT_TRUE(remounted);
 }
 
 TEST_F(ListCommands, AnOldListNeedsTheOptionMethodAndErrorsAreOneLine)

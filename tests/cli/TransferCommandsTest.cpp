@@ -126,6 +126,17 @@ TEST_F(TransferCommands, ArgumentsAndFilesThatCannotBeUsed)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.startsWith("zantrove-cli: " + file("missing.csv").toUtf8() + ": cannot read the file"))
         << r.err.toStdString();
+    // A sheet saved as Unicode text (UTF-16, with or without its byte order mark) is named for its encoding.
+    const QString header = QStringLiteral("Category,Code,Short Description\r\nKnits,K1,Jumper\r\n");
+    QByteArray little(reinterpret_cast<const char*>(header.utf16()), header.size() * 2);
+    for (const QByteArray& bytes : {QByteArray("\xFF\xFE") + little, little}) {
+        zt::test::writeFile(file("unicode.csv"), bytes);
+        const auto u = cli({"import-products", "Sample", file("unicode.csv")});
+        EXPECT_EQ(u.exitCode, 1);
+        EXPECT_EQ(u.err, "zantrove-cli: " + file("unicode.csv").toUtf8() +
+                             ": the file is in UTF-16 (Unicode text); save it as CSV in UTF-8 or Windows-1252 and "
+                             "import that\n");
+    }
 }
 
 // Files written by LibreOffice Calc from a trader's sheet (tests/fixtures/transfer).

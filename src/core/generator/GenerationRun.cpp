@@ -12,6 +12,7 @@
 #include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/PageWriters.h"
 #include "core/generator/render/ProductGrid.h"
+#include "core/pricelist/ListLock.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/settings/SettingNames.h"
 #include "core/settings/ShopSettings.h"
@@ -189,6 +190,14 @@ GenerationRun::GenerationRun(PriceListStore& data, const ShopSettings& settings,
 GenerationResult GenerationRun::run()
 {
     GenerationResult result;
+    // One run at a time writes a list's shop: two would swap pages through the same spare files, and the one that
+    // ends last could put back pages with the prices the other replaced.
+    const std::optional<ListLock> output =
+        ListLock::claimOutput(m_data.listPath(), QStringLiteral("generate"), &result.error);
+    if (!output) {
+        m_messages.error(result.error);
+        return result;
+    }
     GenerationContext ctx(m_data, m_settings, m_locale, m_messages);
     ctx.setFileStarted(m_fileStarted);
     bool ok = ctx.reopenSpecials(); // the specials pages see the product table as it stands now

@@ -1,6 +1,8 @@
 #include "core/pricelist/ListBackups.h"
 
 #include "core/pricelist/ListJournal.h"
+#include "core/pricelist/ListSchema.h"
+#include "core/tables/Table.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
 
 #include <signal.h>
 #include <unistd.h>
@@ -23,7 +28,7 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd_HH-mm-ss");
 const QString kPartial = QStringLiteral(".part-");
-// Where an archive is unpacked, inside the list folder, before it is put in place.
+// Where restores of earlier versions unpacked an archive; a killed one may have left it.
 const QString kUnpacked = QStringLiteral(".zantrove-restoring");
 
 bool failWith(QString* error, const QString& message)
@@ -61,6 +66,50 @@ std::optional<Parsed> parse(const QString& fileName)
     return p;
 }
 
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Flushes a file, or a folder's entries, to the disk; the error names the path and the reason.
+bool syncPath(const QString& path, bool folder, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return failWith(error, QStringLiteral("%1: %2").arg(path, systemError()));
+    const bool ok = ::fsync(fd) == 0;
+    const QString reason = ok ? QString() : systemError();
+    ::close(fd);
+    return ok || failWith(error, QStringLiteral("%1: cannot write to the disk: %2").arg(path, reason));
+}
+
+// The unfinished archive of a backup: "<archive>.zip.part-<pid>", and the file libzip writes it through before it
+// gets that name, "<archive>.zip.part-<pid>.<random>". The process id, or -1 for another name.
+qint64 partialOwner(const QString& fileName)
+{
+    static const QRegularExpression re(QStringLiteral("\\.zip\\.part-(\\d{1,10})(?:\\.[^/]*)?$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(fileName);
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
+// A name as a message shows it on one line: control characters as \t, \n or \xNN.
+QString visibleName(const QString& name)
+{
+    QString out;
+    for (QChar c : name) {
+        if (c == QLatin1Char('\t'))
+            out += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 bool processRuns(qint64 pid)
 {
     return pid == QCoreApplication::applicationPid() || ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
@@ -80,11 +129,14 @@ QString zipOpenError(int code)
     return text;
 }
 
-// A name inside an archive that stays inside the list folder: relative, '/' separated, no "." or ".." steps.
+// A name inside an archive that stays inside the list folder: relative, '/' separated, no "." or ".." steps, no
+// control characters.
 bool safeName(const QString& name)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         name.contains(QLatin1Char(':')))
+        return false;
+    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }))
         return false;
     QString path = name;
     if (path.endsWith(QLatin1Char('/')))
@@ -93,16 +145,6 @@ bool safeName(const QString& name)
     return std::none_of(parts.begin(), parts.end(), [](const QString& part) {
         return part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..");
     });
-}
-
-// A file of the list folder's top level that is put in place through the journal: "stem.ext", as a table's files
-// are named.
-bool journalled(const QString& relativePath)
-{
-    if (relativePath.contains(QLatin1Char('/')))
-        return false;
-    const QFileInfo info(relativePath);
-    return !info.completeBaseName().isEmpty() && !info.suffix().isEmpty();
 }
 
 // Every file and folder of `root` a backup holds, relative and '/' separated, folders before what they hold.
@@ -171,16 +213,15 @@ std::optional<BackupArchive> ListBackups::find(const QString& name) const
     return std::nullopt;
 }
 
-bool ListBackups::create(QString* archive, QString* error)
+bool ListBackups::create(QString* archive, QString* error, bool pruneAfter)
 {
     if (!QDir().mkpath(m_backups))
         return failWith(error, QStringLiteral("%1: cannot create the folder").arg(m_backups));
     const QDir dir(m_backups);
     // What killed backups left: their unfinished archives.
     for (const QString& entry : dir.entryList({QStringLiteral("*.zip") + kPartial + QLatin1Char('*')}, QDir::Files)) {
-        bool number = false;
-        const qint64 pid = entry.mid(entry.lastIndexOf(kPartial) + kPartial.size()).toLongLong(&number);
-        if (number && !processRuns(pid))
+        const qint64 pid = partialOwner(entry);
+        if (pid > 0 && !processRuns(pid))
             QFile::remove(dir.filePath(entry));
     }
     const QString stamp = QDateTime::currentDateTime().toString(kDateFormat);
@@ -219,31 +260,45 @@ bool ListBackups::create(QString* archive, QString* error)
     // The files are read and compressed here.
     if (zip_close(zip) != 0)
         return abandon(QStringLiteral("%1: cannot write the archive: %2").arg(partial, zipError(zip)));
-    {
-        QFile written(partial);
-        if (!written.open(QIODevice::ReadOnly) || !written.flush())
-            return failWith(error, QStringLiteral("%1: the archive cannot be read back").arg(partial));
-        ::fsync(written.handle());
-    }
-    if (!QFile::rename(partial, target)) {
+    // The archive counts once it, its name and the folder's entry are on the disk.
+    QString message;
+    if (!syncPath(partial, false, &message)) {
         QFile::remove(partial);
-        return failWith(error, QStringLiteral("%1: cannot put the archive in place").arg(target));
+        return failWith(error, message);
+    }
+    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+        message = QStringLiteral("%1: cannot put the archive in place: %2").arg(target, systemError());
+        QFile::remove(partial);
+        return failWith(error, message);
+    }
+    if (!syncPath(m_backups, true, &message)) {
+        QFile::remove(target);
+        return failWith(error, message);
     }
     if (archive)
         *archive = target;
-    prune();
+    if (pruneAfter)
+        prune();
     return true;
 }
 
-void ListBackups::prune() const
+void ListBackups::prune(const QString& keep) const
 {
     const QList<BackupArchive> archives = list();
-    for (qsizetype i = Kept; i < archives.size(); ++i)
-        QFile::remove(archives[i].path);
+    const QFileInfo kept(keep);
+    qsizetype left = 0;
+    for (const BackupArchive& archive : archives) {
+        if (!keep.isEmpty() && QFileInfo(archive.path) == kept)
+            continue;
+        if (++left > Kept - (keep.isEmpty() ? 0 : 1))
+            QFile::remove(archive.path);
+    }
 }
 
-bool ListBackups::restore(const QString& archivePath, QString* error)
+bool ListBackups::restore(const QString& archivePath, QString* error, bool* decided)
 {
+    if (decided)
+        *decided = false;
     int code = 0;
     zip_t* zip = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!zip)
@@ -253,33 +308,36 @@ bool ListBackups::restore(const QString& archivePath, QString* error)
         ~Closer() { zip_discard(zip); }
     } closer{zip};
 
-    // Everything is unpacked and checked (names, sizes, checksums) before the list changes.
+    // The whole new state of the list is unpacked into the staging folder of a journal and checked (names, sizes,
+    // checksums, the tables) before anything in the list changes; one commit then puts it in place, removals
+    // included, so that a restore cut short leaves the list as it was or as the archive has it.
     const QDir list(m_list);
-    const QString unpacked = list.filePath(kUnpacked);
-    QDir(unpacked).removeRecursively();
-    if (!list.mkdir(kUnpacked))
-        return failWith(error, QStringLiteral("%1: cannot create the folder").arg(unpacked));
-    struct Remover {
-        QString folder;
-        ~Remover() { QDir(folder).removeRecursively(); }
-    } remover{unpacked};
-    const QDir into(unpacked);
+    QDir(list.filePath(kUnpacked)).removeRecursively();
+    ListJournal journal(m_list);
+    if (!journal.begin(error))
+        return false;
+    const QDir into(journal.stagingFolder());
     QSet<QString> files;
     QSet<QString> folders;
+    const auto addFolders = [&folders](QString path) {
+        for (; !path.isEmpty() && path != QLatin1String("."); path = QFileInfo(path).path())
+            folders.insert(path);
+    };
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
         if (!safeName(name) || leftOut(name))
             return failWith(error, QStringLiteral("%1: the archive holds a name that is not part of a list: \"%2\"")
-                                       .arg(archivePath, name));
+                                       .arg(archivePath, visibleName(name)));
         if (name.endsWith(QLatin1Char('/'))) {
-            folders.insert(name.chopped(1));
+            addFolders(name.chopped(1));
             if (!into.mkpath(name))
                 return failWith(error, QStringLiteral("%1: cannot create the folder").arg(into.filePath(name)));
             continue;
         }
         files.insert(name);
+        addFolders(QFileInfo(name).path());
         const QString path = into.filePath(name);
         into.mkpath(QFileInfo(name).path());
         QFile out(path);
@@ -293,66 +351,58 @@ bool ListBackups::restore(const QString& archivePath, QString* error)
         char buffer[65536];
         zip_int64_t n = 0;
         bool written = true;
-        while ((n = zip_fread(in, buffer, sizeof buffer)) > 0)
-            written = written && out.write(buffer, n) == n;
+        while (written && (n = zip_fread(in, buffer, sizeof buffer)) > 0)
+            written = out.write(buffer, n) == n;
         const QString readError = n < 0 ? QString::fromLocal8Bit(zip_file_strerror(in)) : QString();
         zip_fclose(in);
         if (!readError.isEmpty())
             return failWith(error, QStringLiteral("%1: \"%2\" is damaged: %3").arg(archivePath, name, readError));
-        if (!written || !out.flush() || ::fsync(out.handle()) != 0)
-            return failWith(error, QStringLiteral("%1: cannot write the file").arg(path));
+        if (!written || !out.flush())
+            return failWith(error, QStringLiteral("%1: cannot write the file: %2").arg(path, out.errorString()));
     }
 
-    // The top-level files (tables, information files) go in place all at once.
-    ListJournal journal(m_list);
-    if (!journal.begin(error))
-        return false;
-    QSet<QString> stems;
-    for (const QString& name : files) {
-        if (!journalled(name))
-            continue;
-        if (!QFile::rename(into.filePath(name), journal.staged(name)))
-            return failWith(error, QStringLiteral("%1: cannot stage the file").arg(journal.staged(name)));
-        const QString stem = QFileInfo(name).completeBaseName().toLower();
-        if (!stems.contains(stem)) {
-            stems.insert(stem);
-            journal.replaceTable(name);
-        }
+    // A list the program cannot open is no list to restore: every table opens, as a backup checks before it copies.
+    for (ListTable column : ListSchema::tableCopyOrder()) {
+        const QString name = ListSchema::fileName(ListSchema::ListNameSet, column);
+        QString reason;
+        const QStringList tableFiles = Table::tableFiles(into.filePath(name));
+        if (std::none_of(tableFiles.begin(), tableFiles.end(), [&name](const QString& file) {
+                return QFileInfo(file).fileName().compare(name, Qt::CaseInsensitive) == 0;
+            }))
+            return failWith(
+                error, QStringLiteral("%1: the archive holds no list: the table %2 is missing").arg(archivePath, name));
+        if (!Table::open(into.filePath(name), &reason, Table::Access::ReadOnly))
+            return failWith(
+                error,
+                QStringLiteral("%1: the table %2 in the archive does not open: %3").arg(archivePath, name, reason));
     }
-    for (const QString& name : list.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (leftOut(name) || !journalled(name))
-            continue;
-        if (!stems.contains(QFileInfo(name).completeBaseName().toLower()))
-            journal.removeFile(name);
-    }
-    if (!journal.commit(error))
-        return false;
 
-    // Then the rest, file by file: the archive's files over the list's, and what the archive does not hold goes.
-    for (const QString& name : files) {
-        if (journalled(name))
-            continue;
-        const QString target = list.filePath(name);
-        if (QFileInfo(target).isDir() && !QDir(target).removeRecursively())
-            return failWith(error, QStringLiteral("%1: cannot remove the folder").arg(target));
-        list.mkpath(QFileInfo(name).path());
-        if (::rename(QFile::encodeName(into.filePath(name)).constData(), QFile::encodeName(target).constData()) != 0)
-            return failWith(error, QStringLiteral("%1: cannot put the file in place").arg(target));
-    }
-    for (const QString& folder : folders)
-        list.mkpath(folder);
+    // The steps: what the archive lacks goes (files, then folders, the deepest first), its folders are made, its
+    // files take their places. The generated output and the program's own files stay.
     const QStringList present = backedUpEntries(m_list);
     for (auto it = present.crbegin(); it != present.crend(); ++it) {
-        const QString& entry = *it;
-        if (entry.endsWith(QLatin1Char('/'))) {
-            const QString folder = entry.chopped(1);
-            if (!folders.contains(folder) && QDir(list.filePath(folder)).isEmpty())
-                list.rmdir(folder);
-        } else if (!journalled(entry) && !files.contains(entry)) {
-            QFile::remove(list.filePath(entry));
+        if (it->endsWith(QLatin1Char('/'))) {
+            if (!folders.contains(it->chopped(1)))
+                journal.removeFolder(it->chopped(1));
+        } else if (!files.contains(*it)) {
+            journal.removeFile(*it);
         }
     }
-    return true;
+    QStringList made(folders.begin(), folders.end());
+    std::sort(made.begin(), made.end());
+    for (const QString& folder : made)
+        journal.makeFolder(folder);
+    QStringList placed(files.begin(), files.end());
+    std::sort(placed.begin(), placed.end());
+    for (const QString& file : placed)
+        journal.placeStaged(file);
+    if (m_stopHook)
+        journal.setStopHook(m_stopHook);
+    if (journal.commit(error))
+        return true;
+    if (decided)
+        *decided = journal.decided();
+    return false;
 }
 
 } // namespace zt

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace zt {
@@ -36,24 +37,33 @@ public:
     // The archive called `name` (with or without ".zip"), if there is one.
     std::optional<BackupArchive> find(const QString& name) const;
 
-    // Makes a new archive of the list folder; *archive is its path. The oldest archives beyond
-    // Kept go afterwards.
-    bool create(QString* archive, QString* error);
+    // Makes a new archive of the list folder; *archive is its path. The archive, its name and
+    // its folder's entry are flushed to the disk; a failed flush is an error and leaves no
+    // archive. Unfinished archives of backups that died go first. The oldest archives beyond Kept
+    // go afterwards, unless pruneAfter is false (the caller then calls prune()).
+    bool create(QString* archive, QString* error, bool pruneAfter = true);
+    // Removes the oldest archives beyond Kept, never the archive `keep` (a path) when given.
+    void prune(const QString& keep = QString()) const;
 
-    // Puts the archive's content back into the list folder: the top-level files (the tables and
-    // information files) all at once through a ListJournal, then the files of the sub-folders;
-    // files of the list that the archive does not hold go, the generated output stays. The
-    // archive is read and checked completely before anything in the list changes.
-    bool restore(const QString& archive, QString* error);
+    // Puts the archive's content in place of the list folder's, all at once through a
+    // ListJournal: the archive's files and folders, sub-folders included, and the removal of
+    // the files and folders the archive does not hold; the generated output stays. The
+    // archive is unpacked and checked completely, and every table of the list must open from
+    // it, before anything in the list changes. False with *error when it fails; *decided then
+    // says whether the restore had been decided (the journal is in place and recoverList()
+    // finishes it) or the list is as it was.
+    bool restore(const QString& archive, QString* error, bool* decided = nullptr);
+
+    // For tests: handed to the restore's ListJournal (ListJournal::setStopHook).
+    void setStopHook(std::function<bool(int)> hook) { m_stopHook = std::move(hook); }
 
     // True for a name (relative to the list folder, '/' separated) that backups leave out.
     static bool leftOut(const QString& relativePath);
 
 private:
-    void prune() const;
-
     QString m_list;
     QString m_backups;
+    std::function<bool(int)> m_stopHook;
 };
 
 } // namespace zt

@@ -22,7 +22,10 @@ namespace {
 const QString kStaging = QStringLiteral(".zantrove-staged");
 const QString kJournal = QStringLiteral(".zantrove-journal");
 const QString kTemporary = kJournal + QStringLiteral(".tmp");
-const QByteArray kFirstLine = "zantrove list journal 1";
+// Version 1 wrote the names as they are; version 2 escapes '%', tab, line feed and the other control characters as
+// %XX, so that any name a file may have keeps its fields and lines apart.
+const QByteArray kFirstLine = "zantrove list journal 2";
+const QByteArray kFirstLineV1 = "zantrove list journal 1";
 const QByteArray kLastLine = "end";
 
 // One step of a journal: rename `from` over `to`, or remove `to` (from empty). Names are
@@ -30,6 +33,8 @@ const QByteArray kLastLine = "end";
 struct Step {
     QString from;
     QString to;
+    bool folder = false; // with `from` empty: `to` is an empty folder that goes
+    bool make = false;   // with `from` empty: `to` is a folder that is made
 };
 
 bool failWith(QString* error, const QString& message)
@@ -62,17 +67,39 @@ bool exists(const QString& path)
 }
 
 // Carries out the steps; a step already done (its source gone, its target there; a removed
-// file already gone) is passed over. stop, when given, is asked before each step.
+// file or folder already gone) is passed over. The folder a renamed file goes into is made when
+// missing. stop, when given, is asked before each step.
 bool runSteps(const QString& folder, const QList<Step>& steps, const std::function<bool()>& stop, QString* error)
 {
     const QDir dir(folder);
+    QStringList touched{folder};
+    const auto touch = [&](const QString& path) {
+        const QString parent = QFileInfo(path).path();
+        if (!touched.contains(parent))
+            touched.append(parent);
+    };
     for (const Step& step : steps) {
         if (stop && stop())
             return false;
         const QString to = dir.filePath(step.to);
+        if (step.make) {
+            if (!QFileInfo(to).isDir() && !QDir().mkpath(to))
+                return failWith(error, QStringLiteral("%1: cannot create the folder").arg(to));
+            touch(to);
+            continue;
+        }
         if (step.from.isEmpty()) {
-            if (::unlink(QFile::encodeName(to).constData()) != 0 && errno != ENOENT)
-                return failWith(error, QStringLiteral("%1: cannot remove the file: %2").arg(to, systemError()));
+            // Gone already, or done and then taken by a later step of the journal being carried out again: a file
+            // under a folder that became a file (ENOTDIR), a file that became a folder (EISDIR), a folder that
+            // became a file (ENOTDIR), or one that holds what was put there (ENOTEMPTY).
+            const int result =
+                step.folder ? ::rmdir(QFile::encodeName(to).constData()) : ::unlink(QFile::encodeName(to).constData());
+            if (result != 0 && errno != ENOENT && errno != ENOTDIR && !(!step.folder && errno == EISDIR) &&
+                !(step.folder && (errno == ENOTEMPTY || errno == EEXIST)))
+                return failWith(error, QStringLiteral("%1: cannot remove the %2: %3")
+                                           .arg(to, step.folder ? QStringLiteral("folder") : QStringLiteral("file"),
+                                                systemError()));
+            touch(to);
             continue;
         }
         const QString from = dir.filePath(step.from);
@@ -81,10 +108,19 @@ bool runSteps(const QString& folder, const QList<Step>& steps, const std::functi
                 continue;
             return failWith(error, QStringLiteral("%1: the new version of %2 is missing").arg(from, to));
         }
+        const QString parent = QFileInfo(to).path();
+        if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent))
+            return failWith(error, QStringLiteral("%1: cannot create the folder").arg(parent));
         if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
             return failWith(error, QStringLiteral("%1: cannot rename to %2: %3").arg(from, to, systemError()));
+        touch(to);
     }
-    return syncPath(folder, true, error);
+    // Sub-folders first, the list folder last.
+    for (auto it = touched.crbegin(); it != touched.crend(); ++it) {
+        if (QFileInfo(*it).isDir() && !syncPath(*it, true, error))
+            return false;
+    }
+    return true;
 }
 
 // Removes the journal, then the staging folder.
@@ -103,14 +139,29 @@ bool finish(const QString& folder, const std::function<bool()>& stop, QString* e
     return true;
 }
 
+QByteArray escaped(const QString& name)
+{
+    QByteArray out;
+    for (const char c : name.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || c == '%')
+            out += '%' + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
 QByteArray journalText(const QList<Step>& steps)
 {
     QByteArray text = kFirstLine + '\n';
     for (const Step& step : steps) {
-        if (step.from.isEmpty())
-            text += "remove\t" + step.to.toUtf8() + '\n';
+        if (step.make)
+            text += "mkdir\t" + escaped(step.to) + '\n';
+        else if (step.from.isEmpty())
+            text += (step.folder ? "rmdir\t" : "remove\t") + escaped(step.to) + '\n';
         else
-            text += "rename\t" + step.from.toUtf8() + '\t' + step.to.toUtf8() + '\n';
+            text += "rename\t" + escaped(step.from) + '\t' + escaped(step.to) + '\n';
     }
     return text + kLastLine + '\n';
 }
@@ -118,7 +169,10 @@ QByteArray journalText(const QList<Step>& steps)
 // A name of a journal must stay inside the list folder.
 bool plainName(const QString& name)
 {
-    return !name.isEmpty() && !QDir::isAbsolutePath(name) && !name.split(QLatin1Char('/')).contains(u"..");
+    if (name.isEmpty() || QDir::isAbsolutePath(name))
+        return false;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    return !parts.contains(u"..") && !parts.contains(u".") && !parts.contains(QString());
 }
 
 bool readJournal(const QString& path, QList<Step>* steps, QString* error)
@@ -131,16 +185,24 @@ bool readJournal(const QString& path, QList<Step>* steps, QString* error)
         return failWith(error, QStringLiteral("%1: the journal of an unfinished change is damaged").arg(path));
     };
     // Written in full before it got its name: the first line, the steps, "end", a last newline.
-    if (lines.size() < 3 || lines.first() != kFirstLine || lines[lines.size() - 2] != kLastLine ||
-        !lines.last().isEmpty())
+    if (lines.size() < 3 || (lines.first() != kFirstLine && lines.first() != kFirstLineV1) ||
+        lines[lines.size() - 2] != kLastLine || !lines.last().isEmpty())
         return damaged();
+    const bool escapes = lines.first() == kFirstLine;
+    const auto name = [escapes](const QByteArray& field) {
+        return QString::fromUtf8(escapes ? QByteArray::fromPercentEncoding(field) : field);
+    };
     for (qsizetype i = 1; i < lines.size() - 2; ++i) {
         const QList<QByteArray> fields = lines[i].split('\t');
         Step step;
         if (fields.size() == 3 && fields[0] == "rename")
-            step = {QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2])};
+            step = {name(fields[1]), name(fields[2])};
         else if (fields.size() == 2 && fields[0] == "remove")
-            step = {QString(), QString::fromUtf8(fields[1])};
+            step = {QString(), name(fields[1])};
+        else if (escapes && fields.size() == 2 && fields[0] == "rmdir")
+            step = {QString(), name(fields[1]), true};
+        else if (escapes && fields.size() == 2 && fields[0] == "mkdir")
+            step = {QString(), name(fields[1]), false, true};
         else
             return damaged();
         if ((!step.from.isEmpty() && !plainName(step.from)) || !plainName(step.to))
@@ -213,6 +275,21 @@ void ListJournal::removeFile(const QString& fileName)
     m_removed.append(fileName);
 }
 
+void ListJournal::placeStaged(const QString& relativePath)
+{
+    m_placed.append(relativePath);
+}
+
+void ListJournal::removeFolder(const QString& relativePath)
+{
+    m_removedFolders.append(relativePath);
+}
+
+void ListJournal::makeFolder(const QString& relativePath)
+{
+    m_madeFolders.append(relativePath);
+}
+
 void ListJournal::discard()
 {
     QDir(QDir(m_folder).filePath(kStaging)).removeRecursively();
@@ -263,8 +340,22 @@ bool ListJournal::commit(QString* error)
         for (const QString& file : old)
             steps.append({QString(), QFileInfo(file).fileName()});
     }
+    // Removals before the placed files: a file may take the place of a folder that goes, and the other way round.
     for (const QString& name : m_removed)
         steps.append({QString(), name});
+    for (const QString& name : m_removedFolders)
+        steps.append({QString(), name, true});
+    for (const QString& name : m_madeFolders)
+        steps.append({QString(), name, false, true});
+    QStringList stagedFolders;
+    for (const QString& name : m_placed) {
+        steps.append({kStaging + QLatin1Char('/') + name, name});
+        stagedFiles.append(staged(name));
+        for (QString parent = QFileInfo(name).path(); parent != QLatin1String("."); parent = QFileInfo(parent).path()) {
+            if (!stagedFolders.contains(parent))
+                stagedFolders.append(parent);
+        }
+    }
 
     // 1. The new versions on the disk.
     if (stopHere())
@@ -272,6 +363,10 @@ bool ListJournal::commit(QString* error)
     QString message;
     for (const QString& file : stagedFiles) {
         if (!syncPath(file, false, &message))
+            return undecided(message);
+    }
+    for (const QString& folder : stagedFolders) {
+        if (!syncPath(staged(folder), true, &message))
             return undecided(message);
     }
     if (!syncPath(dir.filePath(kStaging), true, &message))

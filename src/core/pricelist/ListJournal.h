@@ -23,11 +23,15 @@ namespace zt {
 // recoverList() puts a list that a process left halfway back into one of its two states.
 //
 // The journal is UTF-8 text, one line each, fields separated by a tab, names relative to the
-// list folder:
-//   zantrove list journal 1
+// list folder, '/' separated, with '%', tab, line feed and the other control characters written
+// as %XX:
+//   zantrove list journal 2
 //   rename <TAB> .zantrove-staged/PriceLst.Dbf <TAB> PriceLst.Dbf
 //   remove <TAB> PriceLst.Mdx
+//   rmdir <TAB> image files/old
+//   mkdir <TAB> html inserts
 //   end
+// A journal of version 1 (names as they are, no rmdir or mkdir) is still carried out.
 class ListJournal {
 public:
     // listFolder: the native path of the list's folder.
@@ -50,8 +54,15 @@ public:
     // At the commit, the list's table `tableFile` becomes the staged table of that name: every
     // staged file of it goes in place, and every file of the old table not among them goes.
     void replaceTable(const QString& tableFile);
-    // At the commit, this file of the list folder goes.
+    // At the commit, this file of the list folder goes ('/' separated path relative to the folder).
     void removeFile(const QString& fileName);
+    // At the commit, the file staged under this relative path ("image files/a.jpg") takes that place in the list
+    // folder; missing folders on its way are made. Removals come before placed files.
+    void placeStaged(const QString& relativePath);
+    // At the commit, this folder of the list goes if it is empty by then (after the removals).
+    void removeFolder(const QString& relativePath);
+    // At the commit, this folder of the list is made (after the removals) unless it is there.
+    void makeFolder(const QString& relativePath);
 
     // Puts the staged tables in place (the staged tables must be closed). False with *error
     // when it fails: before the journal was written the list is untouched and the staging
@@ -73,6 +84,9 @@ private:
     QString m_folder;
     QStringList m_tables;
     QStringList m_removed;
+    QStringList m_removedFolders;
+    QStringList m_placed;
+    QStringList m_madeFolders;
     bool m_decided = false;
     bool m_stopped = false;
     int m_operation = 0;

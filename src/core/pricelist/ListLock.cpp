@@ -115,14 +115,20 @@ QString busyMessage(const QString& folder, const std::optional<Holder>& holder)
 
 const QString ListLock::FileName = QStringLiteral(".zantrove-list.lock");
 const QString ListLock::EditorFileName = QStringLiteral(".zantrove-editor.lock");
+const QString ListLock::OutputFileName = QStringLiteral(".zantrove-output.lock");
 
 namespace {
 
-QByteArray editorPath(const QString& folder)
+QByteArray claimPath(const QString& folder, const QString& fileName)
 {
     const QFileInfo info(folder);
     const QString canonical = info.canonicalFilePath();
-    return QFile::encodeName((canonical.isEmpty() ? folder : canonical) + QLatin1Char('/') + ListLock::EditorFileName);
+    return QFile::encodeName((canonical.isEmpty() ? folder : canonical) + QLatin1Char('/') + fileName);
+}
+
+QByteArray editorPath(const QString& folder)
+{
+    return claimPath(folder, ListLock::EditorFileName);
 }
 
 QString describe(const std::optional<Holder>& holder)
@@ -180,6 +186,46 @@ QString ListLock::editingHolder(const QString& folder)
     const QString holder = result != 0 && errno == EWOULDBLOCK ? describe(readHolder(fd)) : QString();
     ::close(fd);
     return holder;
+}
+
+std::optional<ListLock> ListLock::claimOutput(const QString& folder, const QString& purpose, QString* error, int waitMs)
+{
+    const QString list = QDir::toNativeSeparators(folder);
+    // A file description of its own, as for the editing claim: a second run in this process waits too.
+    const int fd = ::open(claimPath(folder, OutputFileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("%1: cannot open the lock file of the shop's files: %2")
+                         .arg(list, QString::fromLocal8Bit(std::strerror(errno)));
+        return std::nullopt;
+    }
+    QDeadlineTimer deadline(waitMs >= 0 ? waitMs : waitMilliseconds());
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int fault = errno;
+        if (fault == EINTR)
+            continue;
+        if (fault != EWOULDBLOCK || deadline.hasExpired()) {
+            if (error) {
+                const std::optional<Holder> holder = readHolder(fd);
+                *error = fault == EWOULDBLOCK
+                             ? QStringLiteral("%1: the shop's files are being written: %2 is writing them (%3); "
+                                              "nothing was generated, try again when it has finished")
+                                   .arg(list,
+                                        holder && !holder->purpose.isEmpty() ? holder->purpose
+                                                                             : QStringLiteral("another program"),
+                                        describe(holder))
+                             : QStringLiteral("%1: cannot lock the shop's files: %2")
+                                   .arg(list, QString::fromLocal8Bit(std::strerror(fault)));
+            }
+            ::close(fd);
+            return std::nullopt;
+        }
+        QThread::msleep(kPollMs);
+    }
+    writeHolder(fd, Mode::Exclusive, purpose);
+    ListLock claim;
+    claim.m_editorFd = fd;
+    return claim;
 }
 
 int ListLock::waitMilliseconds()

@@ -52,6 +52,14 @@ public:
     static QString editingHolder(const QString& folder);
     static const QString EditorFileName;
 
+    // The right to write the list's generated shop: one holder per list, between processes and within one, so
+    // that two runs never write the same pages and spare files at once. A flock() on `OutputFileName`, its record
+    // naming the holder. A holder is waited for like acquire() waits; then the claim is refused with a one-line
+    // *error naming the holder.
+    static std::optional<ListLock> claimOutput(const QString& folder, const QString& purpose, QString* error,
+                                               int waitMs = -1);
+    static const QString OutputFileName;
+
 private:
     QString m_key;       // canonical path of the folder; empty when nothing is held
     int m_editorFd = -1; // the editing claim's file, locked; -1 when this is no claim

@@ -19,9 +19,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include <signal.h>
+#include <stdio.h>
 
 namespace zt {
 namespace {
@@ -29,15 +31,62 @@ namespace {
 using namespace ListSchema;
 
 const QString kListPrefix = QStringLiteral("Price Lists\\List ");
+// A list that `new` is making: its folder is filled under this prefix beside the list folders, then renamed.
+const QString kNewPrefix = QStringLiteral(".zt-new-");
+// In a list folder that has taken its name but whose registry row may not be posted yet.
+const QString kNewMarker = QStringLiteral(".zantrove-new");
 
-// Creates one folder level; an existing folder is fine.
-void makeFolder(const QString& path)
+// A native folder path without its trailing separator.
+QString withoutSlash(QString path)
 {
-    if (!QFileInfo(path).isDir())
-        QDir().mkdir(path);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+// True when a registry row names the list folder `name` (a folder of "Price Lists").
+bool registered(Table& reg, const QString& name)
+{
+    const QString wanted = RelPath::PriceListsDir + name;
+    const qint64 row = reg.row();
+    bool found = false;
+    for (reg.first(); !reg.atEnd() && !found; reg.next()) {
+        QString path = reg.text(field::ListFolder).trimmed();
+        while (path.endsWith(QLatin1Char('\\')))
+            path.chop(1);
+        found = path.compare(wanted, Qt::CaseInsensitive) == 0;
+    }
+    if (row >= 0)
+        reg.moveTo(row);
+    return found;
 }
 
 } // namespace
+
+void dropUnfinishedNewLists(PriceListStore& data)
+{
+    const QDir lists(data.paths().native(RelPath::PriceListsDir));
+    Table* reg = data.registry();
+    if (!reg || !lists.exists())
+        return;
+    for (const QString& name : lists.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString folder = lists.filePath(name);
+        const bool staging = name.startsWith(kNewPrefix);
+        if (!staging && !QFileInfo::exists(QDir(folder).filePath(kNewMarker)))
+            continue;
+        // A `new` that still runs holds the folder's lock.
+        QString busy;
+        auto lock = ListLock::acquire(folder, ListLock::Mode::Exclusive, QStringLiteral("clean-up"), &busy, 0);
+        if (!lock)
+            continue;
+        if (!staging && registered(*reg, name)) {
+            QFile::remove(QDir(folder).filePath(kNewMarker));
+            continue;
+        }
+        lock.reset();
+        QDir(folder).removeRecursively();
+    }
+}
 
 QString openInDesktopMessage(const QString& folder, const QString& holder)
 {
@@ -74,6 +123,7 @@ ListOperations::Result ListOperations::newList(const DetailsDialog& dialog, QStr
         return Result::Failed;
     };
     QString message;
+    dropUnfinishedNewLists(m_data);
     // The regions are edited on a copy of the template, which goes into the list once it is made; a cancelled
     // New leaves the template as it was.
     const QTemporaryDir work;
@@ -134,23 +184,60 @@ ListOperations::Result ListOperations::newList(const DetailsDialog& dialog, QStr
         reg.cancel();
         return Result::Cancelled;
     }
-    if (!reg.post()) {
-        const QString postError = reg.errorString();
+    // The folder is made and filled under a name of its own, takes its final name complete, and only then is the
+    // registry row posted: a `new` cut short leaves no registered list, and what it left of a folder goes at the
+    // next start (dropUnfinishedNewLists). The folder carries a marker until the row is posted.
+    QString relative = reg.text(field::ListFolder).trimmed();
+    if (!relative.endsWith(QLatin1Char('\\')))
+        relative += QLatin1Char('\\');
+    const qsizetype cut = relative.lastIndexOf(QLatin1Char('\\'), relative.size() - 2);
+    const QString stagingRelative = relative.left(cut + 1) + kNewPrefix + relative.mid(cut + 1).chopped(1) +
+                                    QLatin1Char('-') + QString::number(QCoreApplication::applicationPid()) +
+                                    QLatin1Char('\\');
+    const QString target = withoutSlash(m_data.paths().native(relative));
+    const QString staging = withoutSlash(m_data.paths().native(stagingRelative));
+    auto cancelled = [&](const QString& reason) {
         reg.cancel();
-        return failed(postError);
+        m_data.closeTaxRegions();
+        QDir(staging).removeRecursively();
+        m_data.setCurrentListDir(QString());
+        return failed(reason);
+    };
+    if (QFileInfo(target).exists() && !(QFileInfo(target).isDir() && QDir(target).isEmpty()))
+        return cancelled(QStringLiteral("%1: the folder already exists; no list was made").arg(target));
+    QDir(staging).removeRecursively();
+    if (!QDir().mkpath(staging))
+        return cancelled(QStringLiteral("%1: cannot create the folder").arg(staging));
+    {
+        auto lock = ListLock::acquire(staging, ListLock::Mode::Exclusive, m_data.lockPurpose(), &message);
+        if (!lock)
+            return cancelled(message);
+        QFile marker(QDir(staging).filePath(kNewMarker));
+        if (!marker.open(QIODevice::WriteOnly))
+            return cancelled(QStringLiteral("%1: %2").arg(marker.fileName(), marker.errorString()));
+        marker.close();
+        m_data.setCurrentListDir(stagingRelative);
+        for (const char* sub : {"cgi-bin", "html inserts", "image files", "upload files", "upload files/tradeacc"}) {
+            if (!QDir(staging).mkpath(QString::fromLatin1(sub)))
+                return cancelled(QStringLiteral("%1: cannot create the folder")
+                                     .arg(QDir(staging).filePath(QString::fromLatin1(sub))));
+        }
+        if (!fillFromTemplates(startEmpty, &message) || !m_data.keepTaxRegions(&message))
+            return cancelled(message);
+        // The folder keeps its lock across the rename: a clean-up started meanwhile leaves it alone.
+        if (::rename(QFile::encodeName(staging).constData(), QFile::encodeName(target).constData()) != 0)
+            return cancelled(QStringLiteral("%1: cannot put the new list in place: %2")
+                                 .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+        m_data.setCurrentListDir(relative);
+        if (!reg.post()) {
+            const QString postError = reg.errorString();
+            reg.cancel();
+            QDir(target).removeRecursively();
+            return failed(postError);
+        }
+        QFile::remove(QDir(target).filePath(kNewMarker));
     }
     m_data.setCurrentListDir(reg.text(field::ListFolder));
-
-    const QString list = m_data.listPath();
-    makeFolder(list);
-    for (const char* sub : {"cgi-bin", "html inserts", "image files", "upload files"})
-        makeFolder(m_data.listPath(QString::fromLatin1(sub)));
-    makeFolder(m_data.listPath(QStringLiteral("upload files\\tradeacc")));
-    if (!QFileInfo(list).isDir())
-        return failed(QStringLiteral("%1: cannot create the folder").arg(list));
-    const auto lock = ListLock::acquire(list, ListLock::Mode::Exclusive, m_data.lockPurpose(), &message);
-    if (!lock || !fillFromTemplates(startEmpty, &message) || !m_data.keepTaxRegions(&message))
-        return failed(message);
     return Result::Done;
 }
 
@@ -337,7 +424,7 @@ QList<BackupArchive> ListOperations::backups()
     return backupsOfSelectedList().list();
 }
 
-bool ListOperations::makeBackup(bool checkTables, QString* archive, QString* error)
+bool ListOperations::makeBackup(bool checkTables, QString* archive, QString* error, bool prune)
 {
     // The copy is of the list as a change a process left halfway makes it, never of a mix.
     if (!recoverList(m_data.listPath(), error))
@@ -354,7 +441,7 @@ bool ListOperations::makeBackup(bool checkTables, QString* archive, QString* err
                 return false;
         }
     }
-    return backupsOfSelectedList().create(archive, error);
+    return backupsOfSelectedList().create(archive, error, prune);
 }
 
 bool ListOperations::backUpPriceList(bool confirmed)
@@ -397,16 +484,34 @@ bool ListOperations::restorePriceList(const BackupArchive& backup, bool confirme
     if (const QString editor = ListLock::editingHolder(folder); !editor.isEmpty())
         return failed(openInDesktopMessage(folder, editor));
     // Nothing is lost by a restore: the list as it is goes into a backup of its own first, whether its tables
-    // open or not (a damaged list is what one restores).
+    // open or not (a damaged list is what one restores). The older backups are pruned only once the restore has
+    // been made, and never the one restored; a restore that changes nothing leaves no backup behind.
     QString before;
     QString message;
-    if (!makeBackup(false, &before, &message))
+    if (!makeBackup(false, &before, &message, false))
         return failed(message);
+    ListBackups backups = backupsOfSelectedList();
     auto lock = ListLock::acquire(folder, ListLock::Mode::Exclusive, m_data.lockPurpose(), &message);
-    if (!lock)
+    if (!lock) {
+        QFile::remove(before);
         return failed(message);
-    if (!backupsOfSelectedList().restore(backup.path, &message))
-        return failed(QStringLiteral("%1 (the list as it was is in %2)").arg(message, before));
+    }
+    bool decided = false;
+    if (!backups.restore(backup.path, &message, &decided)) {
+        if (!decided) {
+            QFile::remove(before);
+            return failed(QStringLiteral("%1; the list was not changed").arg(message));
+        }
+        // The journal stands: the restore is finished now if it can be, else by the next command on the list.
+        QString again;
+        if (!recoverList(folder, &again)) {
+            backups.prune(backup.path);
+            return failed(QStringLiteral("%1; the restore is finished when the list is next opened (the list as it "
+                                         "was is in %2)")
+                              .arg(message, before));
+        }
+    }
+    backups.prune(backup.path);
     m_messages.message(QStringLiteral("Price-List Restored from the Backup of %1\n\nThe Price-List as it was "
                                       "before is saved as %2")
                            .arg(when, before));

@@ -19,6 +19,11 @@ class UserMessages;
 // The message for a list that a window of the desktop program has open for editing.
 QString openInDesktopMessage(const QString& folder, const QString& holder);
 
+// Removes what a `new` cut short left in the list folders: a folder still being filled, or one that took its name
+// before its registry row was posted (a list with its row just loses the mark). A `new` that still runs keeps its
+// folder. Run at the start of the program and of the commands.
+void dropUnfinishedNewLists(PriceListStore& data);
+
 class ListOperations {
 public:
     ListOperations(PriceListStore& data, UserMessages& messages);
@@ -88,7 +93,7 @@ public:
 private:
     bool fillFromTemplates(bool empty, QString* error);
     ListBackups backupsOfSelectedList();
-    bool makeBackup(bool checkTables, QString* archive, QString* error);
+    bool makeBackup(bool checkTables, QString* archive, QString* error, bool prune = true);
 
     PriceListStore& m_data;
     UserMessages& m_messages;

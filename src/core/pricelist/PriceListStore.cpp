@@ -61,7 +61,12 @@ QStringList PriceListStore::listTableFiles() const
 bool PriceListStore::openRegistry(QString* error)
 {
     m_registry.reset();
-    m_registry = Table::open(m_paths.native(RelPath::DbDir + RelPath::RegistryFile), error);
+    const QString path = m_paths.native(RelPath::DbDir + RelPath::RegistryFile);
+    m_registry = Table::open(path, error);
+    // A program folder on read-only media (or without the right to write) still serves the commands that only read:
+    // the registry opens for reading, and a write to it is refused then.
+    if (!m_registry && QFileInfo::exists(path) && !QFileInfo(path).isWritable())
+        m_registry = Table::open(path, error, Table::Access::ReadOnly);
     if (!m_registry)
         return false;
     addRegistryFields(*m_registry);
@@ -280,7 +285,11 @@ void PriceListStore::addRangeFields(Table& ranges, bool retail)
 
 std::unique_ptr<Table> PriceListStore::openListTable(ListTable column, QString* error, Table::Access access)
 {
-    auto table = Table::open(listPath(fileName(ListNameSet, column)), error, access);
+    const QString path = listPath(fileName(ListNameSet, column));
+    auto table = Table::open(path, error, access);
+    // A list that cannot be written (read-only media, no right to write) is read as it is.
+    if (!table && access == Table::Access::Shared && QFileInfo::exists(path) && !QFileInfo(path).isWritable())
+        table = Table::open(path, error, Table::Access::ReadOnly);
     if (!table)
         return nullptr;
     guardWrites(*table);
@@ -583,6 +592,9 @@ bool PriceListStore::ensureDefaultInfoFile(QString* error)
 
 bool PriceListStore::markListCurrentVersion(QString* error)
 {
+    // Marked already: nothing is written (a program folder on read-only media opens its lists too).
+    if (m_registry->text(field::UpgradeVersion).trimmed() == QLatin1String("2"))
+        return true;
     if (!m_registry->edit() || !m_registry->setValue(field::UpgradeVersion, QStringLiteral("2")) ||
         !m_registry->post()) {
         if (error)
@@ -599,14 +611,23 @@ qint64 PriceListStore::nextSequenceValue(const QString& column, QString* error)
     const qint64 saved = reg.row();
     qint64 value = -1;
     bool ok = true;
-    for (reg.first(); !reg.atEnd(); reg.next()) {
-        if (reg.text(field::ListFolder) != m_currentListDir)
-            continue;
-        value = reg.integer(column);
-        ok = reg.edit() && reg.setValue(column, static_cast<double>(value + 1)) && reg.post();
-        if (!ok)
-            reg.cancel();
-        break;
+    // The registry is shared by every list: another program (a command on another list, or one that held this
+    // list before us) may have counted since it was read here. The refused post has read the table again, and
+    // the count starts over from what the file holds now.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        value = -1;
+        ok = true;
+        for (reg.first(); !reg.atEnd(); reg.next()) {
+            if (reg.text(field::ListFolder) != m_currentListDir)
+                continue;
+            value = reg.integer(column);
+            ok = reg.edit() && reg.setValue(column, static_cast<double>(value + 1)) && reg.post();
+            if (!ok)
+                reg.cancel();
+            break;
+        }
+        if (ok || !reg.changedOnDisk())
+            break;
     }
     if (ok && value < 0)
         value = 0; // no row of that folder: the counter reads 0 and nothing is updated

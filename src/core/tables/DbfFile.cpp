@@ -16,6 +16,7 @@
 #include <limits>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <unistd.h>
 #endif
 
@@ -62,19 +63,33 @@ const CodePage* codePageForDriver(unsigned char driver)
 }
 
 // The companion file of a table with this extension, found in any letter case; empty if none.
-QString findCompanion(const QString& tablePath, const QString& extension)
+// The file beside a table with the table's name and this extension, in any letter case; empty when there is none.
+// When the folder cannot be read (too many open files, no permission) *reason says why, and the file may exist.
+QString findCompanion(const QString& tablePath, const QString& extension, QString* reason = nullptr)
 {
     const QFileInfo info(tablePath);
     const QString wanted = info.completeBaseName() + QLatin1Char('.') + extension;
     const QDir dir = info.absoluteDir();
-    if (QFileInfo::exists(dir.filePath(wanted)))
-        return dir.filePath(wanted);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+    for (const QString& name : {wanted, info.completeBaseName() + QLatin1Char('.') + extension.toUpper()}) {
+        if (QFileInfo::exists(dir.filePath(name)))
             return dir.filePath(name);
     }
-    return {};
+    DIR* folder = ::opendir(QFile::encodeName(dir.path()).constData());
+    if (!folder) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    QString found;
+    while (const dirent* entry = ::readdir(folder)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0 && QFileInfo(dir.filePath(name)).isFile()) {
+            found = dir.filePath(name);
+            break;
+        }
+    }
+    ::closedir(folder);
+    return found;
 }
 
 QByteArray todayBytes()
@@ -198,7 +213,10 @@ bool DbfFile::load(bool writable)
         return fault(QStringLiteral("the file is shorter than its %1 records").arg(m_count));
 
     if (hasMemo) {
-        const QString memoPath = findCompanion(m_path, QStringLiteral("dbt"));
+        QString reason;
+        const QString memoPath = findCompanion(m_path, QStringLiteral("dbt"), &reason);
+        if (memoPath.isEmpty() && !reason.isEmpty())
+            return fault(QStringLiteral("cannot look for the memo file (.dbt): %1").arg(reason));
         if (memoPath.isEmpty())
             return fault(QStringLiteral("the memo file (.dbt) is missing"));
         const auto layout = (version == 0x8B || version == 0x8E) ? DbtMemo::Layout::DBase4 : DbtMemo::Layout::DBase3;

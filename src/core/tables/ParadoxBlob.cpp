@@ -1,5 +1,10 @@
 #include "core/tables/ParadoxBlob.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -27,16 +32,30 @@ quint32 le32(const char* p)
 
 } // namespace
 
-QString ParadoxBlob::companionPath(const QString& tablePath)
+QString ParadoxBlob::companionPath(const QString& tablePath, QString* reason)
 {
     const QFileInfo info(tablePath);
     const QString wanted = info.completeBaseName() + QStringLiteral(".mb");
-    const QStringList names = info.dir().entryList(QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+    for (const QString& name : {wanted, info.completeBaseName() + QStringLiteral(".MB")}) {
+        if (QFileInfo(info.dir().filePath(name)).isFile())
             return info.dir().filePath(name);
     }
-    return {};
+    DIR* folder = ::opendir(QFile::encodeName(info.absolutePath()).constData());
+    if (!folder) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    QString found;
+    while (const dirent* entry = ::readdir(folder)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0 && QFileInfo(info.dir().filePath(name)).isFile()) {
+            found = info.dir().filePath(name);
+            break;
+        }
+    }
+    ::closedir(folder);
+    return found;
 }
 
 ParadoxBlob::ParadoxBlob(const QString& path) : m_path(path), m_file(path) {}

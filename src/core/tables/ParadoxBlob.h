@@ -12,9 +12,9 @@ namespace zt {
 // 64 small blobs behind a table of 5-byte pointers.
 class ParadoxBlob {
 public:
-    // The companion of a table: same folder and stem, extension .mb in any
-    // letter case. Empty when there is none.
-    static QString companionPath(const QString& tablePath);
+    // The .mb file beside a Paradox table, in any letter case; empty when there is none, or when the folder
+    // cannot be read (then *reason, when given, says why).
+    static QString companionPath(const QString& tablePath, QString* reason = nullptr);
 
     explicit ParadoxBlob(const QString& path);
     const QString& path() const { return m_path; }

@@ -448,11 +448,16 @@ QVariant ParadoxFile::value(const char* raw, int field)
         bytes = QByteArray(p, length);
     } else {
         if (!m_blob) {
-            const QString mb = ParadoxBlob::companionPath(m_path);
+            QString reason;
+            const QString mb = ParadoxBlob::companionPath(m_path, &reason);
             if (mb.isEmpty()) {
                 fail(prefixed(
                     m_path,
-                    QStringLiteral("%1 refers to the memo file (.mb), which is missing").arg(fieldLabel(field))));
+                    reason.isEmpty()
+                        ? QStringLiteral("%1 refers to the memo file (.mb), which is missing").arg(fieldLabel(field))
+                        : QStringLiteral("%1 refers to the memo file (.mb), which cannot be looked "
+                                         "for: %2")
+                              .arg(fieldLabel(field), reason)));
                 return {};
             }
             m_blob = std::make_unique<ParadoxBlob>(mb);

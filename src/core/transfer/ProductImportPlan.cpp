@@ -646,6 +646,15 @@ bool planImportFile(PriceListStore& data, const QString& path, const Csv::ReadOp
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return failWith(error, QStringLiteral("%1: cannot read the file: %2").arg(path, file.errorString()));
+    // A spreadsheet saved as "Unicode text" is UTF-16: every other byte of its header is zero. Its cells would
+    // reach the columns as garbage, so the encoding is named instead.
+    const QByteArray start = bytes.left(512);
+    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF") || start.contains('\0'))
+        return failWith(error, QStringLiteral("%1: the file is in UTF-16 (%2); save it as CSV in UTF-8 or "
+                                              "Windows-1252 and import that")
+                                   .arg(path, start.startsWith("\xFE\xFF") || (start.size() > 1 && start[0] == '\0')
+                                                  ? QStringLiteral("big-endian Unicode text")
+                                                  : QStringLiteral("Unicode text")));
     plan->fileName = QFileInfo(path).fileName();
     return planImport(data, bytes, options, progress, plan, error);
 }

@@ -1,5 +1,7 @@
 #include "gui/manager/ProgramStart.h"
 
+#include "core/pricelist/ListOperations.h"
+
 #include "core/pricelist/Paths.h"
 #include "core/pricelist/PriceListStore.h"
 #include "core/tables/Table.h"
@@ -42,6 +44,7 @@ std::unique_ptr<PriceListStore> openProgramFolder(const Paths& paths, QString* e
     QString message;
     if (!data->openRegistry(&message))
         return fail(QStringLiteral("The price-list registry cannot be opened:\n\n%1").arg(message));
+    dropUnfinishedNewLists(*data);
     return data;
 }
 

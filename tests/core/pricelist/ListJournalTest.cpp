@@ -167,9 +167,11 @@ TEST_F(ListJournalTest, ADamagedJournalIsNotCarriedOut)
     const char* const journals[] = {
         "",
         "zantrove list journal 1\nremove\tPriceLst.Dbf\n",             // cut short: no end line
-        "zantrove list journal 2\nremove\tPriceLst.Dbf\nend\n",        // unknown version
+        "zantrove list journal 3\nremove\tPriceLst.Dbf\nend\n",        // unknown version
+        "zantrove list journal 2\nrmdir\t..%2FPrice Lists\nend\n",     // outside, once unescaped
         "zantrove list journal 1\nremove\t../PriceLst.Dbf\nend\n",     // outside the list folder
         "zantrove list journal 1\nmove\tA\tPriceLst.Dbf\nend\n",       // unknown step
+        "zantrove list journal 1\nmkdir\tA\nend\n",                    // a step version 1 did not have
         "zantrove list journal 1\nrename\tMISSING\tPriceLst.x\nend\n", // nothing to put in place
     };
     for (const char* text : journals) {
@@ -181,6 +183,36 @@ TEST_F(ListJournalTest, ADamagedJournalIsNotCarriedOut)
         QFile::remove(path(ListJournal::journalName()));
         EXPECT_EQ(state(), oldState);
     }
+}
+
+TEST_F(ListJournalTest, AnyFileNameAndSubFolderSurviveTheJournal)
+{
+    // Names with a tab, a line feed, a percent sign and a folder on the way, put in place by recovery from the
+    // journal alone; an old folder and file go.
+    const QStringList names{QStringLiteral("a\tb.txt"), QStringLiteral("line\nfeed %41.txt"),
+                            QStringLiteral("image files/new/p 1.jpg")};
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("old"))));
+    zt::test::writeFile(path(QStringLiteral("old/gone.txt")), "old");
+    ListJournal journal(list);
+    QString error;
+    ASSERT_TRUE(journal.begin(&error)) << error.toStdString();
+    for (const QString& name : names) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(journal.staged(name)).path()));
+        zt::test::writeFile(journal.staged(name), name.toUtf8());
+        journal.placeStaged(name);
+    }
+    journal.removeFile(QStringLiteral("old/gone.txt"));
+    journal.removeFolder(QStringLiteral("old"));
+    journal.makeFolder(QStringLiteral("html inserts"));
+    journal.setStopHook([&journal](int) { return !journal.decided(); });
+    EXPECT_FALSE(journal.commit(&error));
+    ASSERT_TRUE(journal.decided());
+    ASSERT_TRUE(recoverList(list, &error)) << error.toStdString();
+    for (const QString& name : names)
+        EXPECT_EQ(zt::test::readFile(path(name)), name.toUtf8()) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("old"))));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("html inserts"))).isDir());
+    EXPECT_FALSE(hasUnfinishedChange(list));
 }
 
 } // namespace

@@ -115,6 +115,32 @@ TEST_F(ListLockTest, WithinOneProcessLocksAddUpButAReaderCannotTurnWriter)
         << error.toStdString();
 }
 
+TEST_F(ListLockTest, TheShopsFilesHaveOneWriterThatIsNamedAndDiesWithIt)
+{
+    const pid_t holder = zt::test::forkHolder(
+        [&] {
+            QString error;
+            return ListLock::claimOutput(list.path(), QStringLiteral("generate"), &error, 0);
+        },
+        -1);
+    ASSERT_GT(holder, 0);
+    QString error;
+    EXPECT_FALSE(ListLock::claimOutput(list.path(), QStringLiteral("generate"), &error, 0));
+    EXPECT_TRUE(error.contains(
+        QStringLiteral("generate is writing them (process %1 on %2)").arg(holder).arg(QSysInfo::machineHostName())))
+        << error.toStdString();
+    // Readers of the list are not held up by it.
+    EXPECT_TRUE(ListLock::acquire(list.path(), ListLock::Mode::Shared, QStringLiteral("test"), &error, 0))
+        << error.toStdString();
+    killChild(holder);
+    auto claim = ListLock::claimOutput(list.path(), QStringLiteral("generate"), &error, 0);
+    ASSERT_TRUE(claim) << error.toStdString();
+    // A second run within one process waits too (the shop window beside a scheduled run).
+    EXPECT_FALSE(ListLock::claimOutput(list.path(), QStringLiteral("generate"), &error, 0));
+    claim.reset();
+    EXPECT_TRUE(ListLock::claimOutput(list.path(), QStringLiteral("generate"), &error, 0)) << error.toStdString();
+}
+
 } // namespace
 
 TEST_F(ListLockTest, AnEditingClaimIsOnePerListNamesItsHolderAndDiesWithIt)

@@ -19,8 +19,10 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <gtest/gtest.h>
@@ -469,6 +471,264 @@ TEST_F(ListsTest, ABrokenOrForeignArchiveIsRefusedAndTheListStays)
             << messages.log.last().toStdString();
         EXPECT_EQ(folderFiles(native(list)), before);
         EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("Price Lists\\Escaped.txt"))));
+    }
+}
+
+// Writes a zip archive holding these files (a name ending in '/' is a folder).
+void writeArchive(const QString& path, const QMap<QString, QByteArray>& files)
+{
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(zip, nullptr);
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QByteArray name = it.key().toUtf8();
+        if (name.endsWith('/')) {
+            ASSERT_GE(zip_dir_add(zip, name.constData(), ZIP_FL_ENC_UTF_8), 0);
+            continue;
+        }
+        zip_source_t* src = zip_source_buffer(zip, it.value().constData(), zip_uint64_t(it.value().size()), 0);
+        ASSERT_GE(zip_file_add(zip, name.constData(), src, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
+TEST_F(ListsTest, AnArchiveThatIsNoUsableListIsRefusedOnOneLineAndLeavesNothingBehind)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    ASSERT_EQ(open([] {}), ListOperations::Result::Done);
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    const QString backups = QFileInfo(ops->backups().first().path).absolutePath();
+    const QMap<QString, QByteArray> good = archiveFiles(ops->backups().first().path);
+    const QMap<QString, QByteArray> before = folderFiles(native(list));
+
+    QMap<QString, QByteArray> garbled = good;
+    garbled[QStringLiteral("PriceLst.Dbf")] = QByteArray(600, 'x');
+    QMap<QString, QByteArray> withTab = good;
+    withTab[QStringLiteral("Price\tList.txt")] = "tab";
+    QMap<QString, QByteArray> withLineFeed = good;
+    withLineFeed[QStringLiteral("image files/a\nb.jpg")] = "line feed";
+    QMap<QString, QByteArray> withoutProducts = good;
+    withoutProducts.remove(QStringLiteral("PriceLst.Dbf"));
+    const struct {
+        const char* name;
+        QMap<QString, QByteArray> files;
+        const char* reason;
+    } cases[] = {
+        {"2001-01-01_00-00-00.zip", {{QStringLiteral("Default.If2"), "[Shop]\r\n"}}, "the table "},
+        {"2001-01-01_00-00-01.zip", garbled, "PriceLst.Dbf in the archive does not open"},
+        {"2001-01-01_00-00-02.zip", withTab, "\"Price\\tList.txt\""},
+        {"2001-01-01_00-00-03.zip", withLineFeed, "\"image files/a\\nb.jpg\""},
+        {"2001-01-01_00-00-04.zip", withoutProducts, "the table PriceLst.Dbf is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeArchive(QDir(backups).filePath(QString::fromLatin1(c.name)), c.files);
+        const auto chosen = ListBackups(native(list), backups).find(QString::fromLatin1(c.name));
+        ASSERT_TRUE(chosen);
+        const qsizetype archives = ops->backups().size();
+        messages.log.clear();
+        EXPECT_FALSE(ops->restorePriceList(*chosen, true));
+        const QString error = messages.log.last();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("error: Error - Restore Not Completed: "))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("; the list was not changed"))) << error.toStdString();
+        EXPECT_FALSE(error.contains(QLatin1Char('\n'))) << error.toStdString();
+        EXPECT_EQ(folderFiles(native(list)), before);
+        EXPECT_FALSE(hasUnfinishedChange(native(list)));
+        EXPECT_EQ(ops->backups().size(), archives); // the safety backup of the attempt is gone again
+        EXPECT_TRUE(chosen->path.isEmpty() || QFileInfo::exists(chosen->path));
+    }
+    // The list still opens with its own products and is not filled from the templates.
+    ASSERT_EQ(open([] {}), ListOperations::Result::Done);
+    EXPECT_EQ(folderFiles(native(list)), before);
+}
+
+TEST_F(ListsTest, RestoringTheOldestOfTenBackupsKeepsIt)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    const QString backups = native(QStringLiteral("Backup Files\\") + list);
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    const QString oldest = ops->backups().first().path;
+    const QMap<QString, QByteArray> first = archiveFiles(oldest);
+    for (int i = 1; i < ListBackups::Kept; ++i)
+        ASSERT_TRUE(ops->backUpPriceList(true));
+    ASSERT_EQ(ops->backups().size(), ListBackups::Kept);
+    ASSERT_EQ(ops->backups().last().path, oldest);
+
+    zt::test::writeFile(native(list + QStringLiteral("image files\\new.jpg")), "later");
+    ASSERT_TRUE(ops->restorePriceList(ops->backups().last(), true)) << messages.log.last().toStdString();
+    EXPECT_EQ(withoutFolders(first), folderFiles(native(list)));
+    EXPECT_TRUE(QFileInfo::exists(oldest));
+    EXPECT_EQ(ops->backups().size(), ListBackups::Kept);
+    // And again: the chosen archive stays whatever its age.
+    ASSERT_TRUE(ops->restorePriceList(*ListBackups(native(list), backups).find(QFileInfo(oldest).fileName()), true))
+        << messages.log.last().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(oldest));
+    EXPECT_EQ(ops->backups().size(), ListBackups::Kept);
+}
+
+// Puts exactly these files (relative paths) into the list folder, leaving what backups leave out alone.
+void layOut(const QString& folder, const QMap<QString, QByteArray>& files)
+{
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (ListBackups::leftOut(entry))
+            continue;
+        if (QFileInfo(dir.filePath(entry)).isDir())
+            QDir(dir.filePath(entry)).removeRecursively();
+        else
+            QFile::remove(dir.filePath(entry));
+    }
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        dir.mkpath(QFileInfo(it.key()).path());
+        zt::test::writeFile(dir.filePath(it.key()), it.value());
+    }
+}
+
+TEST_F(ListsTest, ARestoreCutShortAtAnyStepLeavesTheOldOrTheRestoredList)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    const QString folder = native(list);
+    zt::test::writeFile(native(list + QStringLiteral("html inserts\\about.html")), "<p>About us</p>");
+    ASSERT_TRUE(QDir().mkpath(native(list + QStringLiteral("image files\\old"))));
+    zt::test::writeFile(native(list + QStringLiteral("image files\\old\\jumper.jpg")), "JPEG old");
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    const QString archive = ops->backups().first().path;
+    const QMap<QString, QByteArray> restored = folderFiles(folder);
+
+    // The list later: a table, an insert and the pictures changed; a folder gone, another added; a file where the
+    // archive has a folder.
+    QMap<QString, QByteArray> later = restored;
+    later[QStringLiteral("CatPics.Dbf")] = zt::test::readFile(QDir(folder).filePath(QStringLiteral("PriceLst.Dbf")));
+    later[QStringLiteral("html inserts/about.html")] = "<p>Later</p>";
+    later.remove(QStringLiteral("image files/old/jumper.jpg"));
+    later[QStringLiteral("image files/old")] = "a file now";
+    later[QStringLiteral("image files/new/coat.jpg")] = "JPEG new";
+    later[QStringLiteral("Extra.Dbf")] = "later";
+
+    const QString backups = QFileInfo(archive).absolutePath();
+    for (int stopAt = 0;; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        layOut(folder, later);
+        ListBackups archives(folder, backups);
+        bool stopped = false;
+        archives.setStopHook([&](int operation) { return !(stopped = stopped || operation >= stopAt); });
+        QString error;
+        bool decided = false;
+        const bool done = archives.restore(archive, &error, &decided);
+        if (done) {
+            EXPECT_FALSE(stopped);
+            EXPECT_EQ(folderFiles(folder), restored);
+            EXPECT_GT(stopAt, 5);
+            break;
+        }
+        ASSERT_TRUE(stopped) << error.toStdString();
+        // What the next command does first.
+        ASSERT_TRUE(recoverList(folder, &error)) << error.toStdString();
+        EXPECT_EQ(folderFiles(folder), decided ? restored : later);
+        EXPECT_FALSE(hasUnfinishedChange(folder));
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".zantrove-restoring"))));
+        ASSERT_LT(stopAt, 200);
+    }
+}
+
+TEST_F(ListsTest, AKilledBackupsUnfinishedArchivesGoWithTheNextBackup)
+{
+    const QString list = newList(QStringLiteral("Shop"));
+    const QString backups = native(QStringLiteral("Backup Files\\") + list);
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    // The names a killed backup leaves: the archive's, and the one libzip writes it through.
+    const QStringList left{QStringLiteral("2020-01-01_00-00-00.zip.part-%1").arg(gone),
+                           QStringLiteral("2020-01-01_00-00-00.zip.part-%1.Ab3xYz").arg(gone)};
+    const QString running = QStringLiteral("2020-01-01_00-00-01.zip.part-%1.Qw12er").arg(::getpid());
+    for (const QString& name : left + QStringList{running})
+        zt::test::writeFile(QDir(backups).filePath(name), "PK half");
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    for (const QString& name : left)
+        EXPECT_FALSE(QFileInfo::exists(QDir(backups).filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(backups).filePath(running))); // a backup still running keeps its file
+    EXPECT_EQ(ops->backups().size(), 2);
+}
+
+// A small tmpfs mounted over a folder for the life of the object, then filled up; what was in the folder before
+// shows again when it goes.
+class FullDisk {
+public:
+    explicit FullDisk(const QString& folder, const QMap<QString, QByteArray>& files = {}) : m_folder(folder)
+    {
+        m_mounted = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=4m") == 0;
+        if (!m_mounted)
+            return;
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            QDir(folder).mkpath(QFileInfo(it.key()).path());
+            zt::test::writeFile(QDir(folder).filePath(it.key()), it.value());
+        }
+        // A name backups leave out, so that it is no part of the list.
+        QFile filler(QDir(folder).filePath(QStringLiteral(".zt-filler")));
+        if (filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size()) {
+            }
+        }
+    }
+    ~FullDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+TEST_F(ListsTest, BackupAndRestoreOnAFullDiskNameTheReasonAndChangeNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString list = newList(QStringLiteral("Shop"));
+    ASSERT_EQ(open([] {}), ListOperations::Result::Done);
+    ASSERT_TRUE(ops->backUpPriceList(true));
+    const BackupArchive saved = ops->backups().first();
+    const QString backups = QFileInfo(saved.path).absolutePath();
+    zt::test::writeFile(native(list + QStringLiteral("image files\\later.jpg")), QByteArray(20000, 'j'));
+    const QMap<QString, QByteArray> before = folderFiles(native(list));
+    {
+        FullDisk full(backups);
+        if (!full.mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        messages.log.clear();
+        EXPECT_FALSE(ops->backUpPriceList(true));
+        EXPECT_TRUE(messages.log.last().contains(QStringLiteral("No space left on device")))
+            << messages.log.last().toStdString();
+        EXPECT_EQ(QDir(backups).entryList(QDir::Files), QStringList{}); // no archive, no unfinished one
+        EXPECT_EQ(folderFiles(native(list)), before);
+    }
+    {
+        // The list on a full disk: the archive cannot be unpacked.
+        QMap<QString, QByteArray> all;
+        const QDir dir(native(list));
+        QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            all.insert(dir.relativeFilePath(path), zt::test::readFile(path));
+        }
+        FullDisk full(native(list), all);
+        ASSERT_TRUE(full.mounted());
+        const qsizetype archives = ops->backups().size();
+        messages.log.clear();
+        EXPECT_FALSE(ops->restorePriceList(saved, true));
+        const QString error = messages.log.last();
+        EXPECT_TRUE(error.contains(QStringLiteral("No space left on device"))) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("the list was not changed"))) << error.toStdString();
+        EXPECT_EQ(folderFiles(native(list)), before);
+        EXPECT_FALSE(hasUnfinishedChange(native(list)));
+        EXPECT_EQ(ops->backups().size(), archives);
     }
 }
 
