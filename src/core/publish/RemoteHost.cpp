@@ -439,6 +439,19 @@ RemoteHost::Outcome RemoteHost::upload(const QString& folder, const QString& rel
         m_curl->quote = renameCommands(nullptr, true);
         outcome = perform(what);
     }
+    if (outcome == Outcome::Failed && m_curl->lastCode == CURLE_QUOTE_ERROR) {
+        // A command that fails as the connection goes reads as a refusal ("Unknown error in libssh2"): the host
+        // is asked once more, which tells the two apart.
+        const QString refused = m_error;
+        qint64 ignored = 0;
+        const Outcome check = size(folder, temporary, &ignored);
+        m_error = check == Outcome::Failed && isLostConnection(m_curl->lastCode)
+                      ? QStringLiteral("The connection to %1:%2 was lost while sending %3.")
+                            .arg(m_target.host)
+                            .arg(m_target.effectivePort())
+                            .arg(relativePath)
+                      : refused;
+    }
     return outcome;
 }
 
