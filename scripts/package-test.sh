@@ -64,7 +64,7 @@ appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/org.exa
 
 # Debian's package checker: no error; its warnings and notes are shown.
 rc=0
-lintian --no-tag-display-limit --display-info "$deb" >"$work/lintian.log" 2>&1 || rc=$?
+lintian --tag-display-limit 0 --display-info "$deb" >"$work/lintian.log" 2>&1 || rc=$?
 sed 's/^/package-test: lintian: /' "$work/lintian.log"
 ((rc <= 1)) || fail "lintian did not run (exit status $rc)"
 if grep -q '^E: ' "$work/lintian.log"; then fail "lintian found errors (above)"; fi
