@@ -171,8 +171,8 @@ TEST_F(ShopWindowPublish, AKeysPassphraseIsAskedForOnThePage)
     set(*window, "txtPubHost", QStringLiteral("127.0.0.1"));
     set(*window, "txtPubPort", QString::number(ssh.port()));
     set(*window, "txtPubUser", ssh.user());
-    set(*window, "txtPubShopFolder", QStringLiteral("~/www"));
-    set(*window, "txtPubScriptFolder", QStringLiteral("cgi-bin"));
+    set(*window, "txtPubShopFolder", ssh.siteFolder() + QStringLiteral("/www"));
+    set(*window, "txtPubScriptFolder", ssh.siteFolder() + QStringLiteral("/cgi-bin"));
     child<QComboBox>(window.get(), "cboPubAuth")->setCurrentIndex(0);
     set(*window, "txtPubKeyFile", key);
     child<QCheckBox>(window.get(), "chkPubRemember")->setChecked(false);
