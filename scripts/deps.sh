@@ -20,8 +20,9 @@ if [[ "${1:-}" == "--tests" ]]; then
   if ! command -v npm >/dev/null; then packages+=(npm); fi
 fi
 if [[ "${1:-}" == "--tests" || "${1:-}" == "--package" ]]; then
-  # The Debian package (scripts/package-test.sh): cpack's dependency search and the entry check.
-  packages+=(dpkg-dev file desktop-file-utils)
+  # The Debian package (scripts/package-test.sh): cpack's dependency search, the entry check, Debian's
+  # package checker and the AppStream metadata check.
+  packages+=(dpkg-dev file desktop-file-utils lintian appstream)
 fi
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-dev)

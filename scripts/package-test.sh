@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian package from the build folder (build/, or $ZT_BUILD) and tries it as a user
-# would: its contents, its desktop entry (desktop-file-validate), installing it with apt, the
+# would: its contents, its desktop entry (desktop-file-validate), its AppStream metadata
+# (appstreamcli), Debian's checker (lintian, which must find no error), installing it with apt, the
 # installed zantrove-cli making and generating a list in a fresh home, and removing it cleanly.
 # Installing needs root (or sudo). The package is removed again however the script ends.
 set -euo pipefail
@@ -39,7 +40,9 @@ for want in ./usr/bin/zantrove ./usr/bin/zantrove-cli \
   ./usr/share/zantrove/Db-d/Default.If ./usr/share/zantrove/Db-d/Pl3.Dbf ./usr/share/zantrove/Db-d/TaxRegions.db \
   "./usr/share/zantrove/Help Files/hlp0400.html" \
   ./usr/share/applications/zantrove.desktop ./usr/share/icons/hicolor/scalable/apps/zantrove.svg \
-  ./usr/share/man/man1/zantrove-cli.1.gz; do
+  ./usr/share/man/man1/zantrove-cli.1.gz ./usr/share/man/man1/zantrove.1.gz \
+  ./usr/share/doc/zantrove/copyright ./usr/share/doc/zantrove/changelog.gz \
+  ./usr/share/metainfo/org.example.zantrove.metainfo.xml; do
   grep -qxF "$want" "$work/contents" || fail "the package lacks $want"
 done
 if grep -iE 'Sequences\.|Price Lists|Backup Files|/tests?/|\.zantrove' "$work/contents"; then
@@ -53,7 +56,18 @@ echo "package-test: Depends: $depends"
 
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/zantrove.desktop" || fail "desktop entry not valid"
-gzip -t "$work/root/usr/share/man/man1/zantrove-cli.1.gz" || fail "manual page not readable"
+for page in zantrove zantrove-cli; do
+  gzip -t "$work/root/usr/share/man/man1/$page.1.gz" || fail "manual page of $page not readable"
+done
+appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/org.example.zantrove.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log" >&2; fail "the AppStream metadata is not valid"; }
+
+# Debian's package checker: no error; its warnings and notes are shown.
+rc=0
+lintian --tag-display-limit 0 --display-info "$deb" >"$work/lintian.log" 2>&1 || rc=$?
+sed 's/^/package-test: lintian: /' "$work/lintian.log"
+((rc <= 1)) || fail "lintian did not run (exit status $rc)"
+if grep -q '^E: ' "$work/lintian.log"; then fail "lintian found errors (above)"; fi
 
 # Install, use and remove.
 installed=1

@@ -86,8 +86,9 @@ int run(const QStringList& arguments)
         // from the installed files.
         programDir = Paths::chooseProgramDir(programDir);
         QString error;
-        if (!Paths::prepareProgramFolder(programDir, InstalledFiles::find(QCoreApplication::applicationDirPath()),
-                                         &error))
+        const QString executableDir = QCoreApplication::applicationDirPath();
+        if (!Paths::prepareProgramFolder(programDir, InstalledFiles::find(executableDir), &error,
+                                         InstalledFiles::searchedFolders(executableDir)))
             return fail(error);
         if (isGenerateCommand(command))
             return runGenerateCommand(programDir, args);

@@ -55,9 +55,10 @@ bool askPassword(const QString& prompt, QString* password)
     }
     termios quiet = old;
     quiet.c_lflag &= ~tcflag_t(ECHO);
+    // Echo goes off (dropping what was typed ahead) before the prompt, so nothing typed after it is lost.
+    tcsetattr(fd, TCSAFLUSH, &quiet);
     std::fprintf(tty, "%s", prompt.toUtf8().constData());
     std::fflush(tty);
-    tcsetattr(fd, TCSAFLUSH, &quiet);
     std::string line;
     for (int c = std::fgetc(tty); c != EOF && c != '\n'; c = std::fgetc(tty))
         line.push_back(char(c));
@@ -215,6 +216,14 @@ int runPublishCommand(const QString& programDir, const QStringList& args)
 
         const QByteArray fromEnvironment = qgetenv(kPublishPasswordVariable);
         target.password = QString::fromUtf8(fromEnvironment);
+        // A key protected by a passphrase is unlocked with it, asked as the password is.
+        const bool lockedKey = !target.needsPassword() && PublishTarget::keyNeedsPassphrase(target.identityFile);
+        if (lockedKey && fromEnvironment.isEmpty() &&
+            !askPassword(QStringLiteral("Passphrase for key %1: ").arg(QDir::toNativeSeparators(target.identityFile)),
+                         &target.password))
+            return fail(
+                QStringLiteral("the key %1 needs its passphrase: set %2 or run on a terminal")
+                    .arg(QDir::toNativeSeparators(target.identityFile), QLatin1String(kPublishPasswordVariable)));
         if (target.needsPassword() && fromEnvironment.isEmpty() &&
             !askPassword(QStringLiteral("Password for %1@%2: ").arg(target.user, target.host), &target.password))
             return fail(QStringLiteral("the host needs a password: set %1 or run on a terminal")

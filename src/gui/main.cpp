@@ -74,8 +74,9 @@ int main(int argc, char* argv[])
     const QString programDir = zt::Paths::chooseProgramDir(given);
     {
         QString error;
-        if (!zt::Paths::prepareProgramFolder(programDir, zt::InstalledFiles::find(QApplication::applicationDirPath()),
-                                             &error))
+        const QString executableDir = QApplication::applicationDirPath();
+        if (!zt::Paths::prepareProgramFolder(programDir, zt::InstalledFiles::find(executableDir), &error,
+                                             zt::InstalledFiles::searchedFolders(executableDir)))
             return startupFailure(error);
     }
     const zt::Paths paths(programDir);

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 
@@ -138,11 +139,38 @@ TEST_F(ProgramFolderCli, AFolderThatCannotBeMadeIsNamedWithHowToChooseAnother)
 
 TEST_F(ProgramFolderCli, TheInstalledFilesFolderIsNotAProgramFolder)
 {
+    // The build tree's own, and the copy in share/zantrove that an installation takes.
     const auto before = buildTreeFiles();
-    const auto r = cli({QStringLiteral("--program-dir"), QStringLiteral(ZT_BUILD_DIR), QStringLiteral("lists")});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("never written")) << r.err.toStdString();
+    for (const QString& folder : {QStringLiteral(ZT_BUILD_DIR), QStringLiteral(ZT_BUILD_DIR "/share/zantrove")}) {
+        const auto r = cli({QStringLiteral("--program-dir"), folder, QStringLiteral("lists")});
+        EXPECT_EQ(r.exitCode, 1) << folder.toStdString();
+        EXPECT_TRUE(r.err.contains("never written")) << r.err.toStdString();
+    }
     EXPECT_EQ(buildTreeFiles(), before);
+}
+
+TEST_F(ProgramFolderCli, WithoutAHomeOrInstalledFilesTheMessageSaysWhy)
+{
+    // No HOME: no folder is made anywhere, and the message says how to choose one.
+    env.remove(QStringLiteral("HOME"));
+    auto r = cli({QStringLiteral("lists")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "zantrove-cli: No program folder: the environment variable HOME is not set, so there is no "
+                     "~/Zantrove. Choose another program folder with --program-dir DIR or the environment variable "
+                     "ZANTROVE_HOME.\n");
+
+    // A program without installed files beside it names the folders it looked in.
+    env.insert(QStringLiteral("HOME"), home());
+    const QString bin = dir.file(QStringLiteral("alone/bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_CLI_PATH), bin + QStringLiteral("/zantrove-cli")));
+    r = zt::test::run(bin + QStringLiteral("/zantrove-cli"), {QStringLiteral("lists")}, env);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QStringLiteral("zantrove-cli: The installed files are missing: there is no Db-d/Default.If in "
+                                    "%1 or %2; install Zantrove again\n")
+                         .arg(dir.file(QStringLiteral("alone/share/zantrove")), bin)
+                         .toUtf8());
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/Zantrove/Db-d/Sequences.Dbf")));
 }
 
 // A folder of the older version: its configuration, an old list, and files of the user's own.

@@ -115,7 +115,10 @@ TEST_F(PublishCommand, PublishesTheSampleShopOverSftpAndASecondRunSendsNothing)
     EXPECT_TRUE(QFileInfo(ssh.siteFolder() + QStringLiteral("/cgi-bin/ztvfile.pl")).isExecutable());
     const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const int files = int(shop.size() + tree(list(QStringLiteral("cgi-bin"))).size());
-    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("[1/%1] shop/").arg(files))) << r.out.toStdString();
+    // The order scripts go first and the front page last, so that a page never links to a file not yet there.
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("[1/%1] scripts/").arg(files))) << r.out.toStdString();
+    EXPECT_TRUE(lines.at(files - 1).startsWith(QStringLiteral("[%1/%1] shop/shop.html").arg(files)))
+        << r.out.toStdString();
     EXPECT_TRUE(lines.first().endsWith(QStringLiteral("; 0 of %1 bytes sent)")
                                            .arg(sentBytes(shop) + sentBytes(tree(list(QStringLiteral("cgi-bin")))))))
         << r.out.toStdString();
@@ -209,6 +212,76 @@ TEST_F(PublishCommand, WithoutAPasswordOrATerminalItSaysWhereToGiveOne)
                                  QStringLiteral("ftps://trader@127.0.0.1:%1/www").arg(unusedPort())});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "zantrove-cli: the host needs a password: set ZANTROVE_PUBLISH_PASSWORD or run on a terminal\n");
+}
+
+TEST_F(PublishCommand, AListNeverGeneratedIsToldToGenerateFirst)
+{
+    ASSERT_EQ(cli({QStringLiteral("new"), QStringLiteral("Bare")}).exitCode, 0);
+    const ProcessResult r = cli({QStringLiteral("publish"), QStringLiteral("Bare"), QStringLiteral("--to"),
+                                 QStringLiteral("ftps://trader@127.0.0.1:%1/www").arg(unusedPort())},
+                                true);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("generate it first")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+}
+
+TEST_F(PublishCommand, TheKeysPassphraseIsAskedOnTheTerminal)
+{
+    SshServer ssh;
+    QString error;
+    ASSERT_TRUE(ssh.start(&error)) << error.toStdString();
+    const QString key = home.file(QStringLiteral("locked_key"));
+    ASSERT_EQ(run(QStringLiteral("ssh-keygen"),
+                  {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"),
+                   QString::fromLatin1(kPassword), QStringLiteral("-f"), key})
+                  .exitCode,
+              0);
+    QFile authorized(ssh.folder() + QStringLiteral("/authorized_keys"));
+    ASSERT_TRUE(authorized.open(QIODevice::Append));
+    authorized.write(readFile(key + QStringLiteral(".pub")));
+    authorized.close();
+    const QString base = QStringLiteral("sftp://%1@127.0.0.1:%2").arg(ssh.user()).arg(ssh.port());
+    const QStringList publish{QStringLiteral("--program-dir"),
+                              dir.path(),
+                              QStringLiteral("publish"),
+                              QStringLiteral("Knits"),
+                              QStringLiteral("--to"),
+                              base + QStringLiteral("/~/www"),
+                              QStringLiteral("--scripts-to"),
+                              base + QStringLiteral("/~/cgi-bin"),
+                              QStringLiteral("--identity"),
+                              key,
+                              QStringLiteral("--accept-new-host-key")};
+
+    // Without a terminal the message says where to give it.
+    ProcessResult r = cli(publish.mid(2));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QStringLiteral("zantrove-cli: the key %1 needs its passphrase: set ZANTROVE_PUBLISH_PASSWORD or "
+                                    "run on a terminal\n")
+                         .arg(key)
+                         .toUtf8());
+
+    // On a terminal (script(1) gives the program one) it is asked, without echo, and opens the key.
+    QStringList quoted;
+    for (const QString& arg : QStringList{QStringLiteral(ZT_CLI_PATH)} + publish)
+        quoted.append(QLatin1Char('\'') + arg + QLatin1Char('\''));
+    QProcess terminal;
+    terminal.setProcessEnvironment(environment(false));
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    terminal.start(QStringLiteral("script"),
+                   {QStringLiteral("-qefc"), quoted.join(QLatin1Char(' ')), QStringLiteral("/dev/null")});
+    ASSERT_TRUE(terminal.waitForStarted());
+    QByteArray shown;
+    while (!shown.contains("Passphrase for key ") && terminal.waitForReadyRead(60000))
+        shown += terminal.readAll();
+    ASSERT_TRUE(shown.contains(QStringLiteral("Passphrase for key %1: ").arg(key).toUtf8())) << shown.toStdString();
+    terminal.write(kPassword + "\r");
+    ASSERT_TRUE(terminal.waitForFinished(120000));
+    shown += terminal.readAll();
+    EXPECT_EQ(terminal.exitCode(), 0) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(kPassword)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Published to ")) << shown.toStdString();
+    EXPECT_EQ(tree(ssh.siteFolder() + QStringLiteral("/www")), tree(list(QStringLiteral("Upload Files"))));
 }
 
 } // namespace

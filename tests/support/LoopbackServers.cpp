@@ -159,7 +159,9 @@ bool SshServer::start(QString* error)
                                               "PasswordAuthentication yes\n"
                                               "KbdInteractiveAuthentication no\n"
                                               "PermitRootLogin yes\n"
-                                              "Subsystem sftp internal-sftp\n"
+                                              // The session starts in the site folder, which stands
+                                              // for the home: "~/www" and "public_html" lead there.
+                                              "Subsystem sftp internal-sftp -d %3/site\n"
                                               "LogLevel ERROR\n")
                                    .arg(m_port)
                                    .arg(hostKey, m_dir.path());

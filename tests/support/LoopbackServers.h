@@ -10,7 +10,8 @@
 namespace zt::test {
 
 // OpenSSH's sshd on 127.0.0.1, run by the test as the current user: a throwaway host key, a client key that it
-// accepts (clientKey()), and the folder the tests publish into (siteFolder()). Stopped when destroyed.
+// accepts (clientKey()), and the folder the tests publish into (siteFolder()), where an SFTP session starts, as in
+// the user's home. Stopped when destroyed.
 class SshServer {
 public:
     SshServer();

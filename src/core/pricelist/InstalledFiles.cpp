@@ -134,11 +134,17 @@ bool InstalledFiles::holdsInstalledFiles(const QString& dir)
     return !dir.isEmpty() && QFileInfo::exists(Paths(dir).native(RelPath::DbDir + RelPath::InfoTemplate));
 }
 
+QStringList InstalledFiles::searchedFolders(const QString& executableDir)
+{
+    return {QDir::cleanPath(QDir(executableDir + QStringLiteral("/../share/zantrove")).absolutePath()),
+            QDir::cleanPath(QDir(executableDir).absolutePath())};
+}
+
 QString InstalledFiles::find(const QString& executableDir)
 {
-    for (const QString& candidate : {executableDir + QStringLiteral("/../share/zantrove"), executableDir}) {
+    for (const QString& candidate : searchedFolders(executableDir)) {
         if (holdsInstalledFiles(candidate))
-            return QDir::cleanPath(QDir(candidate).absolutePath());
+            return candidate;
     }
     return {};
 }

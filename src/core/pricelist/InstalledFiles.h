@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zt {
 
@@ -13,6 +14,8 @@ public:
     // its "bin" (an installed program), else executableDir itself when it holds the installed
     // folders (the build tree). Empty when neither does.
     static QString find(const QString& executableDir);
+    // The folders find() looks in, in its order.
+    static QStringList searchedFolders(const QString& executableDir);
 
     // True when dir holds the installed folders (the marker is "Db-d/Default.If").
     static bool holdsInstalledFiles(const QString& dir);

@@ -63,6 +63,9 @@ QString Paths::defaultProgramDir()
     const QString chosen = qEnvironmentVariable("ZANTROVE_HOME");
     if (!chosen.isEmpty())
         return QDir(chosen).absolutePath();
+    // Without a home folder there is no default (QDir::homePath() would give the root).
+    if (qEnvironmentVariable("HOME").isEmpty())
+        return QString();
     return QDir(QDir::homePath()).filePath(QStringLiteral("Zantrove"));
 }
 
@@ -99,9 +102,21 @@ bool sameFolder(const QString& a, const QString& b)
 
 } // namespace
 
-bool Paths::prepareProgramFolder(const QString& dir, const QString& installed, QString* error)
+bool Paths::prepareProgramFolder(const QString& dir, const QString& installed, QString* error,
+                                 const QStringList& searched)
 {
-    if (!installed.isEmpty() && sameFolder(dir, installed)) {
+    if (dir.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No program folder: the environment variable HOME is not set, so there is no "
+                                    "~/Zantrove. %1")
+                         .arg(chooseAnotherText());
+        return false;
+    }
+    // An installation's data folder ("/usr/share/zantrove", or "share/zantrove" of a build) is
+    // never a program folder, whichever installation the program itself uses.
+    const QString canonical = QFileInfo(dir).canonicalFilePath();
+    if ((!installed.isEmpty() && sameFolder(dir, installed)) ||
+        (canonical.endsWith(QLatin1String("/share/zantrove")) && InstalledFiles::holdsInstalledFiles(dir))) {
         if (error)
             *error = QStringLiteral("%1 holds the installed files, which are never written. %2")
                          .arg(QDir::toNativeSeparators(dir), chooseAnotherText());
@@ -121,19 +136,30 @@ bool Paths::prepareProgramFolder(const QString& dir, const QString& installed, Q
                          .arg(dir, RelPath::DbDir + RelPath::RegistryFile);
         return false;
     }
-    return layOut(dir, installed, error);
+    return layOut(dir, installed, error, searched);
 }
 
-bool Paths::layOut(const QString& dir, const QString& from, QString* error)
+bool Paths::layOut(const QString& dir, const QString& from, QString* error, const QStringList& searched)
 {
     auto fail = [error](const QString& message) {
         if (error)
             *error = message;
         return false;
     };
-    if (!InstalledFiles::holdsInstalledFiles(from))
-        return fail(QStringLiteral("%1: the installed files are missing (no %2)")
-                        .arg(QDir::toNativeSeparators(from), RelPath::DbDir + RelPath::InfoTemplate));
+    if (!InstalledFiles::holdsInstalledFiles(from)) {
+        QStringList folders = searched;
+        if (!from.isEmpty())
+            folders.prepend(from);
+        folders.removeDuplicates();
+        for (QString& folder : folders)
+            folder = QDir::toNativeSeparators(folder);
+        const QString marker = QString(RelPath::DbDir + RelPath::InfoTemplate).replace(u'\\', u'/');
+        if (folders.isEmpty())
+            return fail(
+                QStringLiteral("The installed files are missing: no folder of them was found (no %1)").arg(marker));
+        return fail(QStringLiteral("The installed files are missing: there is no %1 in %2; install Zantrove again")
+                        .arg(marker, folders.join(QStringLiteral(" or "))));
+    }
     const QString cannotCreate = QStringLiteral("Zantrove cannot create the folder \"%1\". %2");
     if (!QDir().mkpath(dir))
         return fail(cannotCreate.arg(QDir::toNativeSeparators(QDir(dir).absolutePath()), chooseAnotherText()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zt {
 
@@ -60,11 +61,16 @@ public:
     // out, adding what it lacks and keeping every file it has. Any other folder is refused, so
     // that the program never fills a folder that holds something else, and so is the
     // installation's own folder, which is never written.
-    static bool prepareProgramFolder(const QString& dir, const QString& installed, QString* error);
+    // An installation's data folder ("share/zantrove" holding the installed files) is refused
+    // whatever `installed` is; an empty dir (no home folder to choose from) is refused with a
+    // message that says so. `searched`: the folders looked in for the installed files, named in
+    // the message when none were found there.
+    static bool prepareProgramFolder(const QString& dir, const QString& installed, QString* error,
+                                     const QStringList& searched = {});
     // Copies the installed folders from `from` (the installation's data folder, or another
     // program folder) into `dir`, creating it, and makes the empty registry and list folders it
     // lacks; existing files are kept unless they are unchanged copies of older installed files.
-    static bool layOut(const QString& dir, const QString& from, QString* error);
+    static bool layOut(const QString& dir, const QString& from, QString* error, const QStringList& searched = {});
 
     // Joins a stored folder (with trailing backslash) and a name.
     static QString join(const QString& folder, const QString& name) { return folder + name; }

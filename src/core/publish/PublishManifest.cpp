@@ -4,27 +4,20 @@
 #include <QSaveFile>
 #include <QUrl>
 
-#include <algorithm>
-
 namespace zt {
 
 namespace {
 
-const QByteArray kHeader = "# Zantrove publish manifest: the files a publish put on the host (size, SHA-256)\n";
+const QByteArray kHeader = "# Zantrove publish manifest: the files a publish put on each host (size, SHA-256)\n";
 
-QByteArray encodeKey(const QString& key)
+QByteArray encode(const QString& text)
 {
-    return QUrl::toPercentEncoding(key, "/");
+    return QUrl::toPercentEncoding(text, "/:@~");
 }
 
-QString decodeKey(const QByteArray& text)
+QString decode(const QByteArray& text)
 {
     return QUrl::fromPercentEncoding(text);
-}
-
-QString rootOf(const QString& key)
-{
-    return key.section(QLatin1Char('/'), 0, 0);
 }
 
 } // namespace
@@ -33,8 +26,7 @@ PublishManifest::PublishManifest(QString path) : m_path(std::move(path)) {}
 
 bool PublishManifest::load(QString* error)
 {
-    m_roots.clear();
-    m_entries.clear();
+    m_folders.clear();
     QFile file(m_path);
     if (!file.exists())
         return true;
@@ -43,57 +35,85 @@ bool PublishManifest::load(QString* error)
         return false;
     }
     // A line cut short by a kill is passed over, as are lines this version does not know.
+    QString folder;
+    QHash<QString, QString> oldRoots; // older files: root name -> folder URL
+    // The folder and path of a line's PATH: older files name the root in front of the path instead.
+    const auto place = [&](const QByteArray& word, QString* url, QString* path) {
+        const QString text = decode(word);
+        if (!folder.isEmpty()) {
+            *url = folder;
+            *path = text;
+            return true;
+        }
+        *url = oldRoots.value(text.section(QLatin1Char('/'), 0, 0));
+        *path = text.section(QLatin1Char('/'), 1);
+        return !url->isEmpty() && !path->isEmpty();
+    };
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (const QByteArray& line : lines) {
         const QList<QByteArray> words = line.split(' ');
-        if (words.size() == 3 && words[0] == "root") {
-            const QString root = decodeKey(words[1]);
-            const QString url = decodeKey(words[2]);
-            if (m_roots.value(root) != url) {
-                m_entries.removeIf([&](const auto& it) { return rootOf(it.key()) == root; });
-                m_roots.insert(root, url);
-            }
-        } else if (words.size() == 4 && words[0] == "+") {
+        QString url;
+        QString path;
+        if (words.size() == 2 && words[0] == "folder") {
+            folder = decode(words[1]);
+            m_folders[folder];
+        } else if (words.size() == 3 && words[0] == "root" && folder.isEmpty()) {
+            const QString root = decode(words[1]);
+            const QString rootUrl = decode(words[2]);
+            if (oldRoots.value(root) != rootUrl && oldRoots.contains(root))
+                m_folders.remove(oldRoots.value(root));
+            oldRoots.insert(root, rootUrl);
+            m_folders[rootUrl];
+        } else if (words.size() == 4 && words[0] == "+" && place(words[1], &url, &path)) {
             bool ok = false;
             const qint64 size = words[2].toLongLong(&ok);
             const QByteArray sum = QByteArray::fromHex(words[3]);
-            if (ok && sum.size() == 32)
-                m_entries.insert(decodeKey(words[1]), Entry{size, sum});
-        } else if (words.size() == 2 && words[0] == "-") {
-            m_entries.remove(decodeKey(words[1]));
+            if (ok && sum.size() == 32) {
+                m_folders[url].entries.insert(path, Entry{size, sum});
+                m_folders[url].begun.remove(path);
+            }
+        } else if (words.size() == 2 && words[0] == "-" && place(words[1], &url, &path)) {
+            m_folders[url].entries.remove(path);
+            m_folders[url].begun.remove(path);
+        } else if (words.size() == 2 && words[0] == "~" && place(words[1], &url, &path)) {
+            m_folders[url].begun.insert(path);
         }
     }
     return true;
 }
 
-bool PublishManifest::begin(const QHash<QString, QString>& roots, QString* error)
+bool PublishManifest::begin(const QStringList& folderUrls, QString* error)
 {
-    for (auto it = roots.begin(); it != roots.end(); ++it) {
-        if (m_roots.value(it.key()) != it.value()) {
-            const QString root = it.key();
-            m_entries.removeIf([&](const auto& e) { return rootOf(e.key()) == root; });
-            m_roots.insert(root, it.value());
-        }
-    }
+    for (const QString& url : folderUrls)
+        m_folders[url];
     return compact(error);
+}
+
+QByteArray PublishManifest::text() const
+{
+    QByteArray text = kHeader;
+    for (auto folder = m_folders.begin(); folder != m_folders.end(); ++folder) {
+        text += "folder " + encode(folder.key()) + '\n';
+        for (auto it = folder->entries.begin(); it != folder->entries.end(); ++it)
+            text += "+ " + encode(it.key()) + ' ' + QByteArray::number(it->size) + ' ' + it->sha256.toHex() + '\n';
+        QStringList begun(folder->begun.begin(), folder->begun.end());
+        begun.sort();
+        for (const QString& path : std::as_const(begun))
+            text += "~ " + encode(path) + '\n';
+    }
+    return text;
 }
 
 bool PublishManifest::compact(QString* error)
 {
     m_journal.close();
+    m_journalFolder.clear();
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(m_path), file.errorString());
         return false;
     }
-    QByteArray text = kHeader;
-    QStringList roots = m_roots.keys();
-    std::sort(roots.begin(), roots.end());
-    for (const QString& root : roots)
-        text += "root " + encodeKey(root) + ' ' + encodeKey(m_roots.value(root)) + '\n';
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-        text += "+ " + encodeKey(it.key()) + ' ' + QByteArray::number(it->size) + ' ' + it->sha256.toHex() + '\n';
-    file.write(text);
+    file.write(text());
     if (!file.commit()) {
         *error = QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(m_path), file.errorString());
         return false;
@@ -107,27 +127,42 @@ bool PublishManifest::compact(QString* error)
     return true;
 }
 
-bool PublishManifest::append(const QByteArray& line, QString* error)
+bool PublishManifest::append(const QString& folderUrl, const QByteArray& line, QString* error)
 {
-    if (!m_journal.isOpen() || m_journal.write(line) != line.size() || !m_journal.flush()) {
+    QByteArray text = line;
+    if (folderUrl != m_journalFolder)
+        text.prepend("folder " + encode(folderUrl) + '\n');
+    if (!m_journal.isOpen() || m_journal.write(text) != text.size() || !m_journal.flush()) {
         *error =
             QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(m_path), m_journal.errorString());
         return false;
     }
+    m_journalFolder = folderUrl;
     return true;
 }
 
-bool PublishManifest::recordSent(const QString& key, const Entry& entry, QString* error)
+bool PublishManifest::recordBegun(const QString& folderUrl, const QString& path, QString* error)
 {
-    m_entries.insert(key, entry);
-    return append("+ " + encodeKey(key) + ' ' + QByteArray::number(entry.size) + ' ' + entry.sha256.toHex() + '\n',
+    m_folders[folderUrl].begun.insert(path);
+    return append(folderUrl, "~ " + encode(path) + '\n', error);
+}
+
+bool PublishManifest::recordSent(const QString& folderUrl, const QString& path, const Entry& entry, QString* error)
+{
+    Folder& folder = m_folders[folderUrl];
+    folder.entries.insert(path, entry);
+    folder.begun.remove(path);
+    return append(folderUrl,
+                  "+ " + encode(path) + ' ' + QByteArray::number(entry.size) + ' ' + entry.sha256.toHex() + '\n',
                   error);
 }
 
-bool PublishManifest::recordGone(const QString& key, QString* error)
+bool PublishManifest::recordGone(const QString& folderUrl, const QString& path, QString* error)
 {
-    m_entries.remove(key);
-    return append("- " + encodeKey(key) + '\n', error);
+    Folder& folder = m_folders[folderUrl];
+    folder.entries.remove(path);
+    folder.begun.remove(path);
+    return append(folderUrl, "- " + encode(path) + '\n', error);
 }
 
 } // namespace zt

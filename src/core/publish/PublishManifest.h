@@ -4,21 +4,25 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 namespace zt {
 
-// What earlier publishes put on the host: for each file sent, its size and the SHA-256 of its content, kept in
-// the list folder ("Publish Manifest.txt"; the generator's own records are another file). A file is known by its
-// key, the remote root ("shop", "scripts") and its path under it: "shop/tradeacc/r1.html".
+// What earlier publishes put on each host: for every remote folder a publish went to (known by its URL,
+// "sftp://user@host:22/var/www/shop"), the files sent there with their size and the SHA-256 of their content, kept
+// in the list folder ("Publish Manifest.txt"; the generator's own records are another file). Each folder's records
+// are its own, so a publish to a test host and then to the real one removes on each what the shop no longer has.
 //
 // The file is a journal: a run appends a line as each file arrives or goes, so a run cut short (cancelled, the
 // connection lost, the program killed) leaves a manifest that claims only what reached the host, and the next run
 // goes on from there. A finished run writes it afresh without the history. Before a file that the manifest holds
-// is sent over, its line is withdrawn, so a transfer broken halfway is never taken for the old content.
+// is sent over, its line is withdrawn, so a transfer broken halfway is never taken for the old content; a file
+// whose upload began is marked, so that the next run can clear a temporary copy a broken upload left behind.
 //
-// Lines: "root NAME URL" (the remote folder of a root; the entries of a root whose URL has changed are dropped),
-// "+ KEY SIZE SHA256HEX" and "- KEY", KEY percent-encoded.
+// Lines: "folder URL" (the folder of the lines that follow), "+ PATH SIZE SHA256HEX", "- PATH" and "~ PATH" (an
+// upload begun), URL and PATH percent-encoded. Files of older versions ("root NAME URL", "+ NAME/PATH ...") are
+// read as well.
 class PublishManifest {
 public:
     struct Entry {
@@ -26,6 +30,7 @@ public:
         QByteArray sha256; // raw bytes
         bool operator==(const Entry&) const = default;
     };
+    using Entries = QMap<QString, Entry>; // by path under the folder
 
     static QString fileName() { return QStringLiteral("Publish Manifest.txt"); }
 
@@ -33,25 +38,34 @@ public:
 
     // Reads the file; a missing file is an empty manifest. False with a message for a file that cannot be read.
     bool load(QString* error);
-    // The URL the manifest holds for a root, empty when it holds none.
-    QString rootUrl(const QString& root) const { return m_roots.value(root); }
-    const QMap<QString, Entry>& entries() const { return m_entries; }
+    // Whether a publish has recorded anything for a folder.
+    bool knows(const QString& folderUrl) const { return m_folders.contains(folderUrl); }
+    // The files recorded for a folder.
+    Entries entries(const QString& folderUrl) const { return m_folders.value(folderUrl).entries; }
+    // The files of a folder whose upload began and neither arrived nor was cleared.
+    QSet<QString> begun(const QString& folderUrl) const { return m_folders.value(folderUrl).begun; }
 
-    // Starts a run to these roots: the entries of a root now pointing elsewhere are dropped and the file is
-    // written afresh. Then the record calls append to it.
-    bool begin(const QHash<QString, QString>& roots, QString* error);
-    bool recordSent(const QString& key, const Entry& entry, QString* error);
-    bool recordGone(const QString& key, QString* error);
+    // Starts a run to these folders (they are recorded even when nothing is sent to them): the file is written
+    // afresh, then the record calls append to it.
+    bool begin(const QStringList& folderUrls, QString* error);
+    bool recordBegun(const QString& folderUrl, const QString& path, QString* error);
+    bool recordSent(const QString& folderUrl, const QString& path, const Entry& entry, QString* error);
+    bool recordGone(const QString& folderUrl, const QString& path, QString* error);
     // Writes the file afresh from what it holds (at the end of a run).
     bool compact(QString* error);
 
 private:
-    bool append(const QByteArray& line, QString* error);
+    struct Folder {
+        Entries entries;
+        QSet<QString> begun;
+    };
+    QByteArray text() const;
+    bool append(const QString& folderUrl, const QByteArray& line, QString* error);
 
     QString m_path;
-    QHash<QString, QString> m_roots;
-    QMap<QString, Entry> m_entries;
+    QMap<QString, Folder> m_folders;
     QFile m_journal;
+    QString m_journalFolder; // the folder of the journal's last line
 };
 
 } // namespace zt

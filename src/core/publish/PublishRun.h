@@ -70,6 +70,12 @@ struct PublishResult {
 // that an earlier publish sent and the shop no longer has is removed, other files on the host are left alone.
 // Without a manifest for a folder, the host's copies are compared with the local files (size, then content). The
 // orders page is sent only when the host has none. A dry run plans and sends nothing.
+//
+// The host serves a whole shop throughout: each file goes up under a temporary name and takes its own only when it
+// has arrived whole, and what a page refers to goes up before the page (the order scripts, then pictures, then the
+// pages, the frameset pages and the front page last). The host is always reached and looked at, so a run that has
+// nothing to send still finds a host that is down or has lost the shop. One run of a list at a time: another is
+// refused, naming the process that publishes.
 class PublishRun {
 public:
     // scriptsFolder: the list's "cgi-bin" folder, or empty when the shop has no order script to publish.

@@ -4,6 +4,7 @@
 #include "core/settings/ShopSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUrl>
 
 namespace zt {
@@ -51,7 +52,13 @@ QByteArray folderPath(PublishTarget::Protocol protocol, const QString& folder)
         else
             path = "/~/" + encode(f);
     } else {
-        // FTP paths are relative to the login's folder; "%2F" makes the first step the root.
+        // FTP paths are relative to the login's folder, which is the home; "%2F" makes the first step the root.
+        if (f == QLatin1String("~") || f == QLatin1String("/~"))
+            f.clear();
+        else if (f.startsWith(QLatin1String("~/")))
+            f = f.mid(2);
+        else if (f.startsWith(QLatin1String("/~/")))
+            f = f.mid(3);
         if (f.startsWith(QLatin1Char('/')))
             path = "/%2F" + encode(f.mid(1));
         else if (!f.isEmpty())
@@ -142,6 +149,29 @@ PublishTarget PublishTarget::fromSettings(const ShopSettings& settings)
         t.identityFile = settings.text(setting::PublishKeyFile);
     t.caFile = settings.text(setting::PublishCaFile);
     return t;
+}
+
+bool PublishTarget::keyNeedsPassphrase(const QString& keyFile)
+{
+    QFile file(keyFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.read(1 << 16);
+    const QByteArray begin = "-----BEGIN OPENSSH PRIVATE KEY-----";
+    const qsizetype start = text.indexOf(begin);
+    if (start < 0)
+        return text.contains("ENCRYPTED"); // PEM: "Proc-Type: 4,ENCRYPTED", or "BEGIN ENCRYPTED PRIVATE KEY"
+    const qsizetype end = text.indexOf("-----END", start);
+    QByteArray body = text.mid(start + begin.size(), end < 0 ? -1 : end - start - begin.size());
+    body.replace('\n', "").replace('\r', "");
+    // "openssh-key-v1\0", then the cipher's name as an SSH string: "none" for a key without a passphrase.
+    const QByteArray blob = QByteArray::fromBase64(body);
+    const QByteArray magic("openssh-key-v1", 15);
+    if (!blob.startsWith(magic) || blob.size() < magic.size() + 4)
+        return false;
+    const auto* p = reinterpret_cast<const uchar*>(blob.constData()) + magic.size();
+    const qsizetype length = (qsizetype(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+    return blob.mid(magic.size() + 4, length) != "none";
 }
 
 QString PublishTarget::incompleteText() const

@@ -15,8 +15,8 @@ struct PublishTarget {
     QString host;
     int port = 0; // 0: the protocol's own (22 or 21)
     QString user;
-    // Remote folders as the user writes them. SFTP: an absolute path, or one relative to the user's home.
-    // FTP: relative to the folder the login starts in, or absolute with a leading "/".
+    // Remote folders as the user writes them: an absolute path, or one under the user's home ("public_html",
+    // "~/www" or "/~/www"). FTP takes the folder the login starts in for the home.
     QString shopFolder;
     QString scriptsFolder;  // empty: no scripts folder
     QString identityFile;   // SSH private key; empty to log in with the password
@@ -38,6 +38,8 @@ struct PublishTarget {
     static bool fromUrl(const QString& url, PublishTarget* target, QString* folder, QString* error);
     // The settings' host (section Publish); the password is left empty.
     static PublishTarget fromSettings(const ShopSettings& settings);
+    // Whether the SSH private key in a file is protected by a passphrase (OpenSSH's own format or PEM).
+    static bool keyNeedsPassphrase(const QString& keyFile);
     // What is missing to reach the host ("The host name is not set."), or empty.
     QString incompleteText() const;
 };

@@ -22,6 +22,9 @@ struct RemoteHost::Curl {
     bool cancelled = false;
     bool hostKeyUnknownRefused = false;
     bool hostKeyChanged = false;
+    bool hostKeyAccepted = false; // a new key was taken into the known-hosts file: the request is made again
+    bool reached = false;         // a request has reached the host on this connection or an earlier one
+    bool renameOverwrites = true; // until the server shows otherwise
     CURLcode lastCode = CURLE_OK;
 
     ~Curl()
@@ -57,11 +60,16 @@ QString fingerprint(const curl_khkey* key)
     return QStringLiteral("SHA256:") + QString::fromLatin1(sum);
 }
 
-// The URL's path decoded, for SFTP quote commands ("/~/..." is the home folder there too), quoted.
+// The URL's path decoded and quoted, for SFTP quote commands. libcurl reads "/~/" as the home folder only in the
+// URL, so there the path is made relative, which the server takes from the home folder.
 QByteArray sftpQuotedPath(const QByteArray& url)
 {
     const QUrl parsed(QString::fromUtf8(url));
     QByteArray path = parsed.path(QUrl::FullyDecoded).toUtf8();
+    if (path.startsWith("/~/"))
+        path = path.mid(3);
+    else if (path == "/~")
+        path = ".";
     path.replace('\\', "\\\\");
     path.replace('"', "\\\"");
     return '"' + path + '"';
@@ -109,6 +117,28 @@ QByteArray fileName(const QString& relativePath)
     return relativePath.section(QLatin1Char('/'), -1).toUtf8();
 }
 
+bool isLostConnection(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_SSH:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+    case CURLE_FTP_WEIRD_SERVER_REPLY: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 // The state the libcurl callbacks need, kept beside the handle.
@@ -127,7 +157,10 @@ struct RemoteHostCallbacks {
             // Recorded the way OpenSSH records it, with the port when it is not 22 (libcurl would leave it out).
             if (!appendKnownHost(self->knownHostsFile(), self->m_target, found))
                 return CURLKHSTAT_REJECT;
-            return CURLKHSTAT_FINE;
+            // The time the user took to answer counts against this request's time-outs, so it is given up and
+            // made again on a new connection, which finds the key in the file.
+            self->m_curl->hostKeyAccepted = true;
+            return CURLKHSTAT_REJECT;
         }
         self->m_curl->hostKeyUnknownRefused = true;
         return CURLKHSTAT_REJECT;
@@ -190,6 +223,7 @@ bool RemoteHost::prepare(const QByteArray& url)
     m_curl->cancelled = false;
     m_curl->hostKeyUnknownRefused = false;
     m_curl->hostKeyChanged = false;
+    m_curl->hostKeyAccepted = false;
     m_curl->errorBuffer[0] = 0;
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
@@ -199,6 +233,7 @@ bool RemoteHost::prepare(const QByteArray& url)
     // A connection that carries nothing for a minute is taken as lost.
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "sftp,ftp");
     const QByteArray user = m_target.user.toUtf8();
     const QByteArray password = m_target.password.toUtf8();
@@ -229,6 +264,10 @@ bool RemoteHost::prepare(const QByteArray& url)
             curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
             curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
             curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+            // Under TLS 1.3 an upload's data connection is closed without waiting for the server's close_notify,
+            // and servers lose the end of what was sent on a reused control connection (a file of 124,000 bytes
+            // arrives with 114,688 while the transfer reports success). TLS 1.2 closes both ways.
+            curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
             if (!m_target.caFile.isEmpty())
                 curl_easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(m_target.caFile).constData());
         }
@@ -245,8 +284,19 @@ RemoteHost::Outcome RemoteHost::perform(const QString& what)
 {
     if (m_curl->quote)
         curl_easy_setopt(m_curl->easy, CURLOPT_POSTQUOTE, m_curl->quote);
-    const CURLcode code = curl_easy_perform(m_curl->easy);
+    CURLcode code = curl_easy_perform(m_curl->easy);
+    if (code != CURLE_OK && m_curl->hostKeyAccepted) {
+        m_curl->hostKeyAccepted = false;
+        m_curl->errorBuffer[0] = 0;
+        if (m_curl->source)
+            m_curl->source->seek(0);
+        code = curl_easy_perform(m_curl->easy);
+    }
     m_curl->lastCode = code;
+    curl_off_t connectTime = 0;
+    curl_easy_getinfo(m_curl->easy, CURLINFO_CONNECT_TIME_T, &connectTime);
+    if (code == CURLE_OK || connectTime > 0)
+        m_curl->reached = true;
     if (code == CURLE_OK)
         return Outcome::Done;
     if (m_curl->cancelled || code == CURLE_ABORTED_BY_CALLBACK) {
@@ -264,6 +314,10 @@ RemoteHost::Outcome RemoteHost::perform(const QString& what)
                       .arg(host);
     } else if (m_curl->hostKeyUnknownRefused) {
         m_error = QStringLiteral("The host key of %1 is not known, and was not accepted; nothing was sent.").arg(host);
+    } else if (m_curl->reached && isLostConnection(code) &&
+               !(code == CURLE_SSH && std::strstr(m_curl->errorBuffer, "uthenticat"))) {
+        // Once the host has been reached, a failure of the connection is its loss, not a host out of reach.
+        m_error = QStringLiteral("The connection to %1 was lost while %2: %3").arg(host, what, detail);
     } else {
         switch (code) {
         case CURLE_COULDNT_CONNECT:
@@ -292,15 +346,39 @@ RemoteHost::Outcome RemoteHost::perform(const QString& what)
     return Outcome::Failed;
 }
 
+QString RemoteHost::temporaryPath(const QString& relativePath)
+{
+    const qsizetype slash = relativePath.lastIndexOf(QLatin1Char('/'));
+    return relativePath.left(slash + 1) + QLatin1Char('.') + relativePath.mid(slash + 1) + QStringLiteral(".zt-up");
+}
+
 RemoteHost::Outcome RemoteHost::upload(const QString& folder, const QString& relativePath, const QString& localFile,
-                                       bool executable)
+                                       bool executable, bool keepExisting)
 {
     QFile file(localFile);
     if (!file.open(QIODevice::ReadOnly)) {
         m_error = QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(localFile), file.errorString());
         return Outcome::Failed;
     }
-    const QByteArray url = m_target.curlUrl(folder, relativePath);
+    // The file goes up under a temporary name beside its own and takes the real name only once it is whole, so
+    // the host serves the old file or the new one, never a part of one.
+    const QString temporary = temporaryPath(relativePath);
+    const QByteArray url = m_target.curlUrl(folder, temporary);
+    const QByteArray finalUrl = m_target.curlUrl(folder, relativePath);
+    const bool sftp = m_target.protocol == PublishTarget::Protocol::Sftp;
+    const auto renameCommands = [&](curl_slist* list, bool removeFirst) {
+        // FTP: after the request the session is in the file's folder.
+        if (sftp) {
+            if (removeFirst)
+                list = curl_slist_append(list, ("*rm " + sftpQuotedPath(finalUrl)).constData());
+            return curl_slist_append(list,
+                                     ("rename " + sftpQuotedPath(url) + ' ' + sftpQuotedPath(finalUrl)).constData());
+        }
+        if (removeFirst)
+            list = curl_slist_append(list, ("*DELE " + fileName(relativePath)).constData());
+        list = curl_slist_append(list, ("RNFR " + fileName(temporary)).constData());
+        return curl_slist_append(list, ("RNTO " + fileName(relativePath)).constData());
+    };
     if (!prepare(url))
         return Outcome::Failed;
     CURL* c = m_curl->easy;
@@ -313,16 +391,66 @@ RemoteHost::Outcome RemoteHost::upload(const QString& folder, const QString& rel
     curl_easy_setopt(c, CURLOPT_NEW_DIRECTORY_PERMS, 0755L);
     curl_easy_setopt(c, CURLOPT_NEW_FILE_PERMS, executable ? 0755L : 0644L);
     if (executable) {
-        // A file that was there keeps its mode through an upload, so the mode is set after it as well.
-        const QByteArray command = m_target.protocol == PublishTarget::Protocol::Sftp
-                                       ? "chmod 755 " + sftpQuotedPath(url)
-                                       : "SITE CHMOD 755 " + fileName(relativePath);
+        // A leftover temporary file keeps its mode through an upload, so the mode is set after it as well.
+        const QByteArray command = sftp ? "chmod 755 " + sftpQuotedPath(url) : "SITE CHMOD 755 " + fileName(temporary);
         m_curl->quote = curl_slist_append(nullptr, command.constData());
     }
-    const Outcome outcome = perform(QStringLiteral("sending %1").arg(relativePath));
+    // SFTP acknowledges every block written; an FTP server's answer to an upload does not prove it kept every
+    // byte, so there the size is looked at before the rename.
+    if (sftp)
+        m_curl->quote = renameCommands(m_curl->quote, !m_curl->renameOverwrites && !keepExisting);
+    const QString what = QStringLiteral("sending %1").arg(relativePath);
+    Outcome outcome = perform(what);
     if (outcome == Outcome::Missing) {
         m_error = QStringLiteral("Could not make the folder of %1 on the host").arg(relativePath);
         return Outcome::Failed;
+    }
+    if (!sftp && outcome == Outcome::Done) {
+        qint64 arrived = -1;
+        outcome = size(folder, temporary, &arrived);
+        if (outcome == Outcome::Missing || (outcome == Outcome::Done && arrived != file.size())) {
+            m_error = QStringLiteral("%1 arrived cut short on the host (%2 of %3 bytes); it was left under a "
+                                     "temporary name, and the file there before stays.")
+                          .arg(relativePath)
+                          .arg(qMax<qint64>(arrived, 0))
+                          .arg(file.size());
+            return Outcome::Failed;
+        }
+        if (outcome != Outcome::Done)
+            return outcome;
+        if (!prepare(url))
+            return Outcome::Failed;
+        curl_easy_setopt(m_curl->easy, CURLOPT_NOBODY, 1L);
+        m_curl->quote = renameCommands(nullptr, !m_curl->renameOverwrites && !keepExisting);
+        outcome = perform(what);
+    }
+    if (outcome == Outcome::Failed && m_curl->lastCode == CURLE_QUOTE_ERROR && keepExisting) {
+        // The host's own file came meanwhile (a server that renames only onto a free name): it stays.
+        const Outcome cleared = remove(folder, temporary);
+        return cleared == Outcome::Missing ? Outcome::Done : cleared;
+    }
+    if (outcome == Outcome::Failed && m_curl->lastCode == CURLE_QUOTE_ERROR && m_curl->renameOverwrites) {
+        // A server that renames only onto a free name (SFTP version 3, as OpenSSH speaks it; some FTP servers):
+        // the old file is removed just before the whole new one takes its name.
+        m_curl->renameOverwrites = false;
+        if (!prepare(url))
+            return Outcome::Failed;
+        curl_easy_setopt(m_curl->easy, CURLOPT_NOBODY, 1L);
+        m_curl->quote = renameCommands(nullptr, true);
+        outcome = perform(what);
+    }
+    if (outcome == Outcome::Failed && m_curl->lastCode == CURLE_QUOTE_ERROR) {
+        // A command that fails as the connection goes reads as a refusal ("Unknown error in libssh2"): the host
+        // is asked once more, which tells the two apart.
+        const QString refused = m_error;
+        qint64 ignored = 0;
+        const Outcome check = size(folder, temporary, &ignored);
+        m_error = check == Outcome::Failed && isLostConnection(m_curl->lastCode)
+                      ? QStringLiteral("The connection to %1:%2 was lost while sending %3.")
+                            .arg(m_target.host)
+                            .arg(m_target.effectivePort())
+                            .arg(relativePath)
+                      : refused;
     }
     return outcome;
 }

@@ -32,13 +32,19 @@ public:
     RemoteHost& operator=(const RemoteHost&) = delete;
 
     // Puts a local file at folder/relativePath, making the folders on the way; executable files get rwxr-xr-x.
-    Outcome upload(const QString& folder, const QString& relativePath, const QString& localFile, bool executable);
+    // The file is sent under temporaryPath() and renamed over the real name once it has arrived whole. With
+    // keepExisting a file that the host has meanwhile is not replaced where the server can tell (SFTP).
+    Outcome upload(const QString& folder, const QString& relativePath, const QString& localFile, bool executable,
+                   bool keepExisting = false);
     // The size of a remote file; Missing when there is none.
     Outcome size(const QString& folder, const QString& relativePath, qint64* size);
     // The SHA-256 of a remote file's content.
     Outcome hash(const QString& folder, const QString& relativePath, QByteArray* sha256);
     // Removes a remote file; Missing when it was already gone.
     Outcome remove(const QString& folder, const QString& relativePath);
+
+    // Where upload() puts a file until it is whole: ".NAME.zt-up" in the file's folder.
+    static QString temporaryPath(const QString& relativePath);
 
     // The message of the last failure.
     QString error() const { return m_error; }

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -346,11 +347,17 @@ void ShopGenerationWindow::publishShop()
     const zt::PublishTarget target = zt::PublishTarget::fromSettings(s);
     QString password = m_publishPage->password();
     const bool typed = !password.isEmpty();
-    if (target.incompleteText().isEmpty() && target.needsPassword()) {
+    // A key protected by a passphrase is unlocked with it, taken as the password is.
+    const bool lockedKey = !target.needsPassword() && zt::PublishTarget::keyNeedsPassphrase(target.identityFile);
+    const bool needsSecret = target.needsPassword() || lockedKey;
+    if (target.incompleteText().isEmpty() && needsSecret) {
         if (!typed)
             password = zt::storedPublishPassword(s);
         if (password.isEmpty()) {
-            m_messages.error(QStringLiteral("Type the password for %1 on the Publish page.").arg(target.host));
+            m_messages.error(lockedKey
+                                 ? QStringLiteral("Type the passphrase of the key %1 on the Publish page.")
+                                       .arg(QDir::toNativeSeparators(target.identityFile))
+                                 : QStringLiteral("Type the password for %1 on the Publish page.").arg(target.host));
             m_pages->setCurrentWidget(m_publishPage);
             m_publishPage->passwordBox()->setFocus();
             return;
@@ -358,8 +365,7 @@ void ShopGenerationWindow::publishShop()
     }
     const zt::PublishResult result = zt::publishShop(m_data, s, password, m_messages, this);
     // A password that worked is kept for the next time, when the user asked for that.
-    if (typed && target.needsPassword() && m_publishPage->rememberPassword() &&
-        (result.complete || result.filesSent > 0)) {
+    if (typed && needsSecret && m_publishPage->rememberPassword() && (result.complete || result.filesSent > 0)) {
         QString error;
         if (!zt::storePublishPassword(s, password, &error))
             m_messages.error(QStringLiteral("The password could not be kept in the desktop's secret store: ") + error);

@@ -94,6 +94,9 @@ private:
 QString keychainKey(const ShopSettings& settings)
 {
     const PublishTarget target = PublishTarget::fromSettings(settings);
+    // A key's passphrase belongs to the key file, whatever host it opens.
+    if (!target.identityFile.isEmpty())
+        return QStringLiteral("key %1").arg(target.identityFile);
     return QStringLiteral("%1@%2:%3").arg(target.user, target.host).arg(target.effectivePort());
 }
 

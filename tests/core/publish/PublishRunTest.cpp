@@ -6,13 +6,21 @@
 #include "support/TestUtil.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zt;
 using namespace zt::test;
@@ -69,6 +77,7 @@ public:
     bool start(QString* error) { return m_ssh ? m_ssh->start(error) : m_ftp->start(error); }
     void stop() { m_ssh ? m_ssh->stop() : m_ftp->stop(); }
     QString site() const { return m_ssh ? m_ssh->siteFolder() : m_ftp->siteFolder(); }
+    QString serverFolder() const { return m_ssh ? m_ssh->folder() : m_ftp->folder(); }
     int port() const { return m_ssh ? m_ssh->port() : m_ftp->port(); }
 
     PublishTarget target(const QString& knownHosts) const
@@ -133,12 +142,23 @@ private:
     TempFolder m_home;
 };
 
+// In the order they go up: the scripts, the picture, the pages, the front page last.
 const QStringList kEveryFile{
-    QStringLiteral("shop/images/tea.jpg"),   QStringLiteral("shop/index.html"),
-    QStringLiteral("shop/n1.html"),          QStringLiteral("shop/n2.html"),
-    QStringLiteral("shop/tradeacc/r1.html"), QStringLiteral("scripts/orders.html"),
-    QStringLiteral("scripts/ztvfile.pl"),
+    QStringLiteral("scripts/orders.html"), QStringLiteral("scripts/ztvfile.pl"),
+    QStringLiteral("shop/images/tea.jpg"), QStringLiteral("shop/n1.html"),
+    QStringLiteral("shop/n2.html"),        QStringLiteral("shop/tradeacc/r1.html"),
+    QStringLiteral("shop/index.html"),
 };
+
+// Temporary upload files anywhere under a folder of the host.
+QStringList temporaryFiles(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral("*.zt-up")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(it.next());
+    return found;
+}
 
 class PublishToHost : public testing::TestWithParam<Kind> {
 protected:
@@ -261,7 +281,7 @@ TEST_P(PublishToHost, CancelStopsBetweenFilesAndTheNextRunGoesOn)
     result = list.publish(target, rest);
     ASSERT_TRUE(result.complete) << result.error.toStdString();
     // The picture was cut short, or arrived just as the cancel came: either way the run goes on from there.
-    EXPECT_TRUE(rest.sent == kEveryFile || rest.sent == kEveryFile.mid(1)) << rest.sent.join(u' ').toStdString();
+    EXPECT_TRUE(rest.sent == kEveryFile.mid(2) || rest.sent == kEveryFile.mid(3)) << rest.sent.join(u' ').toStdString();
     EXPECT_EQ(readFile(remote(QStringLiteral("www/images/tea.jpg"))), QByteArray(70000, 'j'));
 }
 
@@ -283,6 +303,259 @@ TEST_P(PublishToHost, AWrongPasswordEndsWithAClearMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PublishToHost, testing::Values(Kind::Sftp, Kind::Ftps, Kind::Ftp), kindName);
+
+TEST_P(PublishToHost, FoldersUnderTheHomeWorkInEveryForm)
+{
+    // Each protocol gets two of the ways a host gives a folder under the login's home; the test servers start a
+    // session in the site folder, which stands for the home.
+    struct Forms {
+        Kind kind;
+        QString shop;
+        QString scripts;
+    };
+    const Forms forms[] = {
+        {Kind::Sftp, QStringLiteral("~/www/shop"), QStringLiteral("public_html/cgi-bin")},
+        {Kind::Ftps, QStringLiteral("/~/www/shop"), QStringLiteral("~/public_html/cgi-bin")},
+        {Kind::Ftp, QStringLiteral("public_html"), QStringLiteral("/~/cgi-bin")},
+    };
+    const Forms& form =
+        *std::find_if(std::begin(forms), std::end(forms), [&](const Forms& f) { return f.kind == GetParam(); });
+    const auto onHost = [&](const QString& folder) {
+        QString f = folder;
+        f.remove(QRegularExpression(QStringLiteral("^/?~/")));
+        return host->site() + QLatin1Char('/') + f;
+    };
+    target.shopFolder = form.shop;
+    target.scriptsFolder = form.scripts;
+    Recorder first;
+    PublishResult result = list.publish(target, first);
+    ASSERT_TRUE(result.complete) << result.error.toStdString();
+    EXPECT_EQ(readFile(onHost(form.shop) + QStringLiteral("/n1.html")), "<html>Tea 10.00</html>\r\n");
+    EXPECT_TRUE(QFileInfo(onHost(form.scripts) + QStringLiteral("/ztvfile.pl")).permissions() & QFile::ExeOther);
+
+    // A page gone from the shop is removed there, and a changed script is made executable again.
+    QFile::remove(list.file(QStringLiteral("Upload Files/n2.html")));
+    list.write(QStringLiteral("cgi-bin/ztvfile.pl"), "#!/usr/bin/perl\nprint \"ok 2\";\n");
+    Recorder second;
+    result = list.publish(target, second);
+    ASSERT_TRUE(result.complete) << result.error.toStdString();
+    EXPECT_EQ(second.removed, QStringList{QStringLiteral("shop/n2.html")});
+    EXPECT_FALSE(QFile::exists(onHost(form.shop) + QStringLiteral("/n2.html")));
+    EXPECT_EQ(readFile(onHost(form.scripts) + QStringLiteral("/ztvfile.pl")), "#!/usr/bin/perl\nprint \"ok 2\";\n");
+    EXPECT_TRUE(QFileInfo(onHost(form.scripts) + QStringLiteral("/ztvfile.pl")).permissions() & QFile::ExeOther);
+    EXPECT_TRUE(temporaryFiles(host->site()).isEmpty()) << temporaryFiles(host->site()).join(u' ').toStdString();
+}
+
+TEST_P(PublishToHost, EachHostLosesWhatTheShopNoLongerHas)
+{
+    // A test host first, then the real one; then a page goes from the shop, and each publish removes it there.
+    Host real(GetParam());
+    QString error;
+    ASSERT_TRUE(real.start(&error)) << error.toStdString();
+    const PublishTarget realTarget = real.target(list.knownHosts());
+    Recorder toTest;
+    Recorder toReal;
+    ASSERT_TRUE(list.publish(target, toTest).complete);
+    ASSERT_TRUE(list.publish(realTarget, toReal).complete);
+    EXPECT_EQ(toReal.sent, kEveryFile);
+
+    QFile::remove(list.file(QStringLiteral("Upload Files/n2.html")));
+    for (const auto& [where, site] : {std::pair{realTarget, real.site()}, std::pair{target, host->site()}}) {
+        Recorder again;
+        const PublishResult result = list.publish(where, again);
+        ASSERT_TRUE(result.complete) << result.error.toStdString();
+        EXPECT_TRUE(again.sent.isEmpty()) << again.sent.join(u' ').toStdString();
+        EXPECT_EQ(again.removed, QStringList{QStringLiteral("shop/n2.html")});
+        EXPECT_FALSE(QFile::exists(site + QStringLiteral("/www/n2.html")));
+    }
+}
+
+TEST_P(PublishToHost, NothingToSendIsSaidOnlyOnceTheHostWasChecked)
+{
+    Recorder first;
+    ASSERT_TRUE(list.publish(target, first).complete);
+
+    // The host is down: a publish with nothing to send fails all the same.
+    host->stop();
+    Recorder down;
+    PublishResult result = list.publish(target, down);
+    EXPECT_FALSE(result.complete);
+    EXPECT_TRUE(result.error.startsWith(QStringLiteral("Could not connect"))) << result.error.toStdString();
+
+    // The shop's folder was emptied on the host: the next publish finds out and sends the shop again.
+    QString error;
+    ASSERT_TRUE(host->start(&error)) << error.toStdString();
+    QDir(remote(QStringLiteral("www"))).removeRecursively();
+    Recorder emptied;
+    result = list.publish(target, emptied);
+    ASSERT_TRUE(result.complete) << result.error.toStdString();
+    EXPECT_EQ(emptied.sent, kEveryFile.mid(2));
+    EXPECT_EQ(readFile(remote(QStringLiteral("www/index.html"))), "<html>front</html>\r\n");
+}
+
+TEST_P(PublishToHost, OnePublishOfAListAtATime)
+{
+    Recorder first;
+    PublishResult second;
+    first.onSending = [&](int index) {
+        if (index == 1) {
+            Recorder other;
+            second = list.publish(target, other);
+        }
+    };
+    ASSERT_TRUE(list.publish(target, first).complete);
+    EXPECT_FALSE(second.complete);
+    EXPECT_TRUE(second.error.contains(QStringLiteral("being published already (process %1 on ").arg(::getpid())))
+        << second.error.toStdString();
+    EXPECT_EQ(first.sent, kEveryFile);
+}
+
+// The trials below change every page and then break the publish at a random moment; every file on the host must
+// then be the old one or the new one, whole, and the next publish must finish. ZANTROVE_PUBLISH_TRIALS sets how
+// many trials each runs (scripts/fault-runs.py runs more).
+int trialCount(int fallback)
+{
+    const int given = qEnvironmentVariableIntValue("ZANTROVE_PUBLISH_TRIALS");
+    return given > 0 ? given : fallback;
+}
+
+// The shop of the trials in one version: pages of some hundred kilobytes and a picture, each version of a file
+// with a content and a size of its own, so that a mix or a cut is seen.
+QMap<QString, QByteArray> trialShop(int version)
+{
+    QMap<QString, QByteArray> files;
+    const char fill = char('a' + version % 26);
+    for (int i = 0; i < 6; ++i)
+        files.insert(QStringLiteral("p%1.html").arg(i), QByteArray(120000 + 1000 * i + 37 * version, fill));
+    files.insert(QStringLiteral("images/big.jpg"), QByteArray(300000 + 37 * version, fill));
+    files.insert(QStringLiteral("index.html"), QByteArray(20000 + 37 * version, fill));
+    return files;
+}
+
+class FaultTrials : public PublishToHost {
+protected:
+    void publishVersion(int version)
+    {
+        const QMap<QString, QByteArray> shop = trialShop(version);
+        for (auto it = shop.begin(); it != shop.end(); ++it)
+            list.write(QStringLiteral("Upload Files/") + it.key(), it.value());
+    }
+    void SetUp() override
+    {
+        PublishToHost::SetUp();
+        publishVersion(0);
+        Recorder first;
+        const PublishResult result = list.publish(target, first);
+        ASSERT_TRUE(result.complete) << result.error.toStdString();
+    }
+    // Every file of the shop on the host is whole in one of the two versions.
+    void expectOldOrNew(int oldVersion, int newVersion, const std::string& trial)
+    {
+        const QMap<QString, QByteArray> oldShop = trialShop(oldVersion);
+        const QMap<QString, QByteArray> newShop = trialShop(newVersion);
+        for (auto it = newShop.begin(); it != newShop.end(); ++it) {
+            const QString path = remote(QStringLiteral("www/") + it.key());
+            // OpenSSH's SFTP server renames only onto a free name, so a file is replaced by a removal and a rename
+            // in one exchange: a client killed between the two leaves it missing (never partial) until the next run.
+            if (GetParam() == Kind::Sftp && !QFile::exists(path))
+                continue;
+            const QByteArray there = readFile(path);
+            EXPECT_TRUE(there == it.value() || there == oldShop.value(it.key()))
+                << trial << ": " << it.key().toStdString() << " has " << there.size() << " bytes";
+        }
+    }
+    // The next publish finishes, leaving the new version and no temporary file.
+    void expectNextRunFinishes(int version, const std::string& trial)
+    {
+        Recorder next;
+        const PublishResult result = list.publish(target, next);
+        ASSERT_TRUE(result.complete) << trial << ": " << result.error.toStdString();
+        const QMap<QString, QByteArray> shop = trialShop(version);
+        for (auto it = shop.begin(); it != shop.end(); ++it)
+            EXPECT_EQ(readFile(remote(QStringLiteral("www/") + it.key())), it.value()) << trial;
+        EXPECT_TRUE(temporaryFiles(host->site()).isEmpty())
+            << trial << ": " << temporaryFiles(host->site()).join(u' ').toStdString();
+    }
+};
+
+TEST_P(FaultTrials, AKilledPublishLeavesEveryFileWhole)
+{
+    const int trials = std::min(trialCount(2), 60);
+    for (int trial = 1; trial <= trials; ++trial) {
+        // Killed on reaching a random byte of what it sends, or at a random moment of the run.
+        const qint64 total = [&] {
+            qint64 sum = 0;
+            for (const QByteArray& bytes : trialShop(trial))
+                sum += bytes.size();
+            return sum;
+        }();
+        const qint64 killAt = QRandomGenerator::global()->bounded(total);
+        const std::string name = "trial " + std::to_string(trial) + ", killed at byte " + std::to_string(killAt);
+        publishVersion(trial);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            struct Killed : Recorder {
+                qint64 at = 0;
+                bool progress(qint64 sent, qint64) override
+                {
+                    if (sent >= at)
+                        ::raise(SIGKILL);
+                    return true;
+                }
+            } killed;
+            killed.at = killAt;
+            list.publish(target, killed);
+            ::_exit(0);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        expectOldOrNew(trial - 1, trial, name);
+        expectNextRunFinishes(trial, name);
+    }
+}
+
+TEST_P(FaultTrials, ADroppedServerLeavesEveryFileWhole)
+{
+    const int trials = std::min(trialCount(1), 60);
+    for (int trial = 1; trial <= trials; ++trial) {
+        publishVersion(trial);
+        struct Dropping : Recorder {
+            Host* host = nullptr;
+            qint64 at = 0;
+            bool dropped = false;
+            bool progress(qint64 sent, qint64) override
+            {
+                if (sent >= at && !dropped) {
+                    dropped = true;
+                    host->stop();
+                }
+                return true;
+            }
+        } dropping;
+        dropping.host = host.get();
+        qint64 total = 0;
+        for (const QByteArray& bytes : trialShop(trial))
+            total += bytes.size();
+        // Before the front page, the last file, has gone: a drop after it would leave nothing to lose.
+        const qint64 last = trialShop(trial).value(QStringLiteral("index.html")).size();
+        dropping.at = 1 + QRandomGenerator::global()->bounded(total - last);
+        const std::string name = "trial " + std::to_string(trial) + ", dropped at byte " + std::to_string(dropping.at);
+        const PublishResult result = list.publish(target, dropping);
+        EXPECT_FALSE(result.complete) << name;
+        EXPECT_TRUE(result.error.contains(QStringLiteral("was lost while")))
+            << name << ": " << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(
+            QStringLiteral("%1 of %2 files arrived").arg(result.filesSent).arg(result.toSend.size())))
+            << name << ": " << result.error.toStdString();
+        QString error;
+        ASSERT_TRUE(host->start(&error)) << error.toStdString();
+        expectOldOrNew(trial - 1, trial, name);
+        expectNextRunFinishes(trial, name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FaultTrials, testing::Values(Kind::Sftp, Kind::Ftps, Kind::Ftp), kindName);
 
 TEST(PublishFailures, ARefusedConnectionEndsWithAClearMessage)
 {
@@ -393,6 +666,76 @@ TEST(PublishPlan, AFileNameWithALineBreakIsRefusedBeforeAnythingIsSent)
     EXPECT_TRUE(result.error.contains(QStringLiteral("a??DELE index.html holds a control character")))
         << result.error.toStdString();
     EXPECT_FALSE(QFile::exists(list.manifest()));
+}
+
+TEST(PublishPlan, AListNeverGeneratedIsToldToGenerateFirst)
+{
+    TempFolder list;
+    QDir().mkpath(list.file(QStringLiteral("Upload Files/tradeacc")));
+    PublishRun run(PublishTarget{}, list.file(PublishManifest::fileName()), list.file(QStringLiteral("Upload Files")),
+                   list.file(QStringLiteral("cgi-bin")));
+    Recorder recorder;
+    const PublishResult result = run.run(recorder, false);
+    EXPECT_FALSE(result.complete);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("generate it first"))) << result.error.toStdString();
+}
+
+TEST(PublishPlan, AManifestOfTheFormerLayoutIsRead)
+{
+    // Records of a version that kept one folder per root: they belong to the folder the root named.
+    TempFolder list;
+    const QByteArray sum(32, '\x5a');
+    writeFile(list.file(PublishManifest::fileName()),
+              "# old\nroot shop sftp%3A//me%40host%3A22/var/www\n+ shop/n%201.html 12 " + sum.toHex() +
+                  "\n+ shop/gone.html 3 " + sum.toHex() + "\n- shop/gone.html\n");
+    PublishManifest manifest(list.file(PublishManifest::fileName()));
+    QString error;
+    ASSERT_TRUE(manifest.load(&error)) << error.toStdString();
+    const QString url = QStringLiteral("sftp://me@host:22/var/www");
+    EXPECT_TRUE(manifest.knows(url));
+    const PublishManifest::Entries expected{{QStringLiteral("n 1.html"), PublishManifest::Entry{12, sum}}};
+    EXPECT_EQ(manifest.entries(url), expected);
+
+    // Written afresh and read again, the records stay the same.
+    ASSERT_TRUE(manifest.compact(&error)) << error.toStdString();
+    PublishManifest again(list.file(PublishManifest::fileName()));
+    ASSERT_TRUE(again.load(&error)) << error.toStdString();
+    EXPECT_EQ(again.entries(url), expected);
+}
+
+TEST(PublishSftp, AKeyWithAPassphraseIsUsedWithIt)
+{
+    Host host(Kind::Sftp);
+    QString error;
+    ASSERT_TRUE(host.start(&error)) << error.toStdString();
+    PublishFixture list;
+    const QString key = list.file(QStringLiteral("locked_key"));
+    ASSERT_EQ(run(QStringLiteral("ssh-keygen"),
+                  {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"),
+                   QStringLiteral("open sesame"), QStringLiteral("-f"), key})
+                  .exitCode,
+              0);
+    QFile authorized(host.serverFolder() + QStringLiteral("/authorized_keys"));
+    ASSERT_TRUE(authorized.open(QIODevice::Append));
+    authorized.write(readFile(key + QStringLiteral(".pub")));
+    authorized.close();
+    EXPECT_TRUE(PublishTarget::keyNeedsPassphrase(key));
+    EXPECT_FALSE(PublishTarget::keyNeedsPassphrase(host.target(QString()).identityFile));
+
+    PublishTarget target = host.target(list.knownHosts());
+    target.identityFile = key;
+    target.password = QStringLiteral("not it");
+    Recorder wrong;
+    PublishResult result = list.publish(target, wrong);
+    EXPECT_FALSE(result.complete);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("refused the login"))) << result.error.toStdString();
+    EXPECT_FALSE(result.error.contains(QStringLiteral("not it")));
+
+    target.password = QStringLiteral("open sesame");
+    Recorder right;
+    result = list.publish(target, right);
+    ASSERT_TRUE(result.complete) << result.error.toStdString();
+    EXPECT_EQ(right.sent, kEveryFile);
 }
 
 TEST(PublishPlan, AShopWithAScriptNeedsAScriptsFolder)

@@ -149,6 +149,50 @@ TEST_F(ShopWindowPublish, ThePasswordIsAskedForOnThePageAndNeverSavedWithTheSett
     EXPECT_FALSE(zt::test::readFile(listFile(QStringLiteral("Publish Manifest.txt"))).contains(password.toLatin1()));
 }
 
+TEST_F(ShopWindowPublish, AKeysPassphraseIsAskedForOnThePage)
+{
+    zt::test::SshServer ssh;
+    QString error;
+    ASSERT_TRUE(ssh.start(&error)) << error.toStdString();
+    const QString key = home.file(QStringLiteral("locked_key"));
+    const QString passphrase = QStringLiteral("Key-Pa55phrase");
+    ASSERT_EQ(zt::test::run(QStringLiteral("ssh-keygen"),
+                            {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+                             QStringLiteral("-N"), passphrase, QStringLiteral("-f"), key})
+                  .exitCode,
+              0);
+    QFile authorized(ssh.folder() + QStringLiteral("/authorized_keys"));
+    ASSERT_TRUE(authorized.open(QIODevice::Append));
+    authorized.write(zt::test::readFile(key + QStringLiteral(".pub")));
+    authorized.close();
+    auto window = newWindow();
+    generate(*window);
+    child<QComboBox>(window.get(), "cboPubProtocol")->setCurrentIndex(0);
+    set(*window, "txtPubHost", QStringLiteral("127.0.0.1"));
+    set(*window, "txtPubPort", QString::number(ssh.port()));
+    set(*window, "txtPubUser", ssh.user());
+    set(*window, "txtPubShopFolder", ssh.siteFolder() + QStringLiteral("/www"));
+    set(*window, "txtPubScriptFolder", ssh.siteFolder() + QStringLiteral("/cgi-bin"));
+    child<QComboBox>(window.get(), "cboPubAuth")->setCurrentIndex(0);
+    set(*window, "txtPubKeyFile", key);
+    child<QCheckBox>(window.get(), "chkPubRemember")->setChecked(false);
+
+    window->pages()->setCurrentIndex(0);
+    child<QPushButton>(window.get(), "cmdPublish")->click();
+    EXPECT_EQ(messages.log,
+              QStringList{QStringLiteral("error: Type the passphrase of the key %1 on the Publish page.").arg(key)});
+    EXPECT_EQ(window->pages()->currentWidget(), window->publishPage());
+
+    messages.log.clear();
+    messages.answers = {true}; // the unknown host key
+    window->publishPage()->setPassword(passphrase);
+    child<QPushButton>(window.get(), "cmdPublish")->click();
+    ASSERT_EQ(messages.log.size(), 2) << messages.log.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.log.at(1).startsWith(QStringLiteral("info: Published to sftp://")))
+        << messages.log.at(1).toStdString();
+    EXPECT_EQ(tree(ssh.siteFolder() + QStringLiteral("/www")), tree(listFile(QStringLiteral("upload files"))));
+}
+
 TEST_F(ShopWindowPublish, CancelEndsTheRunAndTheNextPublishGoesOn)
 {
     const QString password = QStringLiteral("Cancel-Pa55");
