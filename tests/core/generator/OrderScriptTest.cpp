@@ -1214,6 +1214,9 @@ TEST_F(OrderScriptTest, FiguresAreComparedAsThePagesShowThem)
         {"half a cent of tax on shipping", "2\t.", "0.05", "4.05", "0.05 0.405 4.05 4.505", "4.51", false, "4.51"},
         {"the same, with a comma", "2\t,", "0.05", "4.05", "0.05 0.405 4.05 4.505", "4,51", false, "4,51"},
         {"the same, a unit less", "2\t.", "0.05", "4.05", "0.05 0.405 4.05 4.505", "4.50", true, "4.51"},
+        // Figures as a browser's binary arithmetic writes them, with seventeen digits.
+        {"long figures", "2\t.", "0.05", "4.05", "0.05 0.40500000000000004 4.05 4.505000000000001", "4.51", false,
+         "4.51"},
         // A total posted lower: flagged, and the merchant reads the shop's.
         {"a total of 0.01", "2\t.", "0.05", "4.05", "0.01 0 0 0.01", "0.01", true, "4.51"},
         // Yen: 168.90 is shown as 169; no shipping charge, so no tax.

@@ -247,7 +247,7 @@ sub amount {
     $s = substr($s, 0, -2) . ($decimals > 0 ? '.' . substr($s, -2) : '');
     return ($n < 0 ? '-' : '') . $s;
 }
-sub number { return defined $_[0] && $_[0] =~ /\A-?[0-9]{1,15}(\.[0-9]{1,15})?([eE][-+]?[0-9]{1,3})?\z/; }
+sub number { return defined $_[0] && $_[0] =~ /\A-?[0-9]{1,24}(\.[0-9]{1,24})?([eE][-+]?[0-9]{1,3})?\z/; }
 # Two figures differ when the pages would show them differently.
 sub differs { return units($_[0]) != units($_[1]); }
 
