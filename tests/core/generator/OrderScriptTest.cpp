@@ -1089,6 +1089,14 @@ TEST_F(OrderScriptTest, LongRunsOfAnyCharacterAreReadInOnePass)
                                      << r.err.toStdString();
             EXPECT_EQ(mailed(), choice == 1) << run;
         }
+        // Blanks as "+", one byte each: runs of 200,000 between two words and before a line end.
+        for (const QString& shape : {QStringLiteral("a%1b"), QStringLiteral("<!--%1"), QStringLiteral("a%1<BR>b")}) {
+            const CgiRun r =
+                post(script, formBody(orderForm(shape.arg(QString(200000, QLatin1Char(' '))),
+                                                QStringLiteral("a@example.com"), QStringLiteral("Web Order v2.0"),
+                                                QStringLiteral("20261213-101500-RUN%1%2").arg(choice).arg(n++))));
+            EXPECT_EQ(r.exitCode, 0) << choice << " " << shape.toStdString() << " " << r.err.toStdString();
+        }
     }
 }
 

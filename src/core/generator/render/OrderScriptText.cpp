@@ -447,8 +447,10 @@ sub encoded_header {
 }
 
 # Quoted-printable UTF-8: no line over 76 characters, and none that is a single "." (which ends a message).
+# Blanks before a line end go first: they show nothing, and the encoder looks at such a run again for each blank.
 sub qp {
-    my $q = MIME::QuotedPrint::encode_qp(Encode::encode('UTF-8', $_[0]));
+    my $t = join("\n", map { trim_blanks($_) } split(/\n/, $_[0], -1));
+    my $q = MIME::QuotedPrint::encode_qp(Encode::encode('UTF-8', $t));
     $q =~ s/^\./=2E/mg;
     return $q;
 }
