@@ -180,7 +180,7 @@ test('the order-file script makes the missing orders page and stores the order o
   assert.notEqual(tampered, sent.body.toString('latin1'));
   const forged = await repost(server, { url: sent.url, body: Buffer.from(tampered, 'latin1') });
   assert.equal(forged.status, 200);
-  const entry = page().slice(page().indexOf('<!--Order 20261213-120000-TAMPER-->'));
+  const entry = page().slice(page().indexOf('<!--Order 20261213-120000-TAMPER '));
   assert.ok(entry.includes(`The prices in this order differ from the shop's: the details do not show the total ${total}.`),
     entry);
   await shop.page.close();

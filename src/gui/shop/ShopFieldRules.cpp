@@ -1,4 +1,5 @@
 #include "gui/shop/ShopFieldRules.h"
+#include "core/generator/render/PageWriters.h"
 
 #include <cmath>
 
@@ -73,7 +74,7 @@ std::optional<QStringList> movedDisplayEntry(const QStringList& order, int row, 
 OrdersPageNote ordersPageNote(const QString& orderFilePath)
 {
     const QString folder = orderFilePath.trimmed();
-    const QString page = folder + QStringLiteral("orders.html");
+    const QString page = ordersPagePath(folder);
     static const QStringList webFolders = {QStringLiteral("public_html"), QStringLiteral("www"),
                                            QStringLiteral("htdocs"), QStringLiteral("httpdocs"),
                                            QStringLiteral("cgi-bin")};

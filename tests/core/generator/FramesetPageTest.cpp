@@ -200,17 +200,19 @@ TEST_F(FramesetPageTest, Dec2KeepsLeadingZerosAndTakesTheMerchantsSeparator)
         QChar separator;
         int decimals;
         QString returnLine;
+        QString scaling = QStringLiteral("n = x * 100;");
     };
     const Case cases[] = {
         {QLatin1Char('.'), 2, "return s = s.substring(0,s.length-2)+\".\"+s.substring(s.length-2,s.length);"},
         {QLatin1Char(','), 2, "return s = s.substring(0,s.length-2)+\",\"+s.substring(s.length-2,s.length);"},
-        {QLatin1Char('.'), 0, "return s = s.substring(0,s.length-2);"},
+        // Without decimals the amount is rounded (168.90 shows as 169), not cut off.
+        {QLatin1Char('.'), 0, "return s = s.substring(0,s.length-2);", "n = Math.round(x) * 100;"},
     };
     for (const Case& c : cases) {
         locale.decimalSeparator = c.separator;
         locale.currencyDecimals = c.decimals;
         EXPECT_EQ(slice(page(), "function dec2(x) {", "}"),
-                  (QStringList{"function dec2(x) {", "var n=0,s=\"\";", "n = x * 100;", "n = Math.round(n);",
+                  (QStringList{"function dec2(x) {", "var n=0,s=\"\";", c.scaling, "n = Math.round(n);",
                                "s = \"\" + Math.abs(n);", "while (s.length < 3) { s = \"0\"+s; }",
                                "if (n < 0) { s = \"-\"+s; }", c.returnLine, "}"}));
     }

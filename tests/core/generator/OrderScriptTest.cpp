@@ -15,8 +15,10 @@
 #include <QThread>
 
 #include <sys/file.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -108,6 +110,14 @@ Mail parseMail(const QString& path)
     return m;
 }
 
+// How a post is made: the request's method and claimed length (empty: the body's), the folder the server runs
+// the script in (empty: the script's own).
+struct Request {
+    QString method = QStringLiteral("POST");
+    QString length;
+    QString folder;
+};
+
 class OrderScriptTest : public GeneratorFixture {
 protected:
     void SetUp() override
@@ -157,13 +167,22 @@ protected:
     }
 
     // Runs an uploaded script as the web server does: the script itself (its "#!" line names perl), in its folder.
-    CgiRun post(const QString& script, const QByteArray& body)
+    // The script gets 10 s of CPU, far more than any order needs: one that works too long is killed and fails.
+    CgiRun post(const QString& script, const QByteArray& body, const Request& request = Request())
     {
         QFile::remove(mailRecord() + QStringLiteral(".args"));
         QFile::remove(mailRecord() + QStringLiteral(".msg"));
         QProcess p;
-        p.setProcessEnvironment(cgiEnvironment(body));
-        p.setWorkingDirectory(serverDir());
+        QProcessEnvironment env = cgiEnvironment(body);
+        env.insert(QStringLiteral("REQUEST_METHOD"), request.method);
+        if (!request.length.isEmpty())
+            env.insert(QStringLiteral("CONTENT_LENGTH"), request.length);
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(request.folder.isEmpty() ? serverDir() : request.folder);
+        p.setChildProcessModifier([] {
+            const rlimit cpu{10, 10};
+            setrlimit(RLIMIT_CPU, &cpu);
+        });
         p.start(script, {});
         CgiRun r;
         if (!p.waitForStarted(60000)) {
@@ -308,6 +327,7 @@ TEST_F(OrderScriptTest, ThePriceDataHoldsTheCartsRulesAndEachProductOfEachSideIn
         });
     };
     EXPECT_TRUE(records.first().first().startsWith(QLatin1Char('#')));
+    EXPECT_EQ(at("M"), (QStringList{"M", "2", "."}));
     EXPECT_EQ(at("T"), (QStringList{"T", "0", "1", "0.125", "1"}));
     EXPECT_EQ(at("W").mid(at("W").size() - 2), (QStringList{"1.00", "1.00"}));
     EXPECT_EQ(at("K").value(1),
@@ -372,12 +392,13 @@ TEST_F(OrderScriptTest, ScriptsBeginWithTheConfiguredValuesAndCompile)
          " /home/shop/orders/ ",
          {"#!/usr/bin/perl", "# Stores each order the shop's order summary posts in the orders page.",
           "my $orderfilepath = '/home/shop/orders/orders.html';", R"(my $mailto = 'o\'neil\\sales@shop.example';)"}},
-        // A path without the final "/" is joined to the file name all the same; an empty one leaves the bare name.
+        // A path without the final "/" gets one (the page goes into the folder named, not beside it); an empty one
+        // leaves the bare name.
         {4,
          0,
          "/home/shop",
          {"#!/usr/bin/perl", "# Stores each order the shop's order summary posts in the orders page.",
-          "my $orderfilepath = '/home/shoporders.html';", R"(my $mailto = 'o\'neil\\sales@shop.example';)"}},
+          "my $orderfilepath = '/home/shop/orders.html';", R"(my $mailto = 'o\'neil\\sales@shop.example';)"}},
         {4,
          0,
          "",
@@ -675,8 +696,9 @@ TEST_F(OrderScriptTest, OrderFileScriptStoresEachOrderAboveTheMarkerAndConfirmsI
     const QStringList lines = page.split(QLatin1Char('\n'));
     EXPECT_EQ(lines.mid(0, 2), (QStringList{"<HTML><BODY>", "<H1>Orders</H1>"}));
     EXPECT_EQ(lines.mid(lines.size() - 3), (QStringList{"<!--InsertHere-->", "</BODY></HTML>", ""}));
-    const qsizetype one = page.indexOf(QStringLiteral("<!--Order 20261213-101500-AB12CD-->"));
-    const qsizetype two = page.indexOf(QStringLiteral("<!--Order 20261213-101502-SECOND-->"));
+    // Each entry's marker: its number and the hash of its content.
+    const qsizetype one = page.indexOf(QStringLiteral("<!--Order 20261213-101500-AB12CD "));
+    const qsizetype two = page.indexOf(QStringLiteral("<!--Order 20261213-101502-SECOND "));
     EXPECT_TRUE(one > 0 && two > one) << page.toStdString();
     EXPECT_TRUE(page.contains(htmlText(shopperText)));
     EXPECT_TRUE(page.contains(QStringLiteral("<P>2 x Scarf </P><br>\n<!--InsertHere-->"))) << page.toStdString();
@@ -996,4 +1018,273 @@ TEST_F(OrderScriptTest, PricesThatDifferFromTheShopsAreFlaggedInTheMailAndTheOrd
             }
         }
     }
+}
+
+TEST_F(OrderScriptTest, RequestsThatAreNoOrdersAreRefusedBeforeAnythingIsSentOrStored)
+{
+    std::signal(SIGPIPE, SIG_IGN); // a refused body is not read to its end
+    const QByteArray order = formBody(orderForm(QStringLiteral("<P>1 x Hat</P>")));
+    const QByteArray large = formBody(orderForm(QString(1 << 20, QLatin1Char('x'))));
+    struct Case {
+        const char* what;
+        QByteArray body;
+        Request request;
+        QByteArray status;
+    };
+    const Case cases[] = {
+        {"a GET", QByteArray(), {QStringLiteral("GET"), QStringLiteral("0"), QString()}, "405 Method Not Allowed"},
+        {"a HEAD", QByteArray(), {QStringLiteral("HEAD"), QString(), QString()}, "405 Method Not Allowed"},
+        {"1 MB", large, {}, "413 Payload Too Large"},
+        {"a small body claiming 20 MB",
+         order,
+         {QStringLiteral("POST"), QStringLiteral("20971520"), QString()},
+         "413 Payload Too Large"},
+        {"a length that is no number",
+         order,
+         {QStringLiteral("POST"), QStringLiteral("12abc"), QString()},
+         "411 Length Required"},
+    };
+    for (int choice : {1, 4}) {
+        ASSERT_TRUE(writeChoice(choice));
+        const QString script = upload(choice == 1 ? QStringLiteral("ztvmail.pl") : QStringLiteral("ztvfile.pl"));
+        const QString ordersPage = serverDir() + QStringLiteral("orders.html");
+        writeFile(ordersPage, "<!--InsertHere-->\n");
+        for (const Case& c : cases) {
+            const CgiRun r = post(script, c.body, c.request);
+            EXPECT_EQ(r.exitCode, 1) << c.what << " " << r.err.toStdString();
+            EXPECT_EQ(r.headers().value(0), "Status: " + c.status) << c.what;
+            EXPECT_EQ(r.headers().contains("Allow: POST"), c.status.startsWith("405")) << c.what;
+            EXPECT_FALSE(mailed()) << c.what;
+            EXPECT_EQ(readFile(ordersPage), QByteArray("<!--InsertHere-->\n")) << c.what;
+        }
+    }
+}
+
+// Posts long runs of the characters that make a backtracking pattern try every position again. Each post is just
+// under the size limit; a pattern whose work grows with the square of the run would need minutes for it and is
+// killed by the CPU limit of the run (10 s).
+TEST_F(OrderScriptTest, LongRunsOfAnyCharacterAreReadInOnePass)
+{
+    const char* const runs[] = {" ", "\t", "\r\n", "\n", "<", "<!--", "-->", "&", "<TR", "= ", "a ", "\t\n"};
+    for (int choice : {1, 4}) {
+        ASSERT_TRUE(writeChoice(choice));
+        const QString script = upload(choice == 1 ? QStringLiteral("ztvmail.pl") : QStringLiteral("ztvfile.pl"));
+        writeFile(serverDir() + QStringLiteral("orders.html"), "<!--InsertHere-->\n");
+        int n = 0;
+        for (const char* run : runs) {
+            const QString piece = QString::fromLatin1(run);
+            // Url encoding makes most of these characters three bytes: 40,000 of them in each of two fields stay under
+            // the limit.
+            QString text;
+            while (text.size() < 40000)
+                text += piece;
+            Fields form = orderForm(QStringLiteral("<P>") + text + QStringLiteral("x</P>"),
+                                    QStringLiteral("a@example.com"), QStringLiteral("Web Order v2.0"),
+                                    QStringLiteral("20261213-101500-RUN%1%2").arg(choice).arg(n++));
+            form.push_back({QStringLiteral("cartlines"), text});
+            const QByteArray body = formBody(form);
+            ASSERT_LT(body.size(), 262144) << run;
+            const CgiRun r = post(script, body);
+            EXPECT_EQ(r.exitCode, 0) << choice << " " << QByteArray(run).toPercentEncoding().toStdString() << " "
+                                     << r.err.toStdString();
+            EXPECT_EQ(mailed(), choice == 1) << run;
+        }
+        // Blanks as "+", one byte each: runs of 200,000 between two words and before a line end.
+        for (const QString& shape : {QStringLiteral("a%1b"), QStringLiteral("<!--%1"), QStringLiteral("a%1<BR>b")}) {
+            const CgiRun r =
+                post(script, formBody(orderForm(shape.arg(QString(200000, QLatin1Char(' '))),
+                                                QStringLiteral("a@example.com"), QStringLiteral("Web Order v2.0"),
+                                                QStringLiteral("20261213-101500-RUN%1%2").arg(choice).arg(n++))));
+            EXPECT_EQ(r.exitCode, 0) << choice << " " << shape.toStdString() << " " << r.err.toStdString();
+        }
+    }
+}
+
+TEST_F(OrderScriptTest, AnOrderNumberOffItsExactFormIsReplacedAndAUsedNumberOfAnotherOrderIsRenewed)
+{
+    ASSERT_TRUE(writeChoice(1));
+    const QString script = upload(QStringLiteral("ztvmail.pl"));
+    const QRegularExpression format(QStringLiteral("^Web Order v2\\.0 ([0-9]{8}-[0-9]{6}-[A-Z0-9]{6})$"));
+    // A line feed after the number would end the subject header and begin a header of the poster's own.
+    for (const QString& number :
+         {QStringLiteral("20261213-101500-AB12CD\n"), QStringLiteral("20261213-101500-AB12CD\nBcc: x@evil.example"),
+          QStringLiteral(" 20261213-101500-AB12CD"), QStringLiteral("2026-12-13")}) {
+        const CgiRun r =
+            post(script, formBody(orderForm(QStringLiteral("<P>1 x Hat</P>"), QStringLiteral("a@example.com"),
+                                            QStringLiteral("Web Order v2.0"), number)));
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const Mail m = mail();
+        ASSERT_TRUE(m.ok) << m.error.toStdString();
+        const QRegularExpressionMatch got = format.match(m.header("subject"));
+        ASSERT_TRUE(got.hasMatch()) << m.header("subject").toStdString();
+        EXPECT_NE(got.captured(1), QStringLiteral("20261213-101500-AB12CD"));
+        EXPECT_FALSE(mailMessage().contains("evil.example"));
+        EXPECT_TRUE(r.page().contains(QStringLiteral("Order number: ") + got.captured(1)));
+    }
+}
+
+TEST_F(OrderScriptTest, ADifferentOrderUnderAUsedNumberIsSentAndStoredUnderANewNumber)
+{
+    const QString used = QStringLiteral("20261213-101500-USED01");
+    for (int choice : {1, 4}) {
+        ASSERT_TRUE(writeChoice(choice));
+        const QString script = upload(choice == 1 ? QStringLiteral("ztvmail.pl") : QStringLiteral("ztvfile.pl"));
+        const QString ordersPage = serverDir() + QStringLiteral("orders.html");
+        QFile::remove(ordersPage);
+        QFile::remove(serverDir() + QStringLiteral("ztvmail.seen"));
+        const CgiRun first =
+            post(script, formBody(orderForm(QStringLiteral("<P>1 x Hat</P>"), QStringLiteral("a@example.com"),
+                                            QStringLiteral("Web Order v2.0"), used)));
+        ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+        const CgiRun other =
+            post(script, formBody(orderForm(QStringLiteral("<P>9 x Coat</P>"), QStringLiteral("b@example.com"),
+                                            QStringLiteral("Web Order v2.0"), used)));
+        ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
+        const QRegularExpressionMatch renewed =
+            QRegularExpression(QStringLiteral("Order number: ([0-9]{8}-[0-9]{6}-[A-Z0-9]{6})")).match(other.page());
+        ASSERT_TRUE(renewed.hasMatch()) << other.page().toStdString();
+        EXPECT_NE(renewed.captured(1), used);
+        EXPECT_TRUE(other.page().contains(QStringLiteral("9 x Coat")));
+        if (choice == 1) {
+            const Mail m = mail();
+            ASSERT_TRUE(m.ok) << m.error.toStdString();
+            EXPECT_EQ(m.header("subject"), QStringLiteral("Web Order v2.0 ") + renewed.captured(1));
+            EXPECT_TRUE(m.text(0).contains(QStringLiteral("9 x Coat")));
+        } else {
+            const QByteArray page = readFile(ordersPage);
+            EXPECT_EQ(page.count("Order number: "), 2);
+            EXPECT_TRUE(page.contains("Order number: " + renewed.captured(1).toUtf8()));
+            EXPECT_TRUE(page.contains("9 x Coat"));
+        }
+    }
+}
+
+TEST_F(OrderScriptTest, TheScriptsReadTheirDataBesideThemselvesAndSayWhenItIsMissing)
+{
+    // The shop's data: it sells no hats.
+    const QByteArray priceData =
+        "M\t2\t.\nT\t0\t0\t0\t1\nW\t1.00\t1.00\nB\tn\t0\t0\nD\tn\t0.00\t0.00\nP\tn\tCAP\t2.00\t2.00\t0\t1\t0\t\n";
+    const QString elsewhere = dir.file(QStringLiteral("elsewhere/"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString missing =
+        QStringLiteral("The prices in this order were not checked: ztvprices.txt is missing beside the script.");
+    for (int choice : {1, 4}) {
+        ASSERT_TRUE(writeChoice(choice));
+        const QString script = upload(choice == 1 ? QStringLiteral("ztvmail.pl") : QStringLiteral("ztvfile.pl"));
+        const QString ordersPage = serverDir() + QStringLiteral("orders.html");
+        QFile::remove(ordersPage);
+        QFile::remove(serverDir() + QStringLiteral("ztvprices.txt"));
+        QFile::remove(serverDir() + QStringLiteral("ztvmail.seen"));
+        // The server runs the script in another folder, where a data file of no shop lies.
+        writeFile(elsewhere + QStringLiteral("ztvprices.txt"), "P\tn\tHAT\t1.00\t1.00\t0\t1\t0\t\n");
+        int n = 0;
+        for (const bool beside : {false, true}) {
+            if (beside)
+                writeFile(serverDir() + QStringLiteral("ztvprices.txt"), priceData);
+            const QString number = QStringLiteral("20261213-101500-DATA%1%2").arg(choice).arg(n++);
+            Fields form = orderForm(QStringLiteral("<P>1 x Hat 1.00</P>"), QStringLiteral("a@example.com"),
+                                    QStringLiteral("Web Order v2.0"), number);
+            form.push_back({QStringLiteral("cartlines"), QStringLiteral("HAT\t1\t1\t1\t \n")});
+            form.push_back({QStringLiteral("carttotals"), QStringLiteral("1 0 0 1")});
+            form.push_back({QStringLiteral("cartchoices"), QStringLiteral("1 -1 0")});
+            const CgiRun r = post(script, formBody(form), {QStringLiteral("POST"), QString(), elsewhere});
+            ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+            QString text = choice == 1 ? mail().text(0) : QString::fromUtf8(readFile(ordersPage));
+            if (choice == 4)
+                text = text.mid(text.indexOf(QStringLiteral("<!--Order ") + number));
+            const QString expected =
+                beside ? QStringLiteral("differ from the shop's: a line the shop does not sell") : missing;
+            EXPECT_TRUE(text.contains(expected)) << beside << "\n" << text.toStdString();
+            EXPECT_EQ(text.contains(missing), !beside) << text.toStdString();
+        }
+        // The seen-numbers file and a relative orders page are beside the script too.
+        EXPECT_FALSE(QFile::exists(elsewhere + QStringLiteral("ztvmail.seen")));
+        EXPECT_EQ(QFile::exists(serverDir() + QStringLiteral("ztvmail.seen")), choice == 1);
+    }
+}
+
+// The figures the pages show, to the unit, for a half cent of tax on shipping, a currency without decimals and a
+// comma decimal separator: honest orders whose details show the cart's rounding are not flagged; a total off by one
+// unit is.
+TEST_F(OrderScriptTest, FiguresAreComparedAsThePagesShowThem)
+{
+    struct Case {
+        const char* what;
+        QByteArray money; // the "M" line's fields
+        const char* price;
+        const char* delivery;
+        QString totals;
+        QString shown;
+        bool flagged;
+        QString shopTotal; // the total the merchant reads, by the shop's figures
+    } const cases[] = {
+        // 0.05 + 4.05 shipping + 0.405 tax on it: 4.505, which the cart shows as 4.51.
+        {"half a cent of tax on shipping", "2\t.", "0.05", "4.05", "0.05 0.405 4.05 4.505", "4.51", false, "4.51"},
+        {"the same, with a comma", "2\t,", "0.05", "4.05", "0.05 0.405 4.05 4.505", "4,51", false, "4,51"},
+        {"the same, a unit less", "2\t.", "0.05", "4.05", "0.05 0.405 4.05 4.505", "4.50", true, "4.51"},
+        // Figures as a browser's binary arithmetic writes them, with seventeen digits.
+        {"long figures", "2\t.", "0.05", "4.05", "0.05 0.40500000000000004 4.05 4.505000000000001", "4.51", false,
+         "4.51"},
+        // A total posted lower: flagged, and the merchant reads the shop's.
+        {"a total of 0.01", "2\t.", "0.05", "4.05", "0.01 0 0 0.01", "0.01", true, "4.51"},
+        // Yen: 168.90 is shown as 169; no shipping charge, so no tax.
+        {"no decimals", "0\t.", "168.90", "0.00", "168.9 0 0 168.9", "169", false, "169"},
+        {"no decimals, cut off", "0\t.", "168.90", "0.00", "168.9 0 0 168.9", "168", true, "169"},
+    };
+    ASSERT_TRUE(writeChoice(1));
+    const QString script = upload(QStringLiteral("ztvmail.pl"));
+    int n = 0;
+    for (const Case& c : cases) {
+        writeFile(serverDir() + QStringLiteral("ztvprices.txt"),
+                  "M\t" + c.money + "\nT\t0\t1\t0.10\t1\nW\t1.00\t1.00\nB\tn\t0\t0\nD\tn\t" + c.delivery +
+                      "\t0.00\nS\tn\t-1\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\nP\tn\tPIN\t" + c.price + "\t" + c.price +
+                      "\t0\t1\t0\t\n");
+        Fields form =
+            orderForm(QStringLiteral("<TABLE><TR><TD>Total</TD><TD>") + c.shown + QStringLiteral("</TD></TR></TABLE>"),
+                      QStringLiteral("a@example.com"), QStringLiteral("Web Order v2.0"),
+                      QStringLiteral("20261213-101500-UNIT%1").arg(n++));
+        form.push_back({QStringLiteral("side"), QStringLiteral("n")});
+        form.push_back(
+            {QStringLiteral("cartlines"), QStringLiteral("PIN\t1\t%1\t%1\t \n").arg(QString::fromLatin1(c.price))});
+        form.push_back({QStringLiteral("carttotals"), c.totals});
+        form.push_back({QStringLiteral("cartchoices"), QStringLiteral("1 -1 0")});
+        const CgiRun r = post(script, formBody(form));
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const Mail m = mail();
+        ASSERT_TRUE(m.ok) << m.error.toStdString();
+        EXPECT_EQ(m.text(0).contains(QStringLiteral("differ from the shop's")), c.flagged) << c.what << "\n"
+                                                                                           << m.text(0).toStdString();
+        EXPECT_TRUE(m.text(0).contains(QStringLiteral("\nTotal: ") + c.shopTotal + QLatin1Char('\n')))
+            << c.what << "\n"
+            << m.text(0).toStdString();
+        EXPECT_TRUE(m.text(1).contains(QStringLiteral("<TD COLSPAN=4 ALIGN=RIGHT>Total</TD><TD ALIGN=RIGHT>") +
+                                       c.shopTotal + QStringLiteral("</TD>")))
+            << c.what;
+    }
+}
+
+TEST_F(OrderScriptTest, RulesBesideTheOrdersPageAreWrittenOverAnEmptyFileAndAFolderGetsItsSlash)
+{
+    const QString folder = serverDir() + QStringLiteral("kept");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The folder as typed, without its final "/": the page goes into it, not beside it.
+    settings.setText(u"CGI/OrderFilePath", folder);
+    ASSERT_TRUE(writeChoice(4));
+    EXPECT_TRUE(lfLines(cgiDir() + QStringLiteral("ztvfile.pl"))
+                    .contains(QStringLiteral("my $orderfilepath = '") + folder + QStringLiteral("/orders.html';")));
+    const QString script = upload(QStringLiteral("ztvfile.pl"));
+    // A full disk at an earlier order left the page and an empty rules file.
+    writeFile(folder + QStringLiteral("/orders.html"), "<!--InsertHere-->\n");
+    writeFile(folder + QStringLiteral("/.htaccess"), "");
+    const CgiRun r = post(script, formBody(orderForm(QStringLiteral("<P>1 x Hat</P>"))));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(readFile(folder + QStringLiteral("/orders.html")).contains("1 x Hat"));
+    EXPECT_FALSE(QFile::exists(serverDir() + QStringLiteral("keptorders.html")));
+    EXPECT_TRUE(lfLines(folder + QStringLiteral("/.htaccess")).contains(QStringLiteral("Require all denied")));
+    EXPECT_TRUE(filesIn(folder).filter(QStringLiteral(".htaccess.")).isEmpty());
+
+    // The generator too writes its rules over an empty file in cgi-bin.
+    writeFile(cgiDir() + QStringLiteral(".htaccess"), "");
+    ASSERT_TRUE(generate()) << messages.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lfLines(cgiDir() + QStringLiteral(".htaccess")).contains(QStringLiteral("Require all denied")));
 }

@@ -104,22 +104,29 @@ TEST(ShopFieldRules, DisplayEntriesMoveOnePlaceWithinTheList)
 
 TEST(ShopFieldRules, TheOrdersPageNoteSaysWhereTheOrdersAreAndWhetherBrowsersMayReachThem)
 {
-    const std::pair<const char*, bool> cases[] = {
-        {"/home/shop/orders/", false},
-        {" /var/lib/shop/ ", false},
-        {"/home/shop/public_html/", true},
-        {"/home/shop/Public_HTML/orders/", true},
-        {"/var/www/", true},
-        {"/srv/htdocs/", true},
-        {"/home/shop/cgi-bin/", true},
-        {"", true},        // the script's own folder
-        {"orders/", true}, // below the script's folder
+    const struct {
+        const char* path;
+        bool served;
+        const char* page;
+    } cases[] = {
+        {"/home/shop/orders/", false, "/home/shop/orders/orders.html"},
+        {" /var/lib/shop/ ", false, "/var/lib/shop/orders.html"},
+        {"/home/shop/public_html/", true, "/home/shop/public_html/orders.html"},
+        {"/home/shop/Public_HTML/orders/", true, "/home/shop/Public_HTML/orders/orders.html"},
+        {"/var/www/", true, "/var/www/orders.html"},
+        {"/srv/htdocs/", true, "/srv/htdocs/orders.html"},
+        {"/home/shop/cgi-bin/", true, "/home/shop/cgi-bin/orders.html"},
+        {"", true, "orders.html"},               // the script's own folder
+        {"orders/", true, "orders/orders.html"}, // below the script's folder
+        // A folder typed without its final "/": the page goes into it.
+        {"/home/shop/orders", false, "/home/shop/orders/orders.html"},
+        {"/home/shop/public_html", true, "/home/shop/public_html/orders.html"},
     };
-    for (const auto& [path, served] : cases) {
-        const OrdersPageNote note = ordersPageNote(QString::fromLatin1(path));
-        EXPECT_EQ(note.served, served) << path;
-        EXPECT_TRUE(note.text.startsWith(QStringLiteral("Orders are kept in ") + QString::fromLatin1(path).trimmed() +
-                                         QStringLiteral("orders.html on the server")))
+    for (const auto& c : cases) {
+        const OrdersPageNote note = ordersPageNote(QString::fromLatin1(c.path));
+        EXPECT_EQ(note.served, c.served) << c.path;
+        EXPECT_TRUE(note.text.startsWith(QStringLiteral("Orders are kept in ") + QString::fromLatin1(c.page) +
+                                         QStringLiteral(" on the server")))
             << note.text.toStdString();
     }
 }

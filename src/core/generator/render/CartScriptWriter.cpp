@@ -320,7 +320,9 @@ bool writeShippingScript(GenerationContext& ctx, ShopSide side)
     // dec2 keeps at least three digits (so 0.05 reads 0.05, not .5) and puts the sign in front of them.
     if (!ctx.line(u"function f10(x) {") || !ctx.line(u"var s=\"\";") || !ctx.line(u"  s = x;") ||
         !ctx.line(u"  while (s.length < 10) { s = \" \"+s; }") || !ctx.line(u"return s;") || !ctx.line(u"}") ||
-        !ctx.line(u"function dec2(x) {") || !ctx.line(u"var n=0,s=\"\";") || !ctx.line(u"n = x * 100;") ||
+        !ctx.line(u"function dec2(x) {") || !ctx.line(u"var n=0,s=\"\";") ||
+        // Without decimals the amount is rounded to whole units before its last two digits are cut off.
+        !ctx.line(ctx.locale().currencyDecimals > 0 ? u"n = x * 100;" : u"n = Math.round(x) * 100;") ||
         !ctx.line(u"n = Math.round(n);") || !ctx.line(u"s = \"\" + Math.abs(n);") ||
         !ctx.line(u"while (s.length < 3) { s = \"0\"+s; }") || !ctx.line(u"if (n < 0) { s = \"-\"+s; }") ||
         !ctx.line(dec2Return) || !ctx.line(u"}"))

@@ -12,12 +12,34 @@ use POSIX ();
 
 my $subject = 'Web Order v2.0';
 my $lockseconds = 10;
+my $maxpost = 262144;
 $SIG{PIPE} = 'IGNORE';
+
+# The script's own folder, where its data files are, whatever folder the server runs it in.
+my $here = $0 =~ m{^(.*)/} ? $1 : '.';
+$here = '/' if $here eq '';
+
+# ---- refusals before the post is read: a request that is not a post, and a post larger than any order
+sub refuse {
+    my ($status, $extra, $text) = @_;
+    binmode(STDOUT);
+    print "Status: $status\n${extra}Content-type: text/html; charset=UTF-8\n\n" .
+          "<HTML><HEAD><TITLE>$text</TITLE></HEAD><BODY><H2>$text</H2></BODY></HTML>\n";
+    exit 1;
+}
+refuse('405 Method Not Allowed', "Allow: POST\n", 'Orders are sent from the shop\'s order summary')
+    unless ($ENV{'REQUEST_METHOD'} || '') eq 'POST';
+my $length = $ENV{'CONTENT_LENGTH'} || 0;
+refuse('411 Length Required', '', 'The order has no length') unless $length =~ /^[0-9]{1,12}\z/;
+refuse('413 Payload Too Large', '', 'The order is too large') if $length > $maxpost;
 
 # ---- the post: url-decoded, then decoded from the encoding the browser used (its "_charset_" field) or, without
 # one, from UTF-8 when the bytes are UTF-8 and from Windows-1252 otherwise
 my $stuff = '';
-read(STDIN, $stuff, $ENV{'CONTENT_LENGTH'} || 0);
+while (length($stuff) < $length) {
+    my $got = read(STDIN, $stuff, $length - length($stuff), length($stuff));
+    last unless $got;
+}
 my %Form;
 foreach my $pair (split(/&/, $stuff)) {
     my ($name, $value) = split(/=/, $pair, 2);
@@ -37,16 +59,24 @@ if ($charset !~ /^(utf-?8|windows-1252|iso-8859-1|us-ascii)$/i) {
 $charset = 'cp1252' if $charset =~ /^(windows-1252|iso-8859-1|us-ascii)$/i;
 foreach my $name (keys %Form) {
     $Form{$name} = Encode::decode($charset, $Form{$name});
-    $Form{$name} =~ s/<!--(.|\n)*-->//g;
+    # Server-side comments out: from the first opening to the last closing, found without a pattern that backtracks.
+    my $open = index($Form{$name}, '<!--');
+    my $close = $open < 0 ? -1 : rindex($Form{$name}, '-->');
+    substr($Form{$name}, $open, $close + 3 - $open) = '' if $open >= 0 && $close >= $open + 4;
 }
 
 # ---- the order number: the browser's (date, time and a random part), or one made here
-my $ordno = $Form{'ordernumber'} || '';
-unless ($ordno =~ /^[0-9]{8}-[0-9]{6}-[A-Z0-9]{4,12}$/) {
+sub new_number {
     my @t = gmtime();
-    $ordno = sprintf('%04d%02d%02d-%02d%02d%02d-', $t[5] + 1900, $t[4] + 1, $t[3], $t[2], $t[1], $t[0]) .
-             join('', map { ('A' .. 'Z', 0 .. 9)[int(rand(36))] } 1 .. 6);
+    return sprintf('%04d%02d%02d-%02d%02d%02d-', $t[5] + 1900, $t[4] + 1, $t[3], $t[2], $t[1], $t[0]) .
+           join('', map { ('A' .. 'Z', 0 .. 9)[int(rand(36))] } 1 .. 6);
 }
+my $ordno = $Form{'ordernumber'} || '';
+$ordno = new_number() unless $ordno =~ /\A[0-9]{8}-[0-9]{6}-[A-Z0-9]{4,12}\z/;
+# What makes a repost the same order: every posted field but the number and the encoding's name.
+my $orderhash = Digest::SHA::sha256_hex(Encode::encode('UTF-8', join("\0", map { "$_=$Form{$_}" }
+                                                                    grep { !/\A(ordernumber|_charset_)\z/ }
+                                                                    sort keys %Form)));
 
 # ---- the order details, rebuilt from the tags and attributes the order summary writes; everything else is text
 my %allowed = (
@@ -127,11 +157,22 @@ sub html_plain {
     $h =~ s/&(lt|gt|quot|apos|nbsp);/$named{$1}/g;
     $h =~ s/&amp;/&/g;
     $h =~ s/\r\n?/\n/g;
-    $h =~ s/[ \t]+\n/\n/g;
-    $h =~ s/\n[ \t]+/\n/g;
+    # Blanks at the ends of the lines and of the whole text out, each run looked at once (a pattern that ends in
+    # blanks before a line end would try every blank of a long run again).
+    $h = join("\n", map { trim_blanks($_) } split(/\n/, $h, -1));
     $h =~ s/\n{3,}/\n\n/g;
-    $h =~ s/^\s+|\s+$//g;
-    return $h . "\n";
+    $h =~ s/\A\s+//;
+    $h = reverse($h);
+    $h =~ s/\A\s+//;
+    return scalar(reverse($h)) . "\n";
+}
+
+sub trim_blanks {
+    my ($t) = @_;
+    $t =~ s/\A[ \t]+//;
+    $t = reverse($t);
+    $t =~ s/\A[ \t]+//;
+    return scalar reverse($t);
 }
 
 # ---- answers
@@ -162,9 +203,14 @@ $stored =~ s/<\/?BODY\b[^>]*>//g;
 
 # ---- the price check: each line of the order against the shop's prices and options, and the sub-total, tax and
 # shipping worked out again by the cart's own rules from the data the generator writes beside the script (prices,
-# options, tax factors, shipping ranges and delivery charges); without the data, no check
+# options, tax factors, shipping ranges and delivery charges); without the data, no check, and the order says so
 my (%price, %sets, %rules);
-if (open(my $data, '<', 'ztvprices.txt')) {
+# The lines of a checked order by the shop's prices (code, options, quantity, price, price with tax, line total) and
+# its sub-total, tax, shipping and total.
+my (@checked, @checkedtotals);
+if (!open(my $data, '<', "$here/ztvprices.txt")) {
+    $warning = "The prices in this order were not checked: ztvprices.txt is missing beside the script.\n";
+} else {
     binmode($data);
     while (my $line = <$data>) {
         $line =~ s/\r?\n\z//;
@@ -179,18 +225,31 @@ if (open(my $data, '<', 'ztvprices.txt')) {
             push(@{$rules{"S$f[0]"}}, [@f[1 .. 7]]);
         } elsif ($kind =~ /^[BD]$/ && @f >= 1) {
             $rules{$kind . $f[0]} = [@f[1 .. $#f]];
-        } elsif ($kind =~ /^[TWK]$/) {
+        } elsif ($kind =~ /^[TWKM]$/) {
             $rules{$kind} = [@f];
         }
     }
     close($data);
 }
 
-sub amount { return sprintf('%.2f', $_[0]); }
-sub number { return defined $_[0] && $_[0] =~ /^-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?$/; }
-sub differs { return !(abs($_[0] - $_[1]) < 0.005); }
 # Math.round of the shop's script: halves up.
 sub jsround { return POSIX::floor($_[0] + 0.5); }
+# The currency's decimals and decimal separator, as the pages show amounts.
+my ($decimals, $separator) = @{$rules{'M'} || [2, '.']};
+$decimals = 2 unless defined $decimals && $decimals =~ /^[0-9]\z/;
+$separator = '.' unless defined $separator && length($separator) == 1;
+# An amount in the currency's smallest unit as the shop's script shows it: rounded on the figure it holds.
+sub units { return $decimals > 0 ? jsround($_[0] * 100) : jsround($_[0]) * 100; }
+# An amount as the pages show it (the shop's dec2, with a point): the same units, the same digits.
+sub amount {
+    my $n = units($_[0]);
+    my $s = sprintf('%03d', abs($n));
+    $s = substr($s, 0, -2) . ($decimals > 0 ? '.' . substr($s, -2) : '');
+    return ($n < 0 ? '-' : '') . $s;
+}
+sub number { return defined $_[0] && $_[0] =~ /\A-?[0-9]{1,24}(\.[0-9]{1,24})?([eE][-+]?[0-9]{1,3})?\z/; }
+# Two figures differ when the pages would show them differently.
+sub differs { return units($_[0]) != units($_[1]); }
 
 # An option text as the shop's script passes it on: without the characters the pages leave out or escape, blanks
 # run together. Lossy: every character beyond ASCII as the replacement character, for a post from pages that a
@@ -286,6 +345,7 @@ if (%price) {
             my $w1 = !$taxed ? 0 : $taxalt == 1 ? ($shopex * $qty * $factor) - $w : ($shopinc * $qty) - $w;
             $goods += $w;
             $tax += $w1;
+            push(@checked, [$code, optiontext($chosen), $qty, $shopex, $shopinc, $w + $w1]);
             my $toship = $perweight != 0 ? ($qty / $perweight) * $weight : $weight * 9**9**9;
             if ($perline) {
                 $shipping += shipping_charge($side, $toship, $class);
@@ -311,12 +371,39 @@ if (%price) {
             if differs($totship, $shipping);
         push(@differ, 'total ' . amount($tot) . ', its parts add up to ' . amount($totex + $tottax + $totship))
             if differs($tot, $totex + $tottax + $totship);
+        @checkedtotals = ($goods, $tax, $shipping, $goods + $tax + $shipping);
         my $shown = html_plain($stored);
-        (my $comma = amount($tot)) =~ tr/./,/;
+        (my $comma = amount($tot)) =~ s/\./$separator/;
         push(@differ, 'the details do not show the total ' . amount($tot))
             unless index($shown, amount($tot)) >= 0 || index($shown, $comma) >= 0;
     }
     $warning = "The prices in this order differ from the shop's: " . join('; ', @differ) . ".\n" if @differ;
+}
+
+# The checked order as the merchant reads it, as text and as HTML: what the shop's data makes of the posted lines.
+sub shown {
+    (my $a = amount($_[0])) =~ s/\./$separator/;
+    return $a;
+}
+my ($checkedtext, $checkedhtml) = ('', '');
+if (@checkedtotals) {
+    my @names = ('Sub-total', 'Tax', 'Shipping', 'Total');
+    $checkedtext = "The order by the shop's prices:\n";
+    $checkedhtml = "<P><B>The order by the shop's prices:</B></P>\n<TABLE BORDER=1 CELLSPACING=0>\n";
+    foreach my $row (@checked) {
+        my ($code, $options, $qty, $ex, $inc, $total) = @$row;
+        my $what = $code . ($options ne '' ? " ($options)" : '');
+        $checkedtext .= "$qty x $what at " . shown($ex) . ' (' . shown($inc) . ' with tax): ' . shown($total) . "\n";
+        $checkedhtml .= "<TR><TD>$qty</TD><TD>" . plain_html($what) . '</TD><TD ALIGN=RIGHT>' . shown($ex) .
+                        '</TD><TD ALIGN=RIGHT>' . shown($inc) . '</TD><TD ALIGN=RIGHT>' . shown($total) . "</TD></TR>\n";
+    }
+    foreach my $k (0 .. 3) {
+        $checkedtext .= $names[$k] . ': ' . shown($checkedtotals[$k]) . "\n";
+        $checkedhtml .= "<TR><TD COLSPAN=4 ALIGN=RIGHT>$names[$k]</TD><TD ALIGN=RIGHT>" . shown($checkedtotals[$k]) .
+                        "</TD></TR>\n";
+    }
+    $checkedtext .= "\nAs the shopper's order summary showed it:\n";
+    $checkedhtml .= "</TABLE>\n<P><B>As the shopper's order summary showed it:</B></P>\n";
 }
 
 sub confirmation {
@@ -346,7 +433,7 @@ sub failure {
 const char* const mail =
     R"pl(# ---- the mail: a MIME message with the order as text and as HTML, from the shop to the shop, the shopper's address
 # to reply to; an order number already sent within a day is not sent again
-my $seenfile = 'ztvmail.seen';
+my $seenfile = "$here/ztvmail.seen";
 
 sub header_text {
     my ($t) = @_;
@@ -360,10 +447,32 @@ sub encoded_header {
 }
 
 # Quoted-printable UTF-8: no line over 76 characters, and none that is a single "." (which ends a message).
+# Blanks before a line end go first: they show nothing, and the encoder looks at such a run again for each blank.
 sub qp {
-    my $q = MIME::QuotedPrint::encode_qp(Encode::encode('UTF-8', $_[0]));
+    my $t = join("\n", map { trim_blanks($_) } split(/\n/, $_[0], -1));
+    my $q = MIME::QuotedPrint::encode_qp(Encode::encode('UTF-8', $t));
     $q =~ s/^\./=2E/mg;
     return $q;
+}
+
+# The numbers sent within the last day, one "time number content-hash" a line; without the file the order is sent all
+# the same. A repost of the same order is confirmed without being sent again; a different order under a number
+# already used gets a number of its own.
+my ($seen, @keep);
+if (sysopen($seen, $seenfile, O_RDWR | O_CREAT, 0666) && lock_within($seen)) {
+    my $all = '';
+    while (sysread($seen, my $buffer, 65536)) { $all .= $buffer; }
+    my %used;
+    foreach (split(/\n/, $all)) {
+        my ($when, $number, $hash) = split(/ /);
+        next unless defined $number && $when =~ /\A[0-9]{1,12}\z/ && $when > time() - 86400;
+        confirmation() if $number eq $ordno && defined $hash && $hash eq $orderhash;
+        $used{$number} = 1;
+        push(@keep, $_ . "\n");
+    }
+    $ordno = new_number() while $used{$ordno};
+} else {
+    undef $seen;
 }
 
 my $to = header_text($mailto);
@@ -378,10 +487,12 @@ my $date = sprintf('%s, %02d %s %04d %02d:%02d:%02d +0000', $days[$now[6]], $now
                    $now[5] + 1900, $now[2], $now[1], $now[0]);
 my $domain = $to =~ /\@([A-Za-z0-9.-]+)$/ ? $1 : 'localhost';
 my $boundary = "=_order_$ordno";
-my $text = ($title ne '' ? "$title\n" : '') . "Order number: $ordno\n\n" . $warning . html_plain($stored);
+my $text = ($title ne '' ? "$title\n" : '') . "Order number: $ordno\n\n" . $warning . $checkedtext .
+           html_plain($stored);
 my $html = '<HTML><HEAD><META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8"></HEAD><BODY>' . "\n" .
            ($title ne '' ? '<P><B>' . plain_html($title) . "</B></P>\n" : '') . "<P>Order number: $ordno</P>\n" .
-           ($warning ne '' ? '<P><B>' . plain_html($warning) . "</B></P>\n" : '') . "$stored\n</BODY></HTML>\n";
+           ($warning ne '' ? '<P><B>' . plain_html($warning) . "</B></P>\n" : '') . $checkedhtml .
+           "$stored\n</BODY></HTML>\n";
 my $message = "To: $to\nFrom: $to\n" . ($replyto ne '' ? "Reply-To: $replyto\n" : '') .
               'Subject: ' . encoded_header("$subject $ordno") . "\nDate: $date\n" .
               "Message-ID: <$ordno." . time() . ".$$\@$domain>\nMIME-Version: 1.0\n" .
@@ -391,20 +502,6 @@ my $message = "To: $to\nFrom: $to\n" . ($replyto ne '' ? "Reply-To: $replyto\n" 
               "\n--$boundary\nContent-Type: text/html; charset=UTF-8\nContent-Transfer-Encoding: quoted-printable\n\n" .
               qp($html) . "\n--$boundary--\n";
 
-# The numbers sent within the last day, one "time number" a line; without the file the order is sent all the same.
-my ($seen, @keep);
-if (sysopen($seen, $seenfile, O_RDWR | O_CREAT, 0666) && lock_within($seen)) {
-    my $all = '';
-    while (sysread($seen, my $buffer, 65536)) { $all .= $buffer; }
-    foreach (split(/\n/, $all)) {
-        my ($when, $number) = split(/ /);
-        next unless defined $number && $when > time() - 86400;
-        confirmation() if $number eq $ordno;
-        push(@keep, "$when $number\n");
-    }
-} else {
-    undef $seen;
-}
 
 my $mail;
 open($mail, '|-', $mailprog, @mailargs) or failure();
@@ -412,7 +509,7 @@ binmode($mail);
 print $mail $message;
 close($mail) or failure();
 if ($seen) {
-    push(@keep, time() . " $ordno\n");
+    push(@keep, time() . " $ordno $orderhash\n");
     truncate($seen, 0);
     sysseek($seen, 0, 0);
     syswrite($seen, join('', @keep));
@@ -424,13 +521,13 @@ confirmation();
 const char* const orderFile =
     R"pl(# ---- the orders page: the order goes in above the marker line (at the end when the page has none); a page that is
 # missing is made; an order number stored already is not stored again
+# A path that is not absolute is taken from the script's own folder.
+$orderfilepath = "$here/$orderfilepath" unless $orderfilepath =~ m{\A(/|[A-Za-z]:)};
 my $newpage = '<HTML><HEAD><META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8"><TITLE>Orders</TITLE>' .
               "</HEAD><BODY>\n<!--InsertHere-->\n</BODY></HTML>\n";
 my @now = gmtime();
 my $received = sprintf('%04d-%02d-%02d %02d:%02d:%02d UTC', $now[5] + 1900, $now[4] + 1, $now[3], $now[2], $now[1],
                        $now[0]);
-my $entry = Encode::encode('UTF-8', "<!--Order $ordno-->\n<P><B>Order number: $ordno</B> (received $received)</P>\n" .
-                           ($warning ne '' ? '<P><B>' . plain_html($warning) . "</B></P>\n" : '') . "$stored<br>\n");
 my $fh;
 sysopen($fh, $orderfilepath, O_RDWR | O_CREAT, 0666) or failure();
 binmode($fh);
@@ -442,18 +539,32 @@ while (1) {
     last if $got == 0;
     $page .= $buffer;
 }
-confirmation() if index($page, "<!--Order $ordno-->") >= 0;
+# A repost of the same order is confirmed without being stored again; a different order under a number already
+# stored gets a number of its own.
+confirmation() if index($page, "<!--Order $ordno $orderhash-->") >= 0;
+while (index($page, "<!--Order $ordno-->") >= 0 || index($page, "<!--Order $ordno ") >= 0) {
+    $ordno = new_number();
+}
+my $entry = Encode::encode('UTF-8', "<!--Order $ordno $orderhash-->\n<P><B>Order number: $ordno</B> (received " .
+                           "$received)</P>\n" . ($warning ne '' ? '<P><B>' . plain_html($warning) . "</B></P>\n" : '') .
+                           $checkedhtml . "$stored<br>\n");
+# A rule for Apache-style hosts beside the page, unless its folder has rules of its own: written whole under another
+# name and renamed, so that a full disk never leaves an empty rules file in its place, and written again over an empty
+# one (which a full disk left before).
+my $rules = ($orderfilepath =~ m{^(.*/)} ? $1 : '') . '.htaccess';
+unless (-s $rules) {
+    my $part = "$rules.$$";
+    if (sysopen(my $out, $part, O_WRONLY | O_CREAT | O_TRUNC, 0644)) {
+        my $ok = print $out $denyrules;
+        $ok = close($out) && $ok;
+        unlink($part) unless $ok && rename($part, $rules);
+    }
+}
 my $at = index($page, '<!--InsertHere-->');
 my ($pos, $tail);
 if ($page eq '') {
     ($pos, $tail) = (0, $newpage);
     $tail =~ s/<!--InsertHere-->/$entry<!--InsertHere-->/;
-    # A rule for Apache-style hosts beside the new page, unless its folder has rules already.
-    my $rules = ($orderfilepath =~ m{^(.*/)} ? $1 : '') . '.htaccess';
-    if (!-e $rules && sysopen(my $out, $rules, O_WRONLY | O_CREAT | O_EXCL, 0644)) {
-        print $out $denyrules;
-        close($out);
-    }
 } elsif ($at < 0) {
     ($pos, $tail) = (length($page), ($page =~ /\n\z/ ? '' : "\n") . $entry . "<!--InsertHere-->\n");
 } else {

@@ -97,8 +97,8 @@ bool writeOrderFileScript(GenerationContext& ctx, const QString& scriptName, con
     const QStringList head = {
         QStringLiteral("#!") + s.text(setting::PerlPath),
         QStringLiteral("# Stores each order the shop's order summary posts in the orders page."),
-        QStringLiteral("my $orderfilepath = ") +
-            quoted(s.text(setting::OrderFilePath) + QStringLiteral("orders.html")) + QLatin1Char(';'),
+        QStringLiteral("my $orderfilepath = ") + quoted(ordersPagePath(s.text(setting::OrderFilePath))) +
+            QLatin1Char(';'),
         // The address the failure page gives the shopper.
         QStringLiteral("my $mailto = ") + quoted(s.text(setting::OrderEmail)) + QLatin1Char(';'),
         // Written beside an orders page the script makes, where no rules are.
@@ -117,6 +117,7 @@ bool writeOrderFileScript(GenerationContext& ctx, const QString& scriptName, con
 
 // The price data ("ztvprices.txt" beside the scripts), what the scripts check an order against: UTF-8, LF, a record a
 // line, its fields apart by tabs, the kind first:
+//   M  the currency's decimals and decimal separator, as the pages show amounts
 //   T  tax option (1 regional rates), tax on shipping (0/1), its rate as a fraction, tax may be left out (0/1)
 //   W  the tax factors of the regions in use, as the cart's wtax
 //   K  SHA-256 (hex) of the trade pages' folder, with a reseller shop
@@ -150,7 +151,9 @@ bool writeCartRules(GenerationContext& ctx, bool reseller)
     if (!readTaxFactors(ctx, &factors))
         return false;
     const bool taxShipping = s.flag(setting::TaxOnShipping);
-    if (!dataLine(ctx, {QStringLiteral("T"), QString::number(listTaxOption(ctx)),
+    if (!dataLine(ctx, {QStringLiteral("M"), QString::number(ctx.locale().currencyDecimals),
+                        QString(ctx.locale().decimalSeparator)}) ||
+        !dataLine(ctx, {QStringLiteral("T"), QString::number(listTaxOption(ctx)),
                         taxShipping ? QStringLiteral("1") : QStringLiteral("0"),
                         taxShipping ? shippingTaxFraction(ctx) : QStringLiteral("0"),
                         s.flag(setting::ShowExTaxPrices) ? QStringLiteral("1") : QStringLiteral("0")}) ||
@@ -227,6 +230,13 @@ bool writeOrderTemplate(GenerationContext& ctx, const QString& fileName)
 }
 
 } // namespace
+
+QString ordersPagePath(const QString& folder)
+{
+    const QString trimmed = folder.trimmed();
+    return trimmed.isEmpty() || trimmed.endsWith(QLatin1Char('/')) ? trimmed + QStringLiteral("orders.html")
+                                                                   : trimmed + QStringLiteral("/orders.html");
+}
 
 // What the scripts check an order's lines against:
 // - a line "O" for each option set: its number, its title and its options (read from a table of its own);

@@ -76,5 +76,7 @@ bool writeOrderScript(GenerationContext& ctx);
 bool writeServerRules(GenerationContext& ctx);
 // The lines of the rule that keeps a browser from the orders page and the scripts' data files.
 const QStringList& denyRules();
+// The orders page in the folder CGI/OrderFilePath names: a folder typed without its final "/" gets one.
+QString ordersPagePath(const QString& folder);
 
 } // namespace zt

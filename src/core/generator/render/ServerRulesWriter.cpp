@@ -15,10 +15,11 @@ namespace {
 
 const char* const kFirstLine = "# Written by Zantrove for Apache-style hosts.";
 
+// Ours, or nothing yet: a missing file, or an empty one (a full disk cut an earlier run's file short).
 bool ours(const QString& path)
 {
     QFile file(path);
-    if (!file.exists())
+    if (!file.exists() || file.size() == 0)
         return true;
     if (!file.open(QIODevice::ReadOnly))
         return false;
