@@ -7,7 +7,7 @@
 #include "core/generator/PriceReading.h"
 #include "core/generator/publish/FileWriteQueue.h"
 #include "core/generator/publish/GenerationManifest.h"
-#include "core/generator/publish/ReplacingFile.h"
+#include "core/base/ReplacingFile.h"
 #include "core/generator/read/PricePagePlan.h"
 #include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/PageWriters.h"

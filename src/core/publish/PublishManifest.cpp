@@ -1,7 +1,8 @@
 #include "core/publish/PublishManifest.h"
 
+#include "core/base/ReplacingFile.h"
+
 #include <QDir>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -81,11 +82,6 @@ bool PublishManifest::begin(const QHash<QString, QString>& roots, QString* error
 bool PublishManifest::compact(QString* error)
 {
     m_journal.close();
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(m_path), file.errorString());
-        return false;
-    }
     QByteArray text = kHeader;
     QStringList roots = m_roots.keys();
     std::sort(roots.begin(), roots.end());
@@ -93,9 +89,9 @@ bool PublishManifest::compact(QString* error)
         text += "root " + encodeKey(root) + ' ' + encodeKey(m_roots.value(root)) + '\n';
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
         text += "+ " + encodeKey(it.key()) + ' ' + QByteArray::number(it->size) + ' ' + it->sha256.toHex() + '\n';
-    file.write(text);
-    if (!file.commit()) {
-        *error = QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(m_path), file.errorString());
+    QString reason;
+    if (!ReplacingFile::writeWhole(m_path, text, ReplacingFile::Sync::Now, &reason).isEmpty()) {
+        *error = QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(m_path), reason);
         return false;
     }
     m_journal.setFileName(m_path);

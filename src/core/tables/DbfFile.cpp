@@ -1,11 +1,11 @@
 #include "core/tables/DbfFile.h"
 
+#include "core/base/ReplacingFile.h"
 #include "core/tables/DbfValues.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QtEndian>
 
@@ -675,13 +675,13 @@ bool DbfFile::pack()
     if (!anyDeleted && (size == records || size == records + 1))
         return true;
 
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly))
-        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.errorString()));
+    ReplacingFile out;
+    if (!out.open(m_path))
+        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.reason()));
     // The header goes first with the old count and is rewritten at the end;
     // the new file only replaces the old one on commit anyway.
-    if (out.write(header) != header.size())
-        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.errorString()));
+    if (!out.write(header))
+        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.reason()));
 
     QByteArray kept;
     qint64 keptCount = 0;
@@ -698,18 +698,18 @@ bool DbfFile::pack()
                 ++keptCount;
             }
         }
-        if (out.write(kept) != kept.size())
-            return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.errorString()));
+        if (!out.write(kept))
+            return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.reason()));
     }
-    if (out.write(&kEof, 1) != 1)
-        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.errorString()));
+    if (!out.write(&kEof, 1))
+        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.reason()));
     const QByteArray today = todayBytes();
     std::memcpy(header.data() + kDateOffset, today.constData(), 3);
     qToLittleEndian<quint32>(quint32(keptCount), header.data() + kCountOffset);
-    if (!out.seek(0) || out.write(header.constData(), kHeaderSize) != kHeaderSize)
-        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.errorString()));
+    if (!out.writeAt(0, header.left(kHeaderSize)))
+        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.reason()));
     if (!out.commit())
-        return fault(QStringLiteral("cannot replace the table with its packed copy: %1").arg(out.errorString()));
+        return fault(QStringLiteral("cannot replace the table with its packed copy: %1").arg(out.reason()));
     return load(m_writable);
 }
 
@@ -827,9 +827,9 @@ bool DbfFile::create(const QString& path, const FieldList& fields, QString* erro
         if (!DbtMemo::createEmpty(memoPath, error))
             return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size() || !file.commit())
-        return failed(QStringLiteral("cannot write the table: %1").arg(file.errorString()));
+    QString reason;
+    if (!ReplacingFile::writeWhole(path, header, ReplacingFile::Sync::Now, &reason).isEmpty())
+        return failed(QStringLiteral("cannot write the table: %1").arg(reason));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/tables/DbtMemo.h"
 
-#include <QSaveFile>
+#include "core/base/ReplacingFile.h"
+
 #include <QtEndian>
 
 #include <cstring>
@@ -84,10 +85,10 @@ bool DbtMemo::createEmpty(const QString& path, QString* error)
 {
     QByteArray header(kHeaderSize, '\0');
     qToLittleEndian<quint32>(1, header.data() + kNextFreeOffset);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size() || !file.commit()) {
+    QString reason;
+    if (!ReplacingFile::writeWhole(path, header, ReplacingFile::Sync::Now, &reason).isEmpty()) {
         if (error)
-            *error = path + QStringLiteral(": cannot write the memo file: ") + file.errorString();
+            *error = path + QStringLiteral(": cannot write the memo file: ") + reason;
         return false;
     }
     return true;
