@@ -19,7 +19,8 @@ namespace {
 int writeAll(int fd, const char* bytes, qsizetype size, qint64 offset = -1)
 {
     while (size > 0) {
-        const ssize_t n = offset < 0 ? ::write(fd, bytes, size_t(size)) : ::pwrite(fd, bytes, size_t(size), off_t(offset));
+        const ssize_t n =
+            offset < 0 ? ::write(fd, bytes, size_t(size)) : ::pwrite(fd, bytes, size_t(size), off_t(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

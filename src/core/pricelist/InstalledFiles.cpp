@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QMap>
 
-
 namespace zt {
 namespace {
 

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace zt {
 namespace {
@@ -31,10 +32,12 @@ using namespace ListSchema;
 const QString kListPrefix = QStringLiteral("Price Lists\\List ");
 
 // Creates one folder level; an existing folder is fine.
-void makeFolder(const QString& path)
+// Makes a folder that is not there yet: the system's reason when it cannot ("No space left on device"), or empty.
+QString makeFolder(const QString& path)
 {
-    if (!QFileInfo(path).isDir())
-        QDir().mkdir(path);
+    if (QFileInfo(path).isDir() || ::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+        return QString();
+    return qt_error_string(errno);
 }
 
 } // namespace
@@ -142,15 +145,32 @@ ListOperations::Result ListOperations::newList(const DetailsDialog& dialog, QStr
     m_data.setCurrentListDir(reg.text(field::ListFolder));
 
     const QString list = m_data.listPath();
-    makeFolder(list);
-    for (const char* sub : {"cgi-bin", "html inserts", "image files", "upload files"})
-        makeFolder(m_data.listPath(QString::fromLatin1(sub)));
-    makeFolder(m_data.listPath(QStringLiteral("upload files\\tradeacc")));
-    if (!QFileInfo(list).isDir())
-        return failed(QStringLiteral("%1: cannot create the folder").arg(list));
-    const auto lock = ListLock::acquire(list, ListLock::Mode::Exclusive, m_data.lockPurpose(), &message);
+    const bool folderWasThere = QFileInfo::exists(list);
+    std::optional<ListLock> lock;
+    // A list that could not be made (a full disk) is not left registered, and a folder made for it goes again.
+    const auto unmade = [&](const QString& why) {
+        lock.reset();
+        for (bool ok = reg.first(); ok && !reg.atEnd(); ok = reg.next()) {
+            if (reg.text(field::ListFolder) == folder) {
+                reg.deleteRow();
+                break;
+            }
+        }
+        if (!folderWasThere)
+            QDir(list).removeRecursively();
+        return failed(why);
+    };
+    QStringList folders{list};
+    for (const char* sub : {"cgi-bin", "html inserts", "image files", "upload files", "upload files\\tradeacc"})
+        folders.append(m_data.listPath(QString::fromLatin1(sub)));
+    for (const QString& path : std::as_const(folders)) {
+        const QString reason = makeFolder(path);
+        if (!reason.isEmpty())
+            return unmade(QStringLiteral("%1: cannot create the folder: %2").arg(path, reason));
+    }
+    lock = ListLock::acquire(list, ListLock::Mode::Exclusive, m_data.lockPurpose(), &message);
     if (!lock || !fillFromTemplates(startEmpty, &message) || !m_data.keepTaxRegions(&message))
-        return failed(message);
+        return unmade(message);
     return Result::Done;
 }
 

@@ -1,7 +1,7 @@
 #include "core/pricelist/PriceListStore.h"
 
-#include "core/base/ReplacingFile.h"
 #include "core/base/NumberText.h"
+#include "core/base/ReplacingFile.h"
 #include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListJournal.h"
 #include "core/pricelist/ListLock.h"

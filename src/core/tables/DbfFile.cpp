@@ -608,8 +608,16 @@ bool DbfFile::write(qint64 n, QByteArray& raw, const QMap<int, QVariant>& memos,
         // written, the table still opens with its old records.
         QByteArray tail = raw;
         tail.append(kEof);
-        if (!writeAt(offset, tail.constData(), tail.size()))
+        // A record that does not fit (a full disk) is taken out again, the end mark it wrote over put back: the file
+        // stays as it was.
+        const qint64 oldSize = m_file.size();
+        char oldEnd = 0;
+        const bool hadEnd = oldSize > offset && readAt(offset, &oldEnd, 1);
+        if (!writeAt(offset, tail.constData(), tail.size())) {
+            if (::ftruncate(m_file.handle(), off_t(oldSize)) == 0 && hadEnd)
+                (void)::pwrite(m_file.handle(), &oldEnd, 1, off_t(offset));
             return false;
+        }
         char head[7];
         const QByteArray today = this->today();
         std::memcpy(head, today.constData(), 3);

@@ -188,8 +188,11 @@ bool DbtMemo::append(const QByteArray& bytes, quint32* block)
     if (next > 9999999999LL || next > 0xFFFFFFFFLL)
         return fail(QStringLiteral("the memo file is full"));
     if (!m_file.seek(first * m_blockSize) || m_file.write(data) != data.size()) {
+        // What part of the memo went in is cut off again: the file stays as it was.
+        const QString reason = m_file.errorString();
+        m_file.resize(fileSize);
         m_fileSize = m_file.size();
-        return fail(QStringLiteral("cannot write a memo: %1").arg(m_file.errorString()));
+        return fail(QStringLiteral("cannot write a memo: %1").arg(reason));
     }
     m_fileSize = first * m_blockSize + data.size();
     char header[4];

@@ -19,9 +19,9 @@ namespace zt {
 // A file that already holds the bytes handed over is left alone (its time stays, as an upload tool that sends the
 // files changed by time or size needs): the sizes are compared first, the bytes only when they are the same. Each
 // other file replaces an existing one of that name whole, through a ReplacingFile (a link in its place is replaced,
-// not written through), and finish() writes them to the disk. The first failure ends the writing: that file keeps its old content, the files handed over
-// after it are dropped, and error() names the file and the platform's reason, in the words a synchronous write would
-// use. At most a fixed number of bytes wait at any time; add() waits for room.
+// not written through), and finish() writes them to the disk. The first failure ends the writing: that file keeps its
+// old content, the files handed over after it are dropped, and error() names the file and the platform's reason, in the
+// words a synchronous write would use. At most a fixed number of bytes wait at any time; add() waits for room.
 class FileWriteQueue {
 public:
     FileWriteQueue();
