@@ -36,8 +36,9 @@ TEST(CommandsOnAFullDisk, FailWithTheReasonAndLeaveEveryFile)
     settings.setText(zt::setting::ShopTitle, QStringLiteral("A title that every page now shows"));
     ASSERT_TRUE(settings.save(info, &error)) << error.toStdString();
     // Products of another list to import.
-    zt::test::writeFile(disk.file(QStringLiteral("import.csv")),
-                        "Category,Code,Product,Buy Price\r\nHats,H1,Wool hat,4.50\r\nHats,H2,Felt hat,7.25\r\n");
+    zt::test::writeFile(
+        disk.file(QStringLiteral("import.csv")),
+        "Category,Code,Short Description,Buy Price\r\nHats,H1,Wool hat,4.50\r\nHats,H2,Felt hat,7.25\r\n");
     const QString lists = QString::fromUtf8(cli({QStringLiteral("lists")}).out);
 
     const struct {

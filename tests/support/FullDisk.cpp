@@ -38,16 +38,21 @@ FullDisk::FullDisk(const QString& over, int sizeKiB) : m_path(m_dir.path())
 {
     if (::geteuid() != 0)
         return;
-    const QDir folder(over);
-    QMap<QString, QByteArray> files;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
-        files.insert(name, readFile(folder.filePath(name)));
+    // What the folder holds is kept aside and laid out again on the new file system.
+    const QMap<QString, QByteArray> kept = files(over);
+    QStringList folders;
+    QDirIterator it(over, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders.append(it.next().mid(over.size() + 1));
     if (!mountTmpfs(over, sizeKiB))
         return;
     m_mounted = true;
     m_path = over;
-    for (auto it = files.cbegin(); it != files.cend(); ++it)
-        writeFile(folder.filePath(it.key()), it.value());
+    const QDir folder(over);
+    for (const QString& name : std::as_const(folders))
+        folder.mkpath(name);
+    for (auto file = kept.cbegin(); file != kept.cend(); ++file)
+        writeFile(folder.filePath(file.key()), file.value());
 }
 
 FullDisk::~FullDisk()
@@ -146,10 +151,10 @@ ProcessResult FullDisk::runWhileFull(const QString& program, const QStringList& 
         release();
         return result;
     }
-    return run(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"),
-                                                      QStringLiteral("trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\""),
-                                                      program} +
-                                              args);
+    return run(
+        QStringLiteral("/bin/sh"),
+        QStringList{QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\""), program} +
+            args);
 }
 
 } // namespace zt::test

@@ -24,8 +24,8 @@ public:
 
     // A file system of about sizeKiB (room for the test's files before fill()).
     explicit FullDisk(int sizeKiB = 4096);
-    // The same mounted over an existing folder whose files (not its folders) it takes over, for a test whose files
-    // must stay where the program looks for them. Only as root: otherwise nothing is mounted and path() is a folder
+    // The same mounted over an existing folder whose files and folders it takes over, for a test whose files must
+    // stay where the program looks for them. Only as root: otherwise nothing is mounted and path() is a folder
     // of its own.
     FullDisk(const QString& over, int sizeKiB);
     ~FullDisk(); // unmounts

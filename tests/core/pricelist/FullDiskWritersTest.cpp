@@ -23,23 +23,25 @@ TEST(WritersOnAFullDisk, KeepTheOldFileAndNameTheReason)
         const char* file;
         std::function<QString(const QString& path, const QString& source)> write; // the message, or empty
     } cases[] = {
-        {"replacing file", "page.html", [&](const QString& path, const QString&) {
-             return ReplacingFile::writeWhole(path, big);
-         }},
-        {"information file", "Default.If2", [&](const QString& path, const QString&) {
+        {"replacing file", "page.html",
+         [&](const QString& path, const QString&) { return ReplacingFile::writeWhole(path, big); }},
+        {"information file", "Default.If2",
+         [&](const QString& path, const QString&) {
              IniFile ini;
              if (!ini.load(path))
                  return ini.errorString();
              ini.writeString(u"Shop", u"PTitle", QString::fromLatin1(big));
              return ini.save() ? QString() : ini.errorString();
          }},
-        {"old shipping table", "SHTable.Dat", [&](const QString& path, const QString&) {
+        {"old shipping table", "SHTable.Dat",
+         [&](const QString& path, const QString&) {
              OldShippingTable table;
              table.retail.rangeCount = 2;
              QString error;
              return table.write(path, OldShippingTable::Layout::Full, &error) ? QString() : error;
          }},
-        {"copied table file", "NShip.db", [&](const QString& path, const QString& source) {
+        {"copied table file", "NShip.db",
+         [&](const QString& path, const QString& source) {
              QString error;
              return PriceListStore::copyDataFile(source, path, &error) ? QString() : error;
          }},

@@ -1,7 +1,7 @@
 // Tables on a full disk: each kind of write fails with the system's reason, naming the table, and leaves every file
 // of the table byte for byte as it was, with no temporary file beside it.
-#include "core/tables/Table.h"
 #include "support/FullDisk.h"
+#include "core/tables/Table.h"
 
 #include <QDir>
 #include <QMap>
@@ -40,7 +40,9 @@ TEST(TablesOnAFullDisk, KeepEveryFileAndNameTheReason)
     const Case cases[] = {
         {"dBASE pack", "Items.dbf", dbase, [](Table& t) { return t.pack(); }},
         {"dBASE record with a memo", "Items.dbf", dbase,
-         [&](Table& t) { return t.append() && t.setValue(u"CODE", "D") && t.setValue(u"NOTES", longNote) && t.post(); }},
+         [&](Table& t) {
+             return t.append() && t.setValue(u"CODE", "D") && t.setValue(u"NOTES", longNote) && t.post();
+         }},
         {"Paradox post", "Items.db", paradox,
          [](Table& t) { return t.first() && t.edit() && t.setValue(u"Price", 9.5) && t.post(); }},
         {"Paradox append", "Items.db", paradox,
@@ -74,7 +76,7 @@ TEST(TablesOnAFullDisk, KeepEveryFileAndNameTheReason)
             return c.change(*table) ? QStringLiteral("written") : table->errorString();
         });
         EXPECT_TRUE(message.contains(disk.reason())) << message.toStdString();
-        EXPECT_TRUE(message.contains(QString::fromLatin1(c.file), Qt::CaseInsensitive)) << message.toStdString();
+        EXPECT_TRUE(message.contains(disk.file(QStringLiteral("Items.")))) << message.toStdString(); // .dbf, .dbt, .db
         EXPECT_EQ(filesIn(disk.path()), before);
     }
 }
