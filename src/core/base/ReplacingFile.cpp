@@ -198,13 +198,16 @@ QString ReplacingFile::writeBySpare(const QString& path, const QByteArray& bytes
         fd = ::open(copy.constData(), flags, 0666);
     if (fd < 0)
         return writeWhole(path, bytes, Sync::ByCaller);
+    // A spare that could not be written holds nothing worth keeping: it goes, and gives its blocks back.
     if (const int error = writeAll(fd, bytes.constData(), bytes.size())) {
         ::close(fd);
+        ::unlink(copy.constData());
         return message("Cannot write the file", error);
     }
     if (::ftruncate(fd, off_t(bytes.size())) != 0) {
         const int error = errno;
         ::close(fd);
+        ::unlink(copy.constData());
         return message("Cannot write the file", error);
     }
     // The new file as the old one was (the spare has the permissions of the file before it, mostly the same).
