@@ -57,6 +57,15 @@ bool ReplacingFile::open(const QString& path)
     m_error.clear();
     m_reason.clear();
     m_path = path;
+    // A device or a pipe in the file's place ("/dev/full", a named pipe) is written to, never replaced by a file.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat there;
+    if (::stat(name.constData(), &there) == 0 &&
+        (S_ISCHR(there.st_mode) || S_ISBLK(there.st_mode) || S_ISFIFO(there.st_mode) || S_ISSOCK(there.st_mode))) {
+        m_temporary.clear();
+        m_fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+        return m_fd >= 0 || fail("Cannot write the file", errno);
+    }
     m_temporary = QFile::encodeName(path + QLatin1Char('.') + QString::number(::getpid()) + Suffix);
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
     m_fd = ::open(m_temporary.constData(), flags, 0666);
@@ -94,6 +103,16 @@ bool ReplacingFile::commit()
 {
     if (m_fd < 0)
         return false;
+    if (m_temporary.isEmpty()) { // a device written to directly
+        const int fd = m_fd;
+        m_fd = -1;
+        if (m_sync == Sync::Now && ::fsync(fd) != 0 && errno != EINVAL) {
+            const int error = errno;
+            ::close(fd);
+            return fail("Cannot write the file", error);
+        }
+        return ::close(fd) == 0 || fail("Cannot close the file", errno);
+    }
     const QByteArray name = QFile::encodeName(m_path);
     struct stat old;
     if (::lstat(name.constData(), &old) == 0 && S_ISREG(old.st_mode))
@@ -132,7 +151,8 @@ void ReplacingFile::discard()
         return;
     ::close(m_fd);
     m_fd = -1;
-    ::unlink(m_temporary.constData());
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
 }
 
 bool ReplacingFile::fail(const char* what, int error)

@@ -17,7 +17,7 @@ namespace zt {
 // A caller that writes many files in one go may leave the syncing to itself (Sync::ByCaller), writing them all and
 // then syncing their file system once (syncFileSystem()): a sync per file would cost a run of a thousand pages more
 // than the writing. The old file's permissions carry over to the new one; a link in the file's place is replaced, not
-// written through.
+// written through. A device or a pipe in the file's place ("/dev/full") is written to directly, never replaced.
 //
 // Errors name the file itself (not the temporary one) and the platform's reason: "Cannot create the file <path>:
 // <reason>", "Cannot write the file ...", "Cannot close the file ...".
