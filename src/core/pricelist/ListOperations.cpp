@@ -137,25 +137,15 @@ ListOperations::Result ListOperations::newList(const DetailsDialog& dialog, QStr
         reg.cancel();
         return Result::Cancelled;
     }
-    if (!reg.post()) {
-        const QString postError = reg.errorString();
-        reg.cancel();
-        return failed(postError);
-    }
+    // The list is made first and registered last: a list that could not be made (a full disk) leaves the registry
+    // as it was, and a folder made for it goes again.
     m_data.setCurrentListDir(reg.text(field::ListFolder));
-
     const QString list = m_data.listPath();
     const bool folderWasThere = QFileInfo::exists(list);
     std::optional<ListLock> lock;
-    // A list that could not be made (a full disk) is not left registered, and a folder made for it goes again.
     const auto unmade = [&](const QString& why) {
+        reg.cancel();
         lock.reset();
-        for (bool ok = reg.first(); ok && !reg.atEnd(); ok = reg.next()) {
-            if (reg.text(field::ListFolder) == folder) {
-                reg.deleteRow();
-                break;
-            }
-        }
         if (!folderWasThere)
             QDir(list).removeRecursively();
         return failed(why);
@@ -171,6 +161,8 @@ ListOperations::Result ListOperations::newList(const DetailsDialog& dialog, QStr
     lock = ListLock::acquire(list, ListLock::Mode::Exclusive, m_data.lockPurpose(), &message);
     if (!lock || !fillFromTemplates(startEmpty, &message) || !m_data.keepTaxRegions(&message))
         return unmade(message);
+    if (!reg.post())
+        return unmade(reg.errorString());
     return Result::Done;
 }
 
