@@ -220,7 +220,7 @@ TEST_F(ShopWindowTest, ASaveThatFailsKeepsTheWindowOpenWithItsChanges)
     window->hide();
 }
 
-TEST_F(ShopWindowTest, DISABLED_SaveOnAFullDiskKeepsTheFileAndTheTypedValuesAndSaysWhy)
+TEST_F(ShopWindowTest, SaveOnAFullDiskKeepsTheFileAndTheTypedValuesAndSaysWhy)
 {
     const QString defaults = listFile(QStringLiteral("Default.If2"));
     test::FullDisk disk(QFileInfo(defaults).path(), 4096);
