@@ -1,11 +1,11 @@
 #include "core/base/IniFile.h"
 
 #include "core/base/CodePage.h"
+#include "core/base/ReplacingFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zt {
 namespace {
@@ -139,12 +139,9 @@ bool IniFile::save()
     m_error.clear();
     if (m_path.isEmpty())
         return fail(QStringLiteral("Cannot save the settings: no file name was given"));
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Cannot write %1: %2").arg(displayPath(), file.errorString()));
-    const QByteArray bytes = content();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return fail(QStringLiteral("Cannot write %1: %2").arg(displayPath(), file.errorString()));
+    QString reason;
+    if (!ReplacingFile::writeWhole(m_path, content(), ReplacingFile::Sync::Now, &reason).isEmpty())
+        return fail(QStringLiteral("Cannot write %1: %2").arg(displayPath(), reason));
     return true;
 }
 

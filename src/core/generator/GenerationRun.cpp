@@ -3,11 +3,11 @@
 #include "core/base/RecordedMessages.h"
 
 #include "core/base/CodePage.h"
+#include "core/base/ReplacingFile.h"
 #include "core/base/UserMessages.h"
 #include "core/generator/PriceReading.h"
 #include "core/generator/publish/FileWriteQueue.h"
 #include "core/generator/publish/GenerationManifest.h"
-#include "core/generator/publish/ReplacingFile.h"
 #include "core/generator/read/PricePagePlan.h"
 #include "core/generator/render/GenerationContext.h"
 #include "core/generator/render/PageWriters.h"

@@ -1,8 +1,8 @@
 #include "core/pricelist/InstalledFiles.h"
 
+#include "core/base/ReplacingFile.h"
 #include "core/pricelist/Paths.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -10,9 +10,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
-#include <QSaveFile>
-
-#include <cstdio>
 
 namespace zt {
 namespace {
@@ -78,17 +75,16 @@ public:
     {
         if (!m_changed)
             return true;
-        QSaveFile file(m_path);
-        if (file.open(QIODevice::WriteOnly)) {
-            QMap<QString, QByteArray> sorted;
-            for (auto it = m_hashes.cbegin(); it != m_hashes.cend(); ++it)
-                sorted.insert(it.key(), it.value());
-            for (auto it = sorted.cbegin(); it != sorted.cend(); ++it)
-                file.write(it.value() + ' ' + it.key().toUtf8() + '\n');
-            if (file.commit())
-                return true;
-        }
-        return setError(error, QStringLiteral("%1: cannot write: %2").arg(m_path, file.errorString()));
+        QMap<QString, QByteArray> sorted;
+        for (auto it = m_hashes.cbegin(); it != m_hashes.cend(); ++it)
+            sorted.insert(it.key(), it.value());
+        QByteArray text;
+        for (auto it = sorted.cbegin(); it != sorted.cend(); ++it)
+            text += it.value() + ' ' + it.key().toUtf8() + '\n';
+        QString reason;
+        if (ReplacingFile::writeWhole(m_path, text, ReplacingFile::Sync::Now, &reason).isEmpty())
+            return true;
+        return setError(error, QStringLiteral("%1: cannot write: %2").arg(m_path, reason));
     }
 
 private:
@@ -97,22 +93,29 @@ private:
     bool m_changed = false;
 };
 
-// Copies from over to, through a new file beside `to` that replaces it only when complete.
+// Copies from over to, through a new file beside `to` that replaces it only when complete. The copy can be
+// written by its owner whatever the installed file's permissions.
 bool copyReplacing(const QString& from, const QString& to, QString* error)
 {
-    // Named for this process, so that two programs starting at once never share one, and hidden
-    // behind a leading dot, so that it never counts as one of the table's files.
-    const QFileInfo target(to);
-    const QString temporary = target.dir().filePath(
-        QStringLiteral(".zt-new-%1-%2").arg(QCoreApplication::applicationPid()).arg(target.fileName()));
-    QFile::remove(temporary);
-    if (!QFile::copy(from, temporary))
-        return setError(error, QStringLiteral("%1: cannot copy to %2").arg(from, to));
-    QFile::setPermissions(temporary, QFile::permissions(temporary) | QFile::ReadOwner | QFile::WriteOwner);
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(to).constData()) != 0) {
-        QFile::remove(temporary);
-        return setError(error, QStringLiteral("%1: cannot replace the file").arg(to));
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return setError(error, QStringLiteral("%1: cannot copy to %2: %3").arg(from, to, in.errorString()));
+    ReplacingFile out;
+    if (!out.open(to))
+        return setError(error, QStringLiteral("%1: cannot copy to %2: %3").arg(from, to, out.reason()));
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return setError(error, QStringLiteral("%1: cannot copy to %2: %3").arg(from, to, in.errorString()));
+        if (n == 0)
+            break;
+        if (!out.write(buffer.constData(), n))
+            return setError(error, QStringLiteral("%1: cannot copy to %2: %3").arg(from, to, out.reason()));
     }
+    if (!out.commit())
+        return setError(error, QStringLiteral("%1: cannot copy to %2: %3").arg(from, to, out.reason()));
+    QFile::setPermissions(to, QFile::permissions(to) | QFile::ReadOwner | QFile::WriteOwner);
     return true;
 }
 

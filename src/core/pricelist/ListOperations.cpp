@@ -24,6 +24,7 @@
 
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 namespace zt {
 namespace {
@@ -59,6 +60,14 @@ bool registered(Table& reg, const QString& name)
     if (row >= 0)
         reg.moveTo(row);
     return found;
+}
+
+// Makes a folder that is not there yet: the system's reason when it cannot ("No space left on device"), or empty.
+QString makeFolder(const QString& path)
+{
+    if (QFileInfo(path).isDir() || ::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+        return QString();
+    return qt_error_string(errno);
 }
 
 } // namespace
@@ -206,8 +215,8 @@ ListOperations::Result ListOperations::newList(const DetailsDialog& dialog, QStr
     if (QFileInfo(target).exists() && !(QFileInfo(target).isDir() && QDir(target).isEmpty()))
         return cancelled(QStringLiteral("%1: the folder already exists; no list was made").arg(target));
     QDir(staging).removeRecursively();
-    if (!QDir().mkpath(staging))
-        return cancelled(QStringLiteral("%1: cannot create the folder").arg(staging));
+    if (const QString reason = makeFolder(staging); !reason.isEmpty())
+        return cancelled(QStringLiteral("%1: cannot create the folder: %2").arg(staging, reason));
     {
         auto lock = ListLock::acquire(staging, ListLock::Mode::Exclusive, m_data.lockPurpose(), &message);
         if (!lock)
@@ -218,9 +227,9 @@ ListOperations::Result ListOperations::newList(const DetailsDialog& dialog, QStr
         marker.close();
         m_data.setCurrentListDir(stagingRelative);
         for (const char* sub : {"cgi-bin", "html inserts", "image files", "upload files", "upload files/tradeacc"}) {
-            if (!QDir(staging).mkpath(QString::fromLatin1(sub)))
-                return cancelled(QStringLiteral("%1: cannot create the folder")
-                                     .arg(QDir(staging).filePath(QString::fromLatin1(sub))));
+            const QString folder = QDir(staging).filePath(QString::fromLatin1(sub));
+            if (const QString reason = makeFolder(folder); !reason.isEmpty())
+                return cancelled(QStringLiteral("%1: cannot create the folder: %2").arg(folder, reason));
         }
         if (!fillFromTemplates(startEmpty, &message) || !m_data.keepTaxRegions(&message))
             return cancelled(message);

@@ -1,11 +1,11 @@
 #include "core/pricelist/OldShippingTable.h"
 
 #include "core/base/Real48.h"
+#include "core/base/ReplacingFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace zt {
@@ -117,10 +117,9 @@ bool OldShippingTable::write(const QString& path, Layout layout, QString* error)
     QByteArray data;
     if (!toBytes(layout, &data, error))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        return setError(error,
-                        QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QString reason;
+    if (!ReplacingFile::writeWhole(path, data, ReplacingFile::Sync::Now, &reason).isEmpty())
+        return setError(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason));
     return true;
 }
 

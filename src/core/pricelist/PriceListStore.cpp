@@ -1,6 +1,7 @@
 #include "core/pricelist/PriceListStore.h"
 
 #include "core/base/NumberText.h"
+#include "core/base/ReplacingFile.h"
 #include "core/pricelist/ListFields.h"
 #include "core/pricelist/ListJournal.h"
 #include "core/pricelist/ListLock.h"
@@ -538,9 +539,10 @@ bool PriceListStore::copyDataFile(const QString& source, const QString& target, 
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("%1: %2").arg(source, in.errorString()));
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(QStringLiteral("%1: %2").arg(target, out.errorString()));
+    // A file there keeps its bytes until the copy is whole.
+    ReplacingFile out;
+    if (!out.open(target))
+        return fail(QStringLiteral("%1: %2").arg(target, out.reason()));
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
@@ -548,14 +550,11 @@ bool PriceListStore::copyDataFile(const QString& source, const QString& target, 
             return fail(QStringLiteral("%1: %2").arg(source, in.errorString()));
         if (n == 0)
             break;
-        if (out.write(buffer.constData(), n) != n)
-            return fail(QStringLiteral("%1: %2").arg(target, out.errorString()));
+        if (!out.write(buffer.constData(), n))
+            return fail(QStringLiteral("%1: %2").arg(target, out.reason()));
     }
-    if (!out.flush())
-        return fail(QStringLiteral("%1: %2").arg(target, out.errorString()));
-    out.close();
-    if (out.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("%1: %2").arg(target, out.errorString()));
+    if (!out.commit())
+        return fail(QStringLiteral("%1: %2").arg(target, out.reason()));
     return true;
 }
 

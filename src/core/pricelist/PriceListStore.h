@@ -106,6 +106,7 @@ public:
     void addProductFields(Table& products);
 
     // ---- store services
+    // Copies source to target, replacing a file there only once the copy is whole and on the disk.
     static bool copyDataFile(const QString& source, const QString& target, QString* error);
     // Copies every file of each table of a name set (all thirteen, or the first seven of
     // the copy order) between native folders, under the same names.

@@ -1,7 +1,8 @@
 #include "core/publish/PublishManifest.h"
 
+#include "core/base/ReplacingFile.h"
+
 #include <QDir>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace zt {
@@ -108,14 +109,9 @@ bool PublishManifest::compact(QString* error)
 {
     m_journal.close();
     m_journalFolder.clear();
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(m_path), file.errorString());
-        return false;
-    }
-    file.write(text());
-    if (!file.commit()) {
-        *error = QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(m_path), file.errorString());
+    QString reason;
+    if (!ReplacingFile::writeWhole(m_path, text(), ReplacingFile::Sync::Now, &reason).isEmpty()) {
+        *error = QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(m_path), reason);
         return false;
     }
     m_journal.setFileName(m_path);

@@ -1,11 +1,11 @@
 #include "core/tables/DbfFile.h"
 
+#include "core/base/ReplacingFile.h"
 #include "core/tables/DbfValues.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QtEndian>
 
@@ -626,8 +626,16 @@ bool DbfFile::write(qint64 n, QByteArray& raw, const QMap<int, QVariant>& memos,
         // written, the table still opens with its old records.
         QByteArray tail = raw;
         tail.append(kEof);
-        if (!writeAt(offset, tail.constData(), tail.size()))
+        // A record that does not fit (a full disk) is taken out again, the end mark it wrote over put back: the file
+        // stays as it was.
+        const qint64 oldSize = m_file.size();
+        char oldEnd = 0;
+        const bool hadEnd = oldSize > offset && readAt(offset, &oldEnd, 1);
+        if (!writeAt(offset, tail.constData(), tail.size())) {
+            if (::ftruncate(m_file.handle(), off_t(oldSize)) == 0 && hadEnd)
+                (void)::pwrite(m_file.handle(), &oldEnd, 1, off_t(offset));
             return false;
+        }
         char head[7];
         const QByteArray today = this->today();
         std::memcpy(head, today.constData(), 3);
@@ -693,13 +701,13 @@ bool DbfFile::pack()
     if (!anyDeleted && (size == records || size == records + 1))
         return true;
 
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly))
-        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.errorString()));
+    ReplacingFile out;
+    if (!out.open(m_path))
+        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.reason()));
     // The header goes first with the old count and is rewritten at the end;
     // the new file only replaces the old one on commit anyway.
-    if (out.write(header) != header.size())
-        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.errorString()));
+    if (!out.write(header))
+        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.reason()));
 
     QByteArray kept;
     qint64 keptCount = 0;
@@ -716,18 +724,18 @@ bool DbfFile::pack()
                 ++keptCount;
             }
         }
-        if (out.write(kept) != kept.size())
-            return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.errorString()));
+        if (!out.write(kept))
+            return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.reason()));
     }
-    if (out.write(&kEof, 1) != 1)
-        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.errorString()));
+    if (!out.write(&kEof, 1))
+        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.reason()));
     const QByteArray today = todayBytes();
     std::memcpy(header.data() + kDateOffset, today.constData(), 3);
     qToLittleEndian<quint32>(quint32(keptCount), header.data() + kCountOffset);
-    if (!out.seek(0) || out.write(header.constData(), kHeaderSize) != kHeaderSize)
-        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.errorString()));
+    if (!out.writeAt(0, header.left(kHeaderSize)))
+        return fault(QStringLiteral("cannot write a packed copy: %1").arg(out.reason()));
     if (!out.commit())
-        return fault(QStringLiteral("cannot replace the table with its packed copy: %1").arg(out.errorString()));
+        return fault(QStringLiteral("cannot replace the table with its packed copy: %1").arg(out.reason()));
     return load(m_writable);
 }
 
@@ -845,9 +853,9 @@ bool DbfFile::create(const QString& path, const FieldList& fields, QString* erro
         if (!DbtMemo::createEmpty(memoPath, error))
             return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size() || !file.commit())
-        return failed(QStringLiteral("cannot write the table: %1").arg(file.errorString()));
+    QString reason;
+    if (!ReplacingFile::writeWhole(path, header, ReplacingFile::Sync::Now, &reason).isEmpty())
+        return failed(QStringLiteral("cannot write the table: %1").arg(reason));
     return true;
 }
 

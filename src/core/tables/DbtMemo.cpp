@@ -1,9 +1,12 @@
 #include "core/tables/DbtMemo.h"
 
-#include <QSaveFile>
+#include "core/base/ReplacingFile.h"
+
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace zt {
 namespace {
@@ -84,10 +87,10 @@ bool DbtMemo::createEmpty(const QString& path, QString* error)
 {
     QByteArray header(kHeaderSize, '\0');
     qToLittleEndian<quint32>(1, header.data() + kNextFreeOffset);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size() || !file.commit()) {
+    QString reason;
+    if (!ReplacingFile::writeWhole(path, header, ReplacingFile::Sync::Now, &reason).isEmpty()) {
         if (error)
-            *error = path + QStringLiteral(": cannot write the memo file: ") + file.errorString();
+            *error = path + QStringLiteral(": cannot write the memo file: ") + reason;
         return false;
     }
     return true;
@@ -186,9 +189,22 @@ bool DbtMemo::append(const QByteArray& bytes, quint32* block)
     const qint64 next = first + padded / m_blockSize;
     if (next > 9999999999LL || next > 0xFFFFFFFFLL)
         return fail(QStringLiteral("the memo file is full"));
-    if (!m_file.seek(first * m_blockSize) || m_file.write(data) != data.size()) {
-        m_fileSize = m_file.size();
-        return fail(QStringLiteral("cannot write a memo: %1").arg(m_file.errorString()));
+    // Written straight to the file, so that a failure keeps the system's reason (a short write through QFile
+    // loses it).
+    const int fd = m_file.handle();
+    for (qint64 done = 0; done < data.size();) {
+        const ssize_t n =
+            ::pwrite(fd, data.constData() + done, size_t(data.size() - done), off_t(first * m_blockSize + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // What part of the memo went in is cut off again: the file stays as it was.
+            const QString reason = qt_error_string(n == 0 ? ENOSPC : errno);
+            m_file.resize(fileSize);
+            m_fileSize = m_file.size();
+            return fail(QStringLiteral("cannot write a memo: %1").arg(reason));
+        }
+        done += n;
     }
     m_fileSize = first * m_blockSize + data.size();
     char header[4];

@@ -1,5 +1,6 @@
 #include "core/tables/ParadoxFile.h"
 
+#include "core/base/ReplacingFile.h"
 #include "core/tables/ParadoxValues.h"
 
 #include <QDateTime>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <bit>
 #include <cmath>
@@ -710,11 +710,9 @@ bool ParadoxFile::rewrite(const QByteArray& records, qint64 count)
         return fail(prefixed(
             m_path, QStringLiteral("the table cannot hold more than %1 records").arg(qint64(kMaxBlocks) * perBlock)));
     const QByteArray bytes = buildFile(records, count);
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(prefixed(m_path, QStringLiteral("cannot write the table: %1").arg(out.errorString())));
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        return fail(prefixed(m_path, QStringLiteral("cannot write the table: %1").arg(out.errorString())));
+    QString reason;
+    if (!ReplacingFile::writeWhole(m_path, bytes, ReplacingFile::Sync::Now, &reason).isEmpty())
+        return fail(prefixed(m_path, QStringLiteral("cannot write the table: %1").arg(reason)));
     m_records = records;
     m_recordCount = count;
     m_header = bytes.left(m_header.size());
@@ -853,11 +851,9 @@ bool ParadoxFile::create(const QString& path, const FieldList& fields, QString* 
         putLe16(h + at, quint32(i + 1));
     std::memcpy(h + at, kSortOrderName, sizeof kSortOrderName);
 
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return refuse(QStringLiteral("cannot create the table: %1").arg(out.errorString()));
-    if (out.write(header) != header.size() || !out.commit())
-        return refuse(QStringLiteral("cannot create the table: %1").arg(out.errorString()));
+    QString reason;
+    if (!ReplacingFile::writeWhole(path, header, ReplacingFile::Sync::Now, &reason).isEmpty())
+        return refuse(QStringLiteral("cannot create the table: %1").arg(reason));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/transfer/ProductExport.h"
 
 #include "core/base/NumberText.h"
+#include "core/base/ReplacingFile.h"
 #include "core/pricelist/ListFields.h"
 #include "core/pricelist/PriceCalc.h"
 #include "core/pricelist/PriceListStore.h"
@@ -9,7 +10,6 @@
 #include "core/transfer/ProductRecord.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include <utility>
@@ -167,9 +167,9 @@ bool exportProductsToFile(PriceListStore& data, const QString& path, const Expor
     QByteArray bytes;
     if (!exportProducts(data, options, progress, &bytes, count, error))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return failWith(error, QStringLiteral("%1: cannot write the file: %2").arg(path, file.errorString()));
+    QString reason;
+    if (!ReplacingFile::writeWhole(path, bytes, ReplacingFile::Sync::Now, &reason).isEmpty())
+        return failWith(error, QStringLiteral("%1: cannot write the file: %2").arg(path, reason));
     return true;
 }
 

@@ -1,6 +1,6 @@
 // Files of a run replace the old ones whole: a run killed midway leaves every file old or new, and the next run
 // removes the temporary files it left.
-#include "core/generator/publish/ReplacingFile.h"
+#include "core/base/ReplacingFile.h"
 #include "GeneratorFixture.h"
 #include "core/pricelist/ListSchema.h"
 

@@ -5,9 +5,11 @@
 
 #include "core/settings/SettingNames.h"
 #include "gui/shop/ShopForm.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -215,5 +217,36 @@ TEST_F(ShopWindowTest, ASaveThatFailsKeepsTheWindowOpenWithItsChanges)
     ASSERT_EQ(messages.log.size(), 2) << messages.log.join(u'\n').toStdString();
     EXPECT_TRUE(messages.log.at(1).startsWith(QStringLiteral("error: ")));
     EXPECT_EQ(window->statusLine()->currentMessage(), QString());
+    window->hide();
+}
+
+TEST_F(ShopWindowTest, SaveOnAFullDiskKeepsTheFileAndTheTypedValuesAndSaysWhy)
+{
+    const QString defaults = listFile(QStringLiteral("Default.If2"));
+    test::FullDisk disk(QFileInfo(defaults).path(), 4096);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QByteArray before = test::readFile(defaults);
+    auto window = newWindow();
+    window->show();
+    const QString typed = titleBox(*window)->text() + QStringLiteral(" on a full disk");
+    titleBox(*window)->setText(typed);
+
+    disk.fill();
+    child<QPushButton>(window.get(), "cmdSave")->click();
+    disk.release();
+    EXPECT_EQ(test::readFile(defaults), before);
+    EXPECT_EQ(messages.log,
+              QStringList{
+                  QStringLiteral("error: Cannot write %1: %2").arg(QDir::toNativeSeparators(defaults), disk.reason())});
+    EXPECT_NE(window->statusLine()->currentMessage(), QStringLiteral("Saved"));
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(titleBox(*window)->text(), typed);
+    EXPECT_EQ(QDir(disk.path()).entryList({QStringLiteral("*.zt-tmp")}, QDir::Files | QDir::Hidden), QStringList());
+
+    // With room again, Save writes what was typed.
+    child<QPushButton>(window.get(), "cmdSave")->click();
+    EXPECT_EQ(window->statusLine()->currentMessage(), QStringLiteral("Saved"));
+    EXPECT_EQ(savedTitle(defaults), typed);
     window->hide();
 }

@@ -1,6 +1,6 @@
 #include "core/generator/publish/FileWriteQueue.h"
 
-#include "core/generator/publish/ReplacingFile.h"
+#include "core/base/ReplacingFile.h"
 
 namespace zt {
 
@@ -63,6 +63,14 @@ QString FileWriteQueue::finish()
     m_done.wait(lock, [&] { return m_jobs.empty() && !m_busy; });
     m_finishing = false;
     --m_callersWaiting;
+    // The files are written to the disk once for all, before the run reports them written: a failure the disk
+    // reports only now is the run's error.
+    for (const QString& folder : std::as_const(m_unsynced)) {
+        if (!m_error.isEmpty())
+            break;
+        m_error = ReplacingFile::syncFileSystem(folder);
+    }
+    m_unsynced.clear();
     return m_error;
 }
 
@@ -100,6 +108,7 @@ void FileWriteQueue::work()
         qsizetype bytes = 0;
         std::vector<QByteArray> spare;
         Tally done;
+        QSet<QString> folders;
         for (Job& job : batch) {
             bytes += job.bytes.size();
             if (error.isEmpty()) { // what comes after a failed file is dropped
@@ -110,10 +119,13 @@ void FileWriteQueue::work()
                     error =
                         !spareRoot.isEmpty() && job.path.startsWith(root)
                             ? ReplacingFile::writeBySpare(job.path, job.bytes, spareRoot + job.path.mid(root.size()))
-                            : ReplacingFile::writeWhole(job.path, job.bytes);
+                            : ReplacingFile::writeWhole(job.path, job.bytes, ReplacingFile::Sync::ByCaller);
                     if (error.isEmpty()) {
                         ++done.written;
                         done.files.append(job.path);
+                        const qsizetype slash = job.path.lastIndexOf(QLatin1Char('/'));
+                        if (slash > 0)
+                            folders.insert(job.path.left(slash));
                     }
                 }
             }
@@ -129,6 +141,7 @@ void FileWriteQueue::work()
         m_tally.written += done.written;
         m_tally.unchanged += done.unchanged;
         m_tally.files += done.files;
+        m_unsynced.unite(folders);
         for (QByteArray& buffer : spare) {
             if (m_spare.size() < kSpareBuffers)
                 m_spare.push_back(std::move(buffer));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -18,9 +19,9 @@ namespace zt {
 // A file that already holds the bytes handed over is left alone (its time stays, as an upload tool that sends the
 // files changed by time or size needs): the sizes are compared first, the bytes only when they are the same. Each
 // other file replaces an existing one of that name whole, through a ReplacingFile (a link in its place is replaced,
-// not written through). The first failure ends the writing: that file keeps its old content, the files handed over
-// after it are dropped, and error() names the file and the platform's reason, in the words a synchronous write would
-// use. At most a fixed number of bytes wait at any time; add() waits for room.
+// not written through), and finish() writes them to the disk. The first failure ends the writing: that file keeps its
+// old content, the files handed over after it are dropped, and error() names the file and the platform's reason, in the
+// words a synchronous write would use. At most a fixed number of bytes wait at any time; add() waits for room.
 class FileWriteQueue {
 public:
     FileWriteQueue();
@@ -35,7 +36,8 @@ public:
     // Hands a file over, taking its bytes and leaving bytes an empty buffer to fill next (one with room, when a
     // file written earlier left one); false (nothing queued, bytes as they were) once writing has failed.
     bool add(const QString& path, QByteArray& bytes);
-    // Waits until every file handed over is written or dropped; the first error, or empty.
+    // Waits until every file handed over is written or dropped, then writes them to the disk (one sync of each file
+    // system written to, in place of one per file); the first error, or empty.
     QString finish();
     // The first error so far, without waiting.
     QString error() const;
@@ -75,6 +77,7 @@ private:
     bool m_stop = false;
     QString m_error;
     Tally m_tally;
+    QSet<QString> m_unsynced; // the folders of the files written since the last sync
     QString m_root, m_spareRoot;
     std::thread m_thread;
 };

@@ -1,6 +1,6 @@
 #include "core/generator/publish/GenerationManifest.h"
 
-#include "core/generator/publish/ReplacingFile.h"
+#include "core/base/ReplacingFile.h"
 
 #include <QFile>
 #include <QSet>

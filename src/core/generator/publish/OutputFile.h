@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/generator/publish/ReplacingFile.h"
+#include "core/base/ReplacingFile.h"
 
 #include <QString>
 #include <QStringView>
