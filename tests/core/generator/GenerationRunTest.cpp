@@ -261,17 +261,47 @@ TEST_F(GenerationRunTest, InsertNamesThatLeaveTheInsertFolderAreRefused)
     EXPECT_EQ(messagesWith(QStringLiteral("Does Not Exist")).size(), 3);
 }
 
-TEST_F(GenerationRunTest, WithoutAResellerFolderTheRunEndsOnTheFirstResellerFile)
+TEST_F(GenerationRunTest, MissingOutputFoldersAreMadeAgain)
 {
-    ASSERT_TRUE(QDir(uploadDir() + QStringLiteral("tradeacc")).removeRecursively());
+    // The folders a user may clear out by hand; a missing reseller folder is also a reseller password reset.
+    const QString cgiDir = Paths(dir.path()).native(data->currentListDir() + RelPath::CgiDir);
+    const struct {
+        const char* removed;
+        QString folder;
+        bool reset;
+    } cases[] = {
+        {"upload folder", uploadDir(), true},
+        {"reseller folder", uploadDir() + QStringLiteral("tradeacc"), true},
+        {"cgi-bin folder", cgiDir, false},
+    };
+    settings.setIndex(u"CGI/ScriptName", 3); // a Perl order script in cgi-bin
+    for (const auto& c : cases) {
+        ASSERT_TRUE(generate()) << c.removed;
+        ASSERT_TRUE(QDir(c.folder).removeRecursively()) << c.removed;
+        messages.log.clear();
+        ASSERT_TRUE(generate()) << c.removed << ": " << messages.log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(messages.log.filter(resetMessage).size(), c.reset ? 1 : 0) << c.removed;
+        EXPECT_TRUE(messages.log.last().startsWith(QStringLiteral("message: Finished"))) << c.removed;
+        for (const char* file : {"index.html", "nnav.html", "tradeacc/rnav.html"})
+            EXPECT_TRUE(QFile::exists(uploadDir() + QLatin1String(file))) << c.removed << ": " << file;
+        EXPECT_FALSE(filesUnder(cgiDir).isEmpty()) << c.removed;
+    }
+}
+
+TEST_F(GenerationRunTest, AnOutputFolderThatCannotBeMadeEndsTheRunBeforeAnyFile)
+{
+    // A file where the upload folder should be.
+    ASSERT_TRUE(QDir(uploadDir()).removeRecursively());
+    QFile blocker(uploadDir().chopped(1));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     EXPECT_FALSE(generate());
-    ASSERT_GE(messages.log.size(), 2);
-    EXPECT_EQ(messages.log.filter(resetMessage).size(), 1);
-    EXPECT_TRUE(messages.log.last().startsWith(QStringLiteral("error: ")));
-    EXPECT_TRUE(messages.log.last().contains(QStringLiteral("rnav.html"))) << messages.log.last().toStdString();
+    ASSERT_FALSE(messages.log.isEmpty());
+    EXPECT_TRUE(messages.log.last().startsWith(QStringLiteral("error: Cannot create the folder ") +
+                                               QDir::toNativeSeparators(uploadDir())))
+        << messages.log.last().toStdString();
     EXPECT_TRUE(messagesWith(QStringLiteral("Finished")).isEmpty());
-    EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral("nnav.html"))); // written so far stays
-    EXPECT_FALSE(QFile::exists(uploadDir() + QStringLiteral("ncout.html")));
+    EXPECT_EQ(QFileInfo(blocker.fileName()).size(), 0);
 }
 
 TEST_F(GenerationRunTest, TextOutsideWindows1252IsWrittenAsReferences)
