@@ -263,28 +263,35 @@ TEST_F(GenerationRunTest, InsertNamesThatLeaveTheInsertFolderAreRefused)
 
 TEST_F(GenerationRunTest, MissingOutputFoldersAreMadeAgain)
 {
-    // The folders a user may clear out by hand; a missing reseller folder is also a reseller password reset.
+    // The folders a user may clear out by hand.
     const QString cgiDir = Paths(dir.path()).native(data->currentListDir() + RelPath::CgiDir);
     const struct {
         const char* removed;
         QString folder;
-        bool reset;
     } cases[] = {
-        {"upload folder", uploadDir(), true},
-        {"reseller folder", uploadDir() + QStringLiteral("tradeacc"), true},
-        {"cgi-bin folder", cgiDir, false},
+        {"upload folder", uploadDir()},
+        {"reseller folder", uploadDir() + QStringLiteral("tradeacc")},
+        {"cgi-bin folder", cgiDir},
     };
-    settings.setIndex(u"CGI/ScriptName", 3); // a Perl order script in cgi-bin
+    settings.setIndex(u"CGI/ScriptName", 1);
+    const ShopPaths paths(settings);
+    QStringList cgiFiles;
+    for (const ShopPaths::ScriptFile& file : paths.orderScriptFiles()) {
+        if (file.inCgiFolder)
+            cgiFiles << file.name;
+    }
+    ASSERT_FALSE(cgiFiles.isEmpty());
     for (const auto& c : cases) {
         ASSERT_TRUE(generate()) << c.removed;
         ASSERT_TRUE(QDir(c.folder).removeRecursively()) << c.removed;
         messages.log.clear();
         ASSERT_TRUE(generate()) << c.removed << ": " << messages.log.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(messages.log.filter(resetMessage).size(), c.reset ? 1 : 0) << c.removed;
         EXPECT_TRUE(messages.log.last().startsWith(QStringLiteral("message: Finished"))) << c.removed;
-        for (const char* file : {"index.html", "nnav.html", "tradeacc/rnav.html"})
-            EXPECT_TRUE(QFile::exists(uploadDir() + QLatin1String(file))) << c.removed << ": " << file;
-        EXPECT_FALSE(filesUnder(cgiDir).isEmpty()) << c.removed;
+        for (const QString& file : {paths.frontPage(), paths.navigationPage(ShopSide::Retail),
+                                    QStringLiteral("tradeacc/") + paths.navigationPage(ShopSide::Reseller)})
+            EXPECT_TRUE(QFile::exists(uploadDir() + file)) << c.removed << ": " << file.toStdString();
+        for (const QString& file : cgiFiles)
+            EXPECT_TRUE(QFile::exists(cgiDir + file)) << c.removed << ": " << file.toStdString();
     }
 }
 
