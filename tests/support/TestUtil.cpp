@@ -80,4 +80,30 @@ ProcessResult runPythonPeer(const QString& script, const QStringList& args)
     return run(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(ZT_PEERS_DIR "/") + script} + args);
 }
 
+FakeOpener::FakeOpener(int status, Kind kind) : m_oldPath(qgetenv("PATH"))
+{
+    if (kind == Kind::Ending) {
+        const QString script = m_dir.filePath(QStringLiteral("xdg-open"));
+        writeFile(script, QByteArrayLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"${0%/*}/opened\"\nexit ") +
+                              QByteArray::number(status) + '\n');
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_oldPath);
+    } else {
+        qputenv("PATH", QFile::encodeName(m_dir.path()));
+    }
+}
+
+FakeOpener::~FakeOpener()
+{
+    qputenv("PATH", m_oldPath);
+}
+
+QStringList FakeOpener::opened() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("opened")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 } // namespace zt::test

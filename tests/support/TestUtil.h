@@ -53,4 +53,22 @@ ProcessResult run(const QString& program, const QStringList& args, const QProces
 // Runs a Python script of tests/peers with the system Python (which has python3-dbf).
 ProcessResult runPythonPeer(const QString& script, const QStringList& args);
 
+// A stand-in for the desktop's opener, first on PATH while it lives (PATH is put back after): an `xdg-open` that
+// notes what it was asked to open and ends with `status`. Missing: PATH holds only an empty folder, so that no
+// opener is found at all.
+class FakeOpener {
+public:
+    enum class Kind { Ending, Missing };
+    explicit FakeOpener(int status = 0, Kind kind = Kind::Ending);
+    ~FakeOpener();
+    FakeOpener(const FakeOpener&) = delete;
+    FakeOpener& operator=(const FakeOpener&) = delete;
+    // What each run was asked to open, in order.
+    QStringList opened() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldPath;
+};
+
 } // namespace zt::test

@@ -37,14 +37,18 @@ public:
         m_settings = std::make_unique<QTemporaryDir>();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings->path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings->path());
+        // A page a window opens in the browser goes to a stand-in, never to the desktop's browser.
+        m_opener = std::make_unique<FakeOpener>();
     }
     void TearDown() override
     {
+        m_opener.reset();
         m_app.reset();
         m_settings.reset();
     }
 
 private:
+    std::unique_ptr<FakeOpener> m_opener;
     std::unique_ptr<QApplication> m_app;
     std::unique_ptr<QTemporaryDir> m_settings;
 };

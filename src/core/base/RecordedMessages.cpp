@@ -4,7 +4,13 @@ namespace zt {
 
 bool RecordedMessages::question(const QString& text)
 {
-    m_kept.push_back({Kind::Question, text});
+    m_kept.push_back({Kind::Question, text, QString()});
+    return false;
+}
+
+bool RecordedMessages::confirm(const QString& text, const QString& action)
+{
+    m_kept.push_back({Kind::Confirm, text, action});
     return false;
 }
 
@@ -16,6 +22,7 @@ void RecordedMessages::replay(UserMessages& to)
         case Kind::Information: to.information(kept.text); break;
         case Kind::Message: to.message(kept.text); break;
         case Kind::Question: to.question(kept.text); break;
+        case Kind::Confirm: to.confirm(kept.text, kept.action); break;
         }
     }
     m_kept.clear();

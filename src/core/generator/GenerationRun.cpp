@@ -19,8 +19,12 @@
 #include "core/tables/Table.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 namespace zt {
@@ -155,6 +159,19 @@ QString prepareResellerFolder(GenerationContext& ctx)
     return renamed;
 }
 
+// Makes a folder of the run's output (and the folders above it) when it is missing: someone may have cleared the
+// output out by hand. False with the reason in ctx when it cannot be made.
+bool makeOutputFolder(GenerationContext& ctx, const QString& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(QDir::cleanPath(folder)).toStdString(), error);
+    if (!error && QFileInfo(folder).isDir())
+        return true;
+    return ctx.fail(QStringLiteral("Cannot create the folder %1: %2")
+                        .arg(QDir::toNativeSeparators(folder),
+                             error ? QString::fromLocal8Bit(error.message().c_str()) : QStringLiteral("not a folder")));
+}
+
 // The end of a run's writing: the pictures the pages named are handed over, the files are written, the files of
 // earlier runs that this one no longer writes go (after a complete run only), and the manifest names what was
 // written. The counts and the pictures' warnings go into the result; false when the writing failed.
@@ -203,18 +220,26 @@ GenerationResult GenerationRun::run()
     bool ok = ctx.reopenSpecials(); // the specials pages see the product table as it stands now
     if (ok) {
         ctx.fixRunValues();
+        ok = makeOutputFolder(ctx, ctx.uploadDir());
+        ctx.forgetFolders(); // found again now that it is there
+    }
+    if (ok) {
         GenerationManifest manifest(ctx.paths().listDir());
         const QString oldUpload = ctx.uploadDir();
         const QString renamed = prepareResellerFolder(ctx);
         ctx.forgetFolders(); // the reseller folder may have been renamed
         if (!renamed.isEmpty())
             manifest.moveFolder(oldUpload + renamed + QLatin1Char('/'), ctx.resellerDir());
-        // What a run ended midway left of its temporary files goes before the folders are written.
-        for (const QString& folder : {ctx.uploadDir(), ctx.resellerDir(), ctx.cgiDir()})
-            ReplacingFile::removeLeftovers(folder);
-        ctx.keepProductRows();
-        ctx.writeInBackground();
-        ok = finishFiles(ctx, manifest, writeFiles(m_data, ctx, m_messages, m_fileStarted), result);
+        ok = makeOutputFolder(ctx, ctx.resellerDir()) && makeOutputFolder(ctx, ctx.cgiDir());
+        ctx.forgetFolders();
+        if (ok) {
+            // What a run ended midway left of its temporary files goes before the folders are written.
+            for (const QString& folder : {ctx.uploadDir(), ctx.resellerDir(), ctx.cgiDir()})
+                ReplacingFile::removeLeftovers(folder);
+            ctx.keepProductRows();
+            ctx.writeInBackground();
+            ok = finishFiles(ctx, manifest, writeFiles(m_data, ctx, m_messages, m_fileStarted), result);
+        }
     }
     ctx.closeSpecials();
     result.uploadDir = ctx.uploadDir();

@@ -479,8 +479,9 @@ bool ListOperations::restorePriceList(const BackupArchive& backup, bool confirme
 {
     const QString when = QLocale().toString(backup.made, QLocale::ShortFormat);
     if (!confirmed &&
-        !m_messages.question(
-            QStringLiteral("Restore the Backup of %1? The Price-List as it is now is backed up first.").arg(when)))
+        !m_messages.confirm(
+            QStringLiteral("Restore the Backup of %1? The Price-List as it is now is backed up first.").arg(when),
+            QStringLiteral("Restore")))
         return false;
     m_data.setCurrentListDir(m_data.registry()->text(field::ListFolder));
     const QString folder = m_data.listPath();

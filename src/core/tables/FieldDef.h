@@ -33,6 +33,14 @@ struct FieldDef {
     static FieldDef dbase(const QString& name, char type, int width = 0, int decimals = 0);
     // A Paradox field; width is the size for A, M, F, B, O, G, Y and the digits for #.
     static FieldDef paradox(const QString& name, char type, int width = 0, int decimals = 0);
+
+    // Whether a number field holds value as the table engine writes it: a dBASE N or F field when its digits, sign
+    // and point fit the width once rounded to its decimals, a Paradox S, I or + field within its integer range, a #
+    // field within its digits; Paradox N and $ fields hold any finite number. False for other kinds.
+    bool holdsNumber(double value) const;
+    // The largest number a number field holds, or with negative the smallest, in plain digits with all its decimals
+    // ("9999999999.99999999", "-999999999.99999999" for N(19,8)); empty when any finite number fits.
+    QString numberLimit(bool negative) const;
 };
 
 using FieldList = QList<FieldDef>;

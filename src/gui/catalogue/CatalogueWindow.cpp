@@ -666,8 +666,9 @@ void CatalogueWindow::deleteAllProducts()
         return;
     }
     zt::followGrid(m_categoryView, cats);
-    if (!m_messages.question(
-            QStringLiteral("Really Delete ALL Products in the Category - %1").arg(cats->text(zt::field::CategoryName))))
+    if (!m_messages.confirm(
+            QStringLiteral("Really Delete ALL Products in the Category - %1").arg(cats->text(zt::field::CategoryName)),
+            QStringLiteral("Delete All")))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;

@@ -199,9 +199,9 @@ void CategoryEditor::cancel()
 
 void CategoryEditor::done(int result)
 {
-    // Escape and the cancel button both come here; only "Yes" leaves.
+    // Escape and the cancel button both come here; only "Discard Changes" leaves.
     if (result != QDialog::Accepted && m_changes->changed() &&
-        !m_messages.question(QStringLiteral("Really Cancel Changes?")))
+        !m_messages.confirm(QStringLiteral("Really Cancel Changes?"), QStringLiteral("Discard Changes")))
         return;
     QDialog::done(result);
 }

@@ -346,8 +346,9 @@ void DefaultsPage::applyValue()
         m_messages.error(QStringLiteral("Must first Select a Value to Apply"));
         return;
     }
-    if (!m_messages.question(QStringLiteral("Really Apply the ") + m_applyFieldChoice->currentText() +
-                             QStringLiteral(" to ") + m_applyScopeChoice->currentText() + QStringLiteral("?")))
+    if (!m_messages.confirm(QStringLiteral("Really Apply the ") + m_applyFieldChoice->currentText() +
+                                QStringLiteral(" to ") + m_applyScopeChoice->currentText() + QStringLiteral("?"),
+                            QStringLiteral("Apply")))
         return;
     const QVariant value = AT::boundValue(item, *m_data.registry(), list ? m_applyValueChoice->currentIndex() : -1);
     QString error;
@@ -379,8 +380,9 @@ void DefaultsPage::convertShortDescriptions()
         m_messages.error(QStringLiteral("Must first Select which to Apply for"));
         return;
     }
-    if (!m_messages.question(QStringLiteral("Really Convert the Short Description for ") +
-                             m_conversionScopeChoice->currentText() + QStringLiteral("?")))
+    if (!m_messages.confirm(QStringLiteral("Really Convert the Short Description for ") +
+                                m_conversionScopeChoice->currentText() + QStringLiteral("?"),
+                            QStringLiteral("Convert")))
         return;
     QString error;
     const AT::Result result =

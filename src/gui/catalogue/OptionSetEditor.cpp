@@ -120,7 +120,7 @@ void OptionSetEditor::cancel()
 void OptionSetEditor::done(int result)
 {
     if (result != QDialog::Accepted && m_changes->changed() &&
-        !m_messages.question(QStringLiteral("Really Cancel Changes?")))
+        !m_messages.confirm(QStringLiteral("Really Cancel Changes?"), QStringLiteral("Discard Changes")))
         return;
     QDialog::done(result);
 }

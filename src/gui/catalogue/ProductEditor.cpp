@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 using zt::RowBinder;
 
@@ -597,6 +598,19 @@ bool ProductEditor::loadSheet(QString* error)
                             QStringLiteral("Retail Mark Up Amount"), RowBinder::Kind::Money);
     m_sheetBinder->bindText(m_resellerMarkUpAmountBox, QStringLiteral("RMUpAmount"),
                             QStringLiteral("ReSeller Mark Up Amount"), RowBinder::Kind::Money);
+    // The sheet takes any number; the product row it is written into takes what its fields' widths hold.
+    const std::pair<QLineEdit*, QStringView> limits[] = {
+        {m_buyPriceBox, zt::field::BuyPrice},
+        {m_weightBox, zt::field::Weight},
+        {m_quantityWeightBox, zt::field::QuantityWeight},
+        {m_retailMarkUpAmountBox, zt::field::RetailMarkup},
+        {m_resellerMarkUpAmountBox, zt::field::ResellerMarkup},
+    };
+    for (const auto& [box, field] : limits) {
+        const int index = p.fieldIndex(field);
+        if (index >= 0 && index < p.fieldCount())
+            m_sheetBinder->limitBy(box, p.fields().at(index));
+    }
     m_sheetBinder->load();
     connect(m_sheetBinder, &RowBinder::fieldChanged, this, &ProductEditor::showCalculated);
     // Both binders' problems show in the one line under the editor.
@@ -809,7 +823,7 @@ void ProductEditor::cancel()
 void ProductEditor::done(int result)
 {
     if (result != QDialog::Accepted && m_changes->changed() &&
-        !m_messages.question(QStringLiteral("Really Cancel Changes?")))
+        !m_messages.confirm(QStringLiteral("Really Cancel Changes?"), QStringLiteral("Discard Changes")))
         return;
     QDialog::done(result);
 }

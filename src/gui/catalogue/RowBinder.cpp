@@ -1,6 +1,7 @@
 #include "gui/catalogue/RowBinder.h"
 
 #include "core/tables/Table.h"
+#include "gui/widgets/NumberLimit.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -71,6 +72,12 @@ void RowBinder::bindMemo(QPlainTextEdit* box, const QString& field, const QStrin
         if (Binding* b = find(box))
             store(*b, box->toPlainText());
     });
+}
+
+void RowBinder::limitBy(QLineEdit* box, const FieldDef& field)
+{
+    if (Binding* b = find(box))
+        b->limit = field;
 }
 
 void RowBinder::bindCheck(QCheckBox* box, const QString& field)
@@ -187,6 +194,17 @@ bool RowBinder::store(Binding& b, const QString& text)
             value = static_cast<qint64>(number);
         } else {
             value = number;
+        }
+        // The limit of the field the number ends up in, in words, before the row takes it.
+        const FieldDef* limit = b.limit                                      ? &*b.limit
+                                : field >= 0 && field < m_table.fieldCount() ? &m_table.fields().at(field)
+                                                                             : nullptr;
+        if (limit) {
+            const QString problem = numberLimitProblem(b.caption, *limit, number, b.kind == Kind::Whole ? 0 : 2);
+            if (!problem.isEmpty()) {
+                showProblem(b, problem);
+                return false;
+            }
         }
         break;
     }

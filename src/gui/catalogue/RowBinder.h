@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/tables/FieldDef.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -16,9 +20,9 @@ class Table;
 
 // Inputs bound to the fields of a table's row buffer (the row the caller has appended or put
 // into edit state). What the user types goes into the row at once; text the field cannot hold
-// (too long, a character outside the table's code page, a number box holding letters) is
-// not written: the row keeps its old value, the box is marked and the reason is offered by
-// problem() until the text is put right.
+// (too long, a character outside the table's code page, a number box holding letters, a number
+// beyond the field's width or the limit set with limitBy) is not written: the row keeps its old value, the box is
+// marked and the reason is offered by problem() until the text is put right.
 class RowBinder : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +35,9 @@ public:
     void bindText(QLineEdit* box, const QString& field, const QString& caption, Kind kind = Kind::Text);
     void bindMemo(QPlainTextEdit* box, const QString& field, const QString& caption);
     void bindCheck(QCheckBox* box, const QString& field);
+    // The number of a bound box ends up in field (of another table, where the bound row is scratch): numbers it
+    // cannot hold are refused at the box, with its limit.
+    void limitBy(QLineEdit* box, const FieldDef& field);
 
     // Shows the row's values in every bound input (money and percentages with two decimals).
     void load();
@@ -64,6 +71,7 @@ private:
         QString caption;
         Kind kind = Kind::Text;
         QString problem;
+        std::optional<FieldDef> limit;
     };
 
     void add(QWidget* input, const QString& field, const QString& caption, Kind kind);

@@ -88,7 +88,7 @@ bool RowEditFlow::remove(const DeleteSteps& steps)
         return false;
     if (steps.allowed && !steps.allowed(*t))
         return false;
-    if (!m_messages.question(steps.question(*t)))
+    if (!m_messages.confirm(steps.question(*t), QStringLiteral("Delete")))
         return false;
     QString error;
     bool deleted = false;

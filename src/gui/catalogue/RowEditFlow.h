@@ -37,7 +37,7 @@ public:
     struct DeleteSteps {
         QString nothingMessage;                  // when the table is empty (none when empty)
         Check allowed;                           // asked before the question
-        std::function<QString(Table&)> question; // the "Really delete ...?" text
+        std::function<QString(Table&)> question; // the "Really delete ...?" text, answered "Delete" or Cancel
         Step deleteRow;                          // deletes the row (the table's own delete when empty)
     };
 

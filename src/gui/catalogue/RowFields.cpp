@@ -2,6 +2,7 @@
 
 #include "core/base/UserMessages.h"
 #include "core/tables/Table.h"
+#include "gui/widgets/NumberLimit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -16,6 +17,15 @@ void RowFields::addBox(QLineEdit* box, const QString& field, const QString& capt
     const int index = m_table.fieldIndex(field);
     if (kind == Kind::Text && index >= 0 && index < m_table.fieldCount() && m_table.fields().at(index).width > 0)
         box->setMaxLength(m_table.fields().at(index).width);
+    if (kind != Kind::Text && index >= 0 && index < m_table.fieldCount()) {
+        // A number the field cannot hold is marked as it is typed: red frame, the limit as tool tip.
+        const FieldDef def = m_table.fields().at(index);
+        QObject::connect(box, &QLineEdit::textChanged, box, [box, caption, kind, def](const QString& text) {
+            const QString problem = limitProblem(text, caption, kind, def);
+            box->setStyleSheet(problem.isEmpty() ? QString() : QStringLiteral("border: 2px solid #c00000;"));
+            box->setToolTip(problem);
+        });
+    }
     m_bindings.append({box, field, caption, kind, false});
 }
 
@@ -74,6 +84,12 @@ bool RowFields::store()
             return refuse(b.widget, QStringLiteral("\"%1\" is not a valid whole number for %2").arg(text, b.caption));
         if (b.kind == Kind::Positive && !(number > 0))
             return refuse(b.widget, QStringLiteral("%1 must be a number above 0").arg(b.caption));
+        const int index = m_table.fieldIndex(b.field);
+        if (index >= 0 && index < m_table.fieldCount()) {
+            const QString problem = limitProblem(trimmed, b.caption, b.kind, m_table.fields().at(index));
+            if (!problem.isEmpty())
+                return refuse(b.widget, problem);
+        }
         values.append(b.kind == Kind::Whole ? QVariant(static_cast<qint64>(number)) : QVariant(number));
     }
     for (int i = 0; i < m_bindings.size(); ++i) {
@@ -96,6 +112,14 @@ bool RowFields::parseNumber(const QString& text, double* out)
         return false;
     *out = value;
     return true;
+}
+
+QString RowFields::limitProblem(const QString& text, const QString& caption, Kind kind, const FieldDef& field)
+{
+    double number = 0;
+    if (kind == Kind::Text || !parseNumber(text.trimmed(), &number))
+        return QString();
+    return numberLimitProblem(caption, field, number, kind == Kind::Whole ? 0 : 2);
 }
 
 QString RowFields::numberText(double value, Kind kind)

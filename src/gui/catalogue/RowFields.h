@@ -9,15 +9,18 @@ class QWidget;
 
 namespace zt {
 
+struct FieldDef;
 class Table;
 class UserMessages;
 
 // The boxes of a dialog that edits the row buffer of a table (the row the caller has
 // appended or put into edit state and posts or cancels on the dialog's result). load() shows
 // the row's values; store() writes every box into the buffer when the dialog is accepted. A
-// box the field cannot take (a number box holding letters, text too long or outside the
-// table's code page) stops store() with a message naming the box, which gets the focus;
-// the dialog stays open and the stored row keeps its values until the user puts it right.
+// box the field cannot take (a number box holding letters or a number beyond the field's
+// width, text too long or outside the table's code page) stops store() with a message naming
+// the box, which gets the focus; the dialog stays open and the stored row keeps its values
+// until the user puts it right. A number box marks a number its field cannot hold as it is
+// typed, with the field's limit as its tool tip.
 class RowFields {
 public:
     enum class Kind {
@@ -40,6 +43,9 @@ public:
     // A number box's text as a number: the locale's form, or the plain form with a point.
     static bool parseNumber(const QString& text, double* out);
     static QString numberText(double value, Kind kind);
+    // Why the number typed into a box of this kind cannot go into field (its limit in words); empty when it can,
+    // or when the text is no number at all.
+    static QString limitProblem(const QString& text, const QString& caption, Kind kind, const FieldDef& field);
 
 private:
     struct Binding {

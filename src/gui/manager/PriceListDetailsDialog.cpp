@@ -342,7 +342,7 @@ void PriceListDetailsDialog::cancelDetails()
 void PriceListDetailsDialog::done(int result)
 {
     if (result != QDialog::Accepted && m_changes->changed() &&
-        !m_messages.question(QStringLiteral("Really Cancel Changes?")))
+        !m_messages.confirm(QStringLiteral("Really Cancel Changes?"), QStringLiteral("Discard Changes")))
         return;
     QDialog::done(result);
 }
@@ -399,7 +399,8 @@ void PriceListDetailsDialog::deleteTaxRegion()
         return;
     }
     zt::Table& t = regions();
-    if (!m_messages.question(QStringLiteral("Really Delete Tax Region - ") + t.text(u"Region")))
+    if (!m_messages.confirm(QStringLiteral("Really Delete Tax Region - ") + t.text(u"Region"),
+                            QStringLiteral("Delete")))
         return;
     if (!t.deleteRow())
         m_messages.error(t.errorString());

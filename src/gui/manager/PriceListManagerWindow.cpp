@@ -347,8 +347,7 @@ void PriceListManagerWindow::restoreList()
 
 void PriceListManagerWindow::showHelp()
 {
-    zt::openInBrowser(QStringLiteral("hlp0400.html"), m_data.paths().native(zt::RelPath::HelpDir),
-                      zt::ShowMode::Maximised, m_messages);
+    zt::openInBrowser(QStringLiteral("hlp0400.html"), m_data.paths().native(zt::RelPath::HelpDir), m_messages, this);
 }
 
 void PriceListManagerWindow::exitProgram()

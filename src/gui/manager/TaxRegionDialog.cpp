@@ -147,7 +147,7 @@ bool TaxRegionDialog::writeRow()
 void TaxRegionDialog::done(int result)
 {
     if (result != QDialog::Accepted && m_changes->changed() &&
-        !m_messages.question(QStringLiteral("Really Cancel Changes?")))
+        !m_messages.confirm(QStringLiteral("Really Cancel Changes?"), QStringLiteral("Discard Changes")))
         return;
     QDialog::done(result);
 }

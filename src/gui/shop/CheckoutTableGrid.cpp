@@ -266,7 +266,7 @@ void CheckoutTableGrid::insertRow()
 void CheckoutTableGrid::deleteRow()
 {
     const int row = m_grid->currentIndex().row();
-    if (row < 0 || !m_messages.question(QStringLiteral("Delete record?")))
+    if (row < 0 || !m_messages.confirm(QStringLiteral("Delete record?"), QStringLiteral("Delete")))
         return;
     if (m_model->deleteRow(row))
         moveTo(row);

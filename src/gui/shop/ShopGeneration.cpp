@@ -65,6 +65,16 @@ public:
         call([&] { answer = m_target.question(text); });
         return answer;
     }
+    bool confirm(const QString& text, const QString& action) override
+    {
+        bool answer = false;
+        call([&] { answer = m_target.confirm(text, action); });
+        return answer;
+    }
+    void fileError(const QString& text, const QString& path) override
+    {
+        call([&] { m_target.fileError(text, path); });
+    }
 
 private:
     void call(const std::function<void()>& show)

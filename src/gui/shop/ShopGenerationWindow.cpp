@@ -314,8 +314,7 @@ void ShopGenerationWindow::openSettings()
 
 void ShopGenerationWindow::showHelp()
 {
-    zt::openInBrowser(QStringLiteral("hlp0400.html"), m_data.paths().native(zt::RelPath::HelpDir),
-                      zt::ShowMode::Maximised, m_messages);
+    zt::openInBrowser(QStringLiteral("hlp0400.html"), m_data.paths().native(zt::RelPath::HelpDir), m_messages, this);
 }
 
 void ShopGenerationWindow::generateShop()
@@ -338,7 +337,7 @@ void ShopGenerationWindow::generateShop()
     if (complete && QFileInfo(frontPage).isFile() &&
         m_messages.question(
             QStringLiteral("Open the shop's front page (%1) in the web browser?").arg(QFileInfo(frontPage).fileName())))
-        zt::openInBrowser(frontPage, QString(), zt::ShowMode::Normal, m_messages);
+        zt::openInBrowser(frontPage, QString(), m_messages, this);
 }
 
 void ShopGenerationWindow::publishShop()

@@ -69,7 +69,7 @@ public:
             m_gui,
             [&] {
                 QApplication::restoreOverrideCursor();
-                answer = m_messages.question(text);
+                answer = m_messages.confirm(text, QStringLiteral("Trust and Publish"));
                 QApplication::setOverrideCursor(Qt::WaitCursor);
             },
             Qt::BlockingQueuedConnection);

@@ -1,7 +1,9 @@
 #include "gui/widgets/QtUserMessages.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace zt {
 namespace {
@@ -44,6 +46,36 @@ bool QtUserMessages::question(const QString& text)
 {
     return show(parentWidget(), QMessageBox::Question, QStringLiteral("Confirm"), text,
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool QtUserMessages::confirm(const QString& text, const QString& action)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Confirm"), text, QMessageBox::Cancel, parentWidget());
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* go = box.addButton(action, QMessageBox::DestructiveRole);
+    go->setObjectName(QStringLiteral("actionButton"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == go;
+}
+
+void QtUserMessages::fileError(const QString& text, const QString& path)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, parentWidget());
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPushButton* copy = box.addButton(QStringLiteral("&Copy Path"), QMessageBox::ActionRole);
+    copy->setObjectName(QStringLiteral("copyPathButton"));
+    // The box closes on any of its buttons; this one only copies.
+    QObject::disconnect(copy, &QPushButton::clicked, nullptr, nullptr);
+    QObject::connect(copy, &QPushButton::clicked, &box, [copy, path] {
+        QApplication::clipboard()->setText(path);
+        copy->setText(QStringLiteral("Copied"));
+    });
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
 }
 
 } // namespace zt

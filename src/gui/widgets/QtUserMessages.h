@@ -7,9 +7,10 @@
 
 namespace zt {
 
-// The program's four kinds of message box, as QMessageBox: error (critical sign, OK),
-// information (information sign, OK), plain message (no sign, OK) and question
-// (question sign, Yes and No, Yes the default button).
+// The program's kinds of message box, as QMessageBox: error (critical sign, OK), information (information sign,
+// OK), plain message (no sign, OK), question (question sign, Yes and No, Yes the default button), a question with
+// a named action (warning sign, the action and Cancel, Cancel the default) and an error naming a file (critical
+// sign, "Copy Path" and OK; the copy leaves the box open).
 class QtUserMessages : public UserMessages {
 public:
     explicit QtUserMessages(QWidget* parent = nullptr) : m_parent(parent) {}
@@ -19,6 +20,8 @@ public:
     void information(const QString& text) override;
     void message(const QString& text) override;
     bool question(const QString& text) override;
+    bool confirm(const QString& text, const QString& action) override;
+    void fileError(const QString& text, const QString& path) override;
 
 private:
     QWidget* parentWidget() const;

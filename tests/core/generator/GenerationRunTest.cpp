@@ -261,17 +261,54 @@ TEST_F(GenerationRunTest, InsertNamesThatLeaveTheInsertFolderAreRefused)
     EXPECT_EQ(messagesWith(QStringLiteral("Does Not Exist")).size(), 3);
 }
 
-TEST_F(GenerationRunTest, WithoutAResellerFolderTheRunEndsOnTheFirstResellerFile)
+TEST_F(GenerationRunTest, MissingOutputFoldersAreMadeAgain)
 {
-    ASSERT_TRUE(QDir(uploadDir() + QStringLiteral("tradeacc")).removeRecursively());
+    // The folders a user may clear out by hand.
+    const QString cgiDir = Paths(dir.path()).native(data->currentListDir() + RelPath::CgiDir);
+    const struct {
+        const char* removed;
+        QString folder;
+    } cases[] = {
+        {"upload folder", uploadDir()},
+        {"reseller folder", uploadDir() + QStringLiteral("tradeacc")},
+        {"cgi-bin folder", cgiDir},
+    };
+    settings.setIndex(u"CGI/ScriptName", 1);
+    const ShopPaths paths(settings);
+    QStringList cgiFiles;
+    for (const ShopPaths::ScriptFile& file : paths.orderScriptFiles()) {
+        if (file.inCgiFolder)
+            cgiFiles << file.name;
+    }
+    ASSERT_FALSE(cgiFiles.isEmpty());
+    for (const auto& c : cases) {
+        ASSERT_TRUE(generate()) << c.removed;
+        ASSERT_TRUE(QDir(c.folder).removeRecursively()) << c.removed;
+        messages.log.clear();
+        ASSERT_TRUE(generate()) << c.removed << ": " << messages.log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(messages.log.last().startsWith(QStringLiteral("message: Finished"))) << c.removed;
+        for (const QString& file : {paths.frontPage(), paths.navigationPage(ShopSide::Retail),
+                                    QStringLiteral("tradeacc/") + paths.navigationPage(ShopSide::Reseller)})
+            EXPECT_TRUE(QFile::exists(uploadDir() + file)) << c.removed << ": " << file.toStdString();
+        for (const QString& file : cgiFiles)
+            EXPECT_TRUE(QFile::exists(cgiDir + file)) << c.removed << ": " << file.toStdString();
+    }
+}
+
+TEST_F(GenerationRunTest, AnOutputFolderThatCannotBeMadeEndsTheRunBeforeAnyFile)
+{
+    // A file where the upload folder should be.
+    ASSERT_TRUE(QDir(uploadDir()).removeRecursively());
+    QFile blocker(uploadDir().chopped(1));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     EXPECT_FALSE(generate());
-    ASSERT_GE(messages.log.size(), 2);
-    EXPECT_EQ(messages.log.filter(resetMessage).size(), 1);
-    EXPECT_TRUE(messages.log.last().startsWith(QStringLiteral("error: ")));
-    EXPECT_TRUE(messages.log.last().contains(QStringLiteral("rnav.html"))) << messages.log.last().toStdString();
+    ASSERT_FALSE(messages.log.isEmpty());
+    EXPECT_TRUE(messages.log.last().startsWith(QStringLiteral("error: Cannot create the folder ") +
+                                               QDir::toNativeSeparators(uploadDir())))
+        << messages.log.last().toStdString();
     EXPECT_TRUE(messagesWith(QStringLiteral("Finished")).isEmpty());
-    EXPECT_TRUE(QFile::exists(uploadDir() + QStringLiteral("nnav.html"))); // written so far stays
-    EXPECT_FALSE(QFile::exists(uploadDir() + QStringLiteral("ncout.html")));
+    EXPECT_EQ(QFileInfo(blocker.fileName()).size(), 0);
 }
 
 TEST_F(GenerationRunTest, TextOutsideWindows1252IsWrittenAsReferences)

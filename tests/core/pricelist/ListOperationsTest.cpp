@@ -426,7 +426,7 @@ TEST_F(ListsTest, RestorePutsTheBackupBackAfterBackingUpTheListAsItIs)
     const QList<BackupArchive> now = ops->backups();
     ASSERT_EQ(now.size(), 2);
     EXPECT_EQ(withoutFolders(archiveFiles(now[0].path)), later);
-    EXPECT_TRUE(messages.log.first().startsWith(QStringLiteral("question: Restore the Backup of ")));
+    EXPECT_TRUE(messages.log.first().startsWith(QStringLiteral("question [Restore]: Restore the Backup of ")));
     EXPECT_TRUE(messages.log.last().startsWith(QStringLiteral("message: Price-List Restored from the Backup of ")));
     EXPECT_TRUE(messages.log.last().endsWith(now[0].path)) << messages.log.last().toStdString();
     // And the restored list opens with its old row.

@@ -174,8 +174,8 @@ TEST_F(CatalogueWindowTest, CategoryWithProductsIsKeptUntilAllItsProductsAreDele
     messages.log.clear();
     messages.answers = {true};
     w->deleteAllProducts();
-    EXPECT_EQ(messages.log,
-              QStringList{QStringLiteral("question: Really Delete ALL Products in the Category - Home and Gifts")});
+    EXPECT_EQ(messages.log, QStringList{QStringLiteral(
+                                "question [Delete All]: Really Delete ALL Products in the Category - Home and Gifts")});
     EXPECT_EQ(w->productView()->model()->rowCount(), 0);
     EXPECT_LT(productCount(), before);
 
@@ -188,7 +188,7 @@ TEST_F(CatalogueWindowTest, CategoryWithProductsIsKeptUntilAllItsProductsAreDele
     messages.log.clear();
     messages.answers = {true};
     w->deleteCategory();
-    EXPECT_EQ(messages.log, QStringList{QStringLiteral("question: Really Delete Category: Home and Gifts?")});
+    EXPECT_EQ(messages.log, QStringList{QStringLiteral("question [Delete]: Really Delete Category: Home and Gifts?")});
     EXPECT_EQ(column(w->categoryView(), 0), (QStringList{"Knitwear", "Accessories"}));
     // The other categories kept their products.
     EXPECT_EQ(productCount(), left);
@@ -203,8 +203,9 @@ TEST_F(CatalogueWindowTest, QuestionsAnsweredNoChangeNothing)
     w->deleteProduct();
     w->deleteAllProducts();
     EXPECT_EQ(messages.log,
-              (QStringList{QStringLiteral("question: Really Delete Product - AC-203"),
-                           QStringLiteral("question: Really Delete ALL Products in the Category - Accessories")}));
+              (QStringList{
+                  QStringLiteral("question [Delete]: Really Delete Product - AC-203"),
+                  QStringLiteral("question [Delete All]: Really Delete ALL Products in the Category - Accessories")}));
     EXPECT_EQ(column(w->productView(), 0), (QStringList{"AC-201", "AC-202", "AC-203", "AC-204"}));
 
     messages.answers = {true};
@@ -318,7 +319,8 @@ TEST_F(CatalogueWindowTest, OptionSetIdentifiersAndDeletion)
     messages.answers = {true};
     w->optionSetView()->selectRow(5);
     w->deleteOptionSet();
-    EXPECT_EQ(messages.log, QStringList{QStringLiteral("question: Really Delete Selectable Option Set - Size")});
+    EXPECT_EQ(messages.log,
+              QStringList{QStringLiteral("question [Delete]: Really Delete Selectable Option Set - Size")});
     EXPECT_EQ(column(w->optionSetView(), 0), (QStringList{"Size", "Colour", "Age", "Scent", "Gift Wrap"}));
 }
 

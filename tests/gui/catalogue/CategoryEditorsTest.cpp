@@ -97,7 +97,7 @@ TEST_F(CategoryEditorsTest, CategoryCancelAsksAndPickersStoreBareNames)
     QTest::keyClick(&editor, Qt::Key_Escape);
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(editor.result(), QDialog::Rejected);
-    EXPECT_EQ(messages.log.count(QStringLiteral("question: Really Cancel Changes?")), 2);
+    EXPECT_EQ(messages.log.count(QStringLiteral("question [Discard Changes]: Really Cancel Changes?")), 2);
     cats.cancel();
 }
 

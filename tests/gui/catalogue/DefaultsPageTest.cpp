@@ -135,7 +135,8 @@ TEST_F(DefaultsPageTest, ApplyRefusesInOrderAndAsksBeforeItChangesAnything)
     messages.answers = {false};
     page->applyButton()->click();
     EXPECT_EQ(messages.last(),
-              QStringLiteral("question: Really Apply the Retail Ship & Handling Table to ALL Products in the System?"));
+              QStringLiteral(
+                  "question [Apply]: Really Apply the Retail Ship & Handling Table to ALL Products in the System?"));
     EXPECT_EQ(list->column(QStringLiteral("NSHIP")), before);
 
     QSignalSpy reread(page.get(), &DefaultsPage::productsChanged);
@@ -173,8 +174,8 @@ TEST_F(DefaultsPageTest, MarkUpAndTaxStatementsPerMethodAndTaxOption)
         messages.log.clear();
         page->applyButton()->click();
         ASSERT_EQ(messages.log.size(), 2);
-        EXPECT_EQ(messages.log.at(0), QStringLiteral("question: Really Apply the ") + ApplyTool::itemText(c.item) +
-                                          QStringLiteral(" to The Current Product?"));
+        EXPECT_EQ(messages.log.at(0), QStringLiteral("question [Apply]: Really Apply the ") +
+                                          ApplyTool::itemText(c.item) + QStringLiteral(" to The Current Product?"));
         EXPECT_EQ(messages.log.at(1), QString::fromLatin1(c.outcome));
         const auto after = list->column(QString::fromLatin1(c.column));
         EXPECT_NEAR(after.value(QStringLiteral("KN-102")).toDouble(), c.expected, 1e-9);
@@ -200,7 +201,8 @@ TEST_F(DefaultsPageTest, CaseConversionRefusesAsksAndConvertsItsScope)
     ASSERT_GE(messages.log.size(), 2);
     EXPECT_EQ(
         messages.log.at(messages.log.size() - 2),
-        QStringLiteral("question: Really Convert the Short Description for ALL Products in the Current Category?"));
+        QStringLiteral(
+            "question [Convert]: Really Convert the Short Description for ALL Products in the Current Category?"));
     EXPECT_EQ(messages.last(), QStringLiteral("info: Short Description(s) Converted"));
     const auto names = list->column(QStringLiteral("PRODUCT"));
     EXPECT_EQ(names.value(QStringLiteral("HG-305")), QStringLiteral("GIFT VOUCHER"));
@@ -249,6 +251,7 @@ TEST_F(DefaultsPageTest, BadInputIsRefusedAtTheBoxAndTheRowKeepsItsValues)
         const char* box;
         QString text;
         const char* message;
+        bool marked = false; // the box shows the problem as it is typed
     } cases[] = {
         {&DefaultsPage::editDefaultRates, "dbDefTax", QStringLiteral("12abc"),
          "error: \"12abc\" is not a valid number for Tax Rate"},
@@ -257,6 +260,13 @@ TEST_F(DefaultsPageTest, BadInputIsRefusedAtTheBoxAndTheRowKeepsItsValues)
         {&DefaultsPage::editWeightUnits, "dbBPerMWght", QStringLiteral("0"),
          "error: Base Units per Major must be a number above 0"},
         {&DefaultsPage::editWeightUnits, "dbBWght", QStringLiteral(u"\u2603"), nullptr},
+        // Numbers beyond the N(19,8) fields: ten whole digits, nine when negative.
+        {&DefaultsPage::editApplyValues, "dbBuyPrice", QStringLiteral("123456789012"),
+         "error: Buy Price can be at most 9,999,999,999.99.", true},
+        {&DefaultsPage::editApplyValues, "dbBuyPrice", QStringLiteral("9999999999.999999999"),
+         "error: Buy Price can be at most 9,999,999,999.99.", true},
+        {&DefaultsPage::editDefaultRates, "dbDefTax", QStringLiteral("-1000000000"),
+         "error: Tax Rate can be at least -999,999,999.99.", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
@@ -264,16 +274,19 @@ TEST_F(DefaultsPageTest, BadInputIsRefusedAtTheBoxAndTheRowKeepsItsValues)
         const auto before = list->registry().value(u"DEFTAX");
         const QString unitBefore = list->registry().text(u"BWGHT");
         bool stayed = false;
+        QString tip;
         whenModal([&](QWidget* dialog) {
             QLineEdit* box = child<QLineEdit>(dialog, c.box);
             ASSERT_NE(box, nullptr);
             box->setText(c.text);
+            tip = box->toolTip();
             child<QPushButton>(dialog, "updateButton")->click();
             stayed = dialog->isVisible();
             child<QPushButton>(dialog, "cancelButton")->click();
         });
         (page.get()->*c.open)();
         EXPECT_TRUE(stayed);
+        EXPECT_EQ(tip, c.marked ? QString::fromLatin1(c.message).mid(7) : QString());
         ASSERT_EQ(messages.log.size(), 1);
         if (c.message)
             EXPECT_EQ(messages.log.at(0), QString::fromLatin1(c.message));
@@ -283,6 +296,25 @@ TEST_F(DefaultsPageTest, BadInputIsRefusedAtTheBoxAndTheRowKeepsItsValues)
         EXPECT_EQ(list->registry().state(), Table::State::Browse);
         EXPECT_EQ(list->registry().value(u"DEFTAX"), before);
         EXPECT_EQ(list->registry().text(u"BWGHT"), unitBefore);
+    }
+}
+
+TEST_F(DefaultsPageTest, TheLargestNumbersTheFieldsHoldAreTaken)
+{
+    open();
+    for (const QString& text : {QStringLiteral("9999999999.99"), QStringLiteral("-999999999.99")}) {
+        messages.log.clear();
+        QString tip;
+        whenModal([&](QWidget* dialog) {
+            QLineEdit* box = child<QLineEdit>(dialog, "dbDefTax");
+            box->setText(text);
+            tip = box->toolTip();
+            child<QPushButton>(dialog, "updateButton")->click();
+        });
+        page->editDefaultRatesButton()->click();
+        EXPECT_EQ(tip, QString()) << text.toStdString();
+        EXPECT_TRUE(messages.log.isEmpty()) << messages.log.join(u'\n').toStdString();
+        EXPECT_DOUBLE_EQ(list->registry().number(u"DEFTAX"), text.toDouble()) << text.toStdString();
     }
 }
 

@@ -157,8 +157,9 @@ TEST_F(CatalogueKeyboardTest, EscapeAsksOnlyWhenSomethingChanged)
         c.open(window());
         EXPECT_TRUE(closed);
         const bool changed = c.typed && !c.typedBack;
-        EXPECT_EQ(messages.log,
-                  changed ? QStringList{QStringLiteral("question: Really Cancel Changes?")} : QStringList());
+        EXPECT_EQ(messages.log, changed
+                                    ? QStringList{QStringLiteral("question [Discard Changes]: Really Cancel Changes?")}
+                                    : QStringList());
         messages.answers.clear();
     }
 }

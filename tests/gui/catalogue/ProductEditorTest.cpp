@@ -306,7 +306,7 @@ TEST_F(ProductEditorTest, CancelAsksAndDiscardsEverything)
         messages.answers = {true};
         e->close(); // the close box asks the same
         EXPECT_FALSE(e->isVisible());
-        EXPECT_EQ(messages.last(), QStringLiteral("question: Really Cancel Changes?"));
+        EXPECT_EQ(messages.last(), QStringLiteral("question [Discard Changes]: Really Cancel Changes?"));
     });
     EXPECT_EQ(readFile(data->listPath(ListSchema::fileName(ListSchema::ListNameSet, ListTable::Products))), before);
 
@@ -391,6 +391,9 @@ TEST_F(ProductEditorTest, BadInputIsRefusedAtTheInputAndTheRowKeepsItsValues)
             {e->nameBox(), QStringLiteral("Scarf \u0101"), "Short Desc: the character \"\u0101\" (U+0101)"},
             {e->thumbnailBox(), QString(31, QLatin1Char('x')),
              "Thumbnail can hold at most 30 characters; this text has 31."},
+            // The sheet holds any number; the product's N(19,8) field ten whole digits, nine when negative.
+            {e->buyPriceBox(), QStringLiteral("123456789012"), "Buy Price can be at most 9,999,999,999.99."},
+            {e->buyPriceBox(), QStringLiteral("-1000000000"), "Buy Price can be at least -999,999,999.99."},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.problem);
@@ -406,6 +409,8 @@ TEST_F(ProductEditorTest, BadInputIsRefusedAtTheInputAndTheRowKeepsItsValues)
             type(c.box, QString()); // put right again (an empty number is 0)
         }
         EXPECT_EQ(e->findChild<QLabel*>(QStringLiteral("problemLabel"))->text(), QString());
+        type(e->buyPriceBox(), QStringLiteral("9999999999.99")); // the largest the field holds
+        EXPECT_EQ(e->buyPriceBox()->toolTip(), QString());
         type(e->buyPriceBox(), QStringLiteral("12a"));
         messages.answers = {true};
         e->cancelButton()->click();

@@ -65,7 +65,7 @@ TEST_F(RowEditFlowTest, ADeletionThatFailsIsReportedAfterTheQuestionAndTheRowSta
     };
 
     EXPECT_FALSE(flow().remove(steps));
-    EXPECT_EQ(messages.log, (QStringList{QStringLiteral("question: Really Delete %1?").arg(before.first()),
+    EXPECT_EQ(messages.log, (QStringList{QStringLiteral("question [Delete]: Really Delete %1?").arg(before.first()),
                                          QStringLiteral("error: The row is in use")}));
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(names(), before);

@@ -133,7 +133,7 @@ TEST_F(ShippingTableDialogTest, SixRangesAtMostAndDeletingOneMakesRoom)
     retail.rangeView()->selectRow(3);
     messages.answers = {false};
     retail.deleteRangeButton()->click();
-    EXPECT_EQ(messages.last(), QStringLiteral("question: Really Delete the Selected Range?"));
+    EXPECT_EQ(messages.last(), QStringLiteral("question [Delete]: Really Delete the Selected Range?"));
     EXPECT_EQ(ranges(ShopSide::Retail).rowCount(), 6);
     retail.deleteRangeButton()->click();
     EXPECT_EQ(rangeTexts(retail), (QStringList{"1 to 2", "3 to 5", "6 to 10", "11 to 30", "31+"}));

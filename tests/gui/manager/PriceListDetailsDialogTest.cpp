@@ -155,8 +155,8 @@ TEST_F(PriceListDetailsDialogTest, ClosingWithoutOkAsksFirst)
     dialog.reject(); // Escape or the window manager's close
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(messages.log, (QStringList{QStringLiteral("question: Really Cancel Changes?"),
-                                         QStringLiteral("question: Really Cancel Changes?")}));
+    EXPECT_EQ(messages.log, (QStringList{QStringLiteral("question [Discard Changes]: Really Cancel Changes?"),
+                                         QStringLiteral("question [Discard Changes]: Really Cancel Changes?")}));
 }
 
 TEST_F(PriceListDetailsDialogTest, TheDefaultRegionCannotBeDeletedOrSwitchedOff)
@@ -206,7 +206,7 @@ TEST_F(PriceListDetailsDialogTest, OtherRegionsAreSwitchedAndDeletedAtOnce)
 
     messages.answers = {false};
     dialog.deleteRegionButton()->click();
-    EXPECT_EQ(messages.last(), QStringLiteral("question: Really Delete Tax Region - Channel Islands"));
+    EXPECT_EQ(messages.last(), QStringLiteral("question [Delete]: Really Delete Tax Region - Channel Islands"));
     EXPECT_EQ(regionRows().size(), 4);
     messages.answers = {true};
     dialog.deleteRegionButton()->click();
@@ -265,7 +265,7 @@ TEST_F(PriceListDetailsDialogTest, RegionEditorRefusesABlankNameAndAsksBeforeCan
 
     messages.answers = {false};
     editor.cancelButton()->click();
-    EXPECT_EQ(messages.last(), QStringLiteral("question: Really Cancel Changes?"));
+    EXPECT_EQ(messages.last(), QStringLiteral("question [Discard Changes]: Really Cancel Changes?"));
     EXPECT_EQ(finished.count(), 0);
 
     editor.regionEdit()->setText(QStringLiteral("Islands"));

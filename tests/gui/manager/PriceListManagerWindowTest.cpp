@@ -8,6 +8,7 @@
 #include "core/tables/Table.h"
 #include "gui/manager/PriceListManagerWindow.h"
 #include "gui/widgets/ProgressDialog.h"
+#include "gui/widgets/ShellOpen.h"
 #include "gui/widgets/TableModel.h"
 #include "support/ListHolder.h"
 #include "support/OldListBuilder.h"
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,15 +39,6 @@ using zt::test::RecordedMessages;
 using zt::test::whenModal;
 
 namespace {
-
-// Records the URLs the desktop is asked to open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 class PriceListManagerWindowTest : public ::testing::Test {
 protected:
@@ -218,7 +209,7 @@ TEST_F(PriceListManagerWindowTest, NewNumbersTheFoldersAndCancelLeavesNothing)
         child<QPushButton>(dialog, "cancelButton")->click(); // "Really Cancel Changes?" Yes
     });
     window->button(QStringLiteral("newButton"))->click();
-    EXPECT_EQ(messages.log, QStringList{QStringLiteral("question: Really Cancel Changes?")});
+    EXPECT_EQ(messages.log, QStringList{QStringLiteral("question [Discard Changes]: Really Cancel Changes?")});
     EXPECT_EQ(reg().rowCount(), 2);
     EXPECT_EQ(gridRows().size(), 2);
     EXPECT_FALSE(QFileInfo::exists(folder.native(QStringLiteral("Price Lists\\List 2"))));
@@ -409,7 +400,7 @@ TEST_F(PriceListManagerWindowTest, BackUpAndRestoreThroughTheWindow)
     EXPECT_EQ(rows[1], archives[0]);
     EXPECT_EQ(zt::test::readFile(list + QStringLiteral("html inserts/about.html")), "first");
     ASSERT_EQ(messages.log.size(), 2) << messages.log.join(u'\n').toStdString();
-    EXPECT_TRUE(messages.log[0].startsWith(QStringLiteral("question: Restore the Backup of ")));
+    EXPECT_TRUE(messages.log[0].startsWith(QStringLiteral("question [Restore]: Restore the Backup of ")));
     // The state before the restore ("third") is the newest backup now.
     ASSERT_EQ(QDir(backups).entryList({QStringLiteral("*.zip")}, QDir::Files).size(), 3);
     const QFileInfo before(messages.log[1].section(QStringLiteral(" saved as "), 1));
@@ -451,16 +442,27 @@ TEST_F(PriceListManagerWindowTest, AListThatAnotherCopyHasOpenOpensReadOnlyAndTh
     EXPECT_TRUE(messages.log.isEmpty()) << messages.log.join(u'\n').toStdString();
 }
 
-TEST_F(PriceListManagerWindowTest, HelpOpensTheStartPageOfTheHelpFiles)
+TEST_F(PriceListManagerWindowTest, HelpOpensTheStartPageOfTheHelpFilesOrSaysWhereItIs)
 {
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-    window->button(QStringLiteral("helpButton"))->click();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    ASSERT_EQ(recorder.urls.size(), 1);
-    EXPECT_EQ(QFileInfo(recorder.urls.first().toLocalFile()).canonicalFilePath(),
-              QFileInfo(folder.native(QStringLiteral("Help Files\\hlp0400.html"))).canonicalFilePath());
-    EXPECT_TRUE(messages.log.isEmpty());
+    const QString start = QFileInfo(folder.native(QStringLiteral("Help Files\\hlp0400.html"))).canonicalFilePath();
+    for (const int status : {0, 3}) { // 3: the opener found no browser
+        zt::test::FakeOpener opener(status);
+        messages.log.clear();
+        window->button(QStringLiteral("helpButton"))->click();
+        while (zt::openersRunning() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(opener.opened().size(), 1) << status;
+        EXPECT_EQ(QFileInfo(QUrl(opener.opened().first()).toLocalFile()).canonicalFilePath(), start);
+        if (status == 0) {
+            EXPECT_TRUE(messages.log.isEmpty()) << messages.log.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(messages.log.size(), 1);
+            EXPECT_TRUE(messages.log.first().startsWith(QStringLiteral("error [")));
+            EXPECT_TRUE(messages.log.first().contains(QStringLiteral("xdg-open found no web browser")));
+            EXPECT_TRUE(messages.log.first().endsWith(QStringLiteral("hlp0400.html")));
+        }
+    }
 }
 
 TEST_F(PriceListManagerWindowTest, ExitAsksAndNoKeepsTheProgramRunning)
@@ -506,7 +508,7 @@ TEST_F(PriceListManagerWindowTest, NewEditsTheRegionsOfItsOwnListAndNeverTheTemp
         EXPECT_EQ(zt::test::readFile(templatePath), templateBytes);
         EXPECT_EQ(QDir(QFileInfo(templatePath).path()).entryList(QDir::Files), templateFiles);
     }
-    EXPECT_EQ(messages.log, QStringList{QStringLiteral("question: Really Cancel Changes?")});
+    EXPECT_EQ(messages.log, QStringList{QStringLiteral("question [Discard Changes]: Really Cancel Changes?")});
     ASSERT_EQ(reg().rowCount(), 1);
     auto regions = Table::open(folder.native(QStringLiteral("Price Lists\\Default\\TaxRegions.db")), nullptr,
                                Table::Access::ReadOnly);
@@ -540,7 +542,8 @@ TEST_F(PriceListManagerWindowTest, ChangingTheMethodSaysWhatHappensToThePricesAn
     // No keeps the dialog open; it is then cancelled and the method stays.
     messages.answers = {false, true}; // the method question, then "Really Cancel Changes?"
     modifyTo(2);
-    EXPECT_EQ(messages.log, (QStringList{toThird, QStringLiteral("question: Really Cancel Changes?")}));
+    EXPECT_EQ(messages.log,
+              (QStringList{toThird, QStringLiteral("question [Discard Changes]: Really Cancel Changes?")}));
     EXPECT_EQ(reg().integer(u"CALCMETH"), 1);
 
     // Every method, each named in the grid as the dialog describes it; a change that moves no price asks nothing.
@@ -590,5 +593,3 @@ TEST_F(PriceListManagerWindowTest, AltKeysAreClaimedOnceAndEscapeOnAnUntouchedDi
 }
 
 } // namespace
-
-#include "PriceListManagerWindowTest.moc"

@@ -146,7 +146,7 @@ TEST_F(ShopWindowTest, CheckoutGridsEditTheirTablesDirectly)
     EXPECT_EQ(table.rowCount(), rowsBefore + 1);
     grid->deleteRow();
     EXPECT_EQ(table.rowCount(), rowsBefore);
-    EXPECT_EQ(messages.log, (QStringList{"question: Delete record?", "question: Delete record?"}));
+    EXPECT_EQ(messages.log, (QStringList{"question [Delete]: Delete record?", "question [Delete]: Delete record?"}));
 }
 
 TEST_F(ShopWindowTest, TheWindowFitsA1366By768Screen)

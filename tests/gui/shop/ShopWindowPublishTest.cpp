@@ -87,7 +87,8 @@ TEST_F(ShopWindowPublish, PublishesOverSftpAfterTheHostKeyQuestionAndASecondTime
     child<QPushButton>(window.get(), "cmdPublish")->click();
     ASSERT_EQ(messages.log.size(), 2) << messages.log.join(u'\n').toStdString();
     EXPECT_TRUE(messages.log.at(0).startsWith(
-        QStringLiteral("question: The host 127.0.0.1:%1 is not known yet. Its key's fingerprint is\nSHA256:")
+        QStringLiteral(
+            "question [Trust and Publish]: The host 127.0.0.1:%1 is not known yet. Its key's fingerprint is\nSHA256:")
             .arg(ssh.port())));
     EXPECT_TRUE(messages.log.at(1).startsWith(
         QStringLiteral("error: The host key of 127.0.0.1:%1 is not known").arg(ssh.port())));
