@@ -227,9 +227,9 @@ ListOperations::Result ListOperations::newList(const DetailsDialog& dialog, QStr
         marker.close();
         m_data.setCurrentListDir(stagingRelative);
         for (const char* sub : {"cgi-bin", "html inserts", "image files", "upload files", "upload files/tradeacc"}) {
-            const QString folder = QDir(staging).filePath(QString::fromLatin1(sub));
-            if (const QString reason = makeFolder(folder); !reason.isEmpty())
-                return cancelled(QStringLiteral("%1: cannot create the folder: %2").arg(folder, reason));
+            const QString subFolder = QDir(staging).filePath(QString::fromLatin1(sub));
+            if (const QString reason = makeFolder(subFolder); !reason.isEmpty())
+                return cancelled(QStringLiteral("%1: cannot create the folder: %2").arg(subFolder, reason));
         }
         if (!fillFromTemplates(startEmpty, &message) || !m_data.keepTaxRegions(&message))
             return cancelled(message);

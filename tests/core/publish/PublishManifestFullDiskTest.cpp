@@ -20,10 +20,11 @@ TEST(PublishManifestOnAFullDisk, KeepsTheOldFileAndNamesTheReason)
     {
         PublishManifest manifest(path);
         ASSERT_TRUE(manifest.load(&error)) << error.toStdString();
-        ASSERT_TRUE(manifest.begin({{QStringLiteral("upload"), QStringLiteral("sftp://host/shop")}}, &error));
+        const QString folder = QStringLiteral("sftp://host/shop");
+        ASSERT_TRUE(manifest.begin({folder}, &error));
         for (int i = 0; i < 100; ++i) {
             const QByteArray name = "page" + QByteArray::number(i) + ".html";
-            ASSERT_TRUE(manifest.recordSent(QStringLiteral("upload/") + QString::fromLatin1(name),
+            ASSERT_TRUE(manifest.recordSent(folder, QString::fromLatin1(name),
                                             {i, QCryptographicHash::hash(name, QCryptographicHash::Sha256)}, &error))
                 << error.toStdString();
         }
