@@ -112,7 +112,8 @@ TEST_F(GenerateCommand, AnErrorEndsTheRunWithStatusOne)
     const ProcessResult r = cli({QStringLiteral("generate"), QStringLiteral("Knits")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
-    EXPECT_TRUE(r.err.contains("shop.html")) << r.err.toStdString();
+    // The run ends before its first file, naming the folder it could not make.
+    EXPECT_TRUE(r.err.contains("Cannot create the folder") && r.err.contains("Upload Files")) << r.err.toStdString();
 
     const ProcessResult bad = cli({QStringLiteral("generate"), QStringLiteral("Knits"), QStringLiteral("--locale"),
                                    QStringLiteral("xx_nowhere")});
