@@ -45,7 +45,7 @@ for want in ./usr/bin/zantrove ./usr/bin/zantrove-cli \
   ./usr/share/metainfo/org.example.zantrove.metainfo.xml; do
   grep -qxF "$want" "$work/contents" || fail "the package lacks $want"
 done
-if grep -iE 'Sequences\.|Price Lists|Backup Files|/tests?/|\.zantrove' "$work/contents"; then
+if grep -iE 'Sequences\.|Price Lists|Backup Files|/tests?/|/\.zantrove' "$work/contents"; then
   fail "the package holds files that are not installed files (above)"
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
