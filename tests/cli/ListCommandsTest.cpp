@@ -146,6 +146,10 @@ TEST_F(ListCommands, AFailedFlushOfABackupIsAnErrorAndARestoreStopsBeforeTheList
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZT_FSYNCFAIL_PATH));
         env.insert(QStringLiteral("ZT_FAIL_FSYNC"), QString::fromLatin1(failing));
+        // Under AddressSanitizer the preloaded library comes before its runtime, which it must be told is fine.
+        QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0"));
         const QStringList base{QStringLiteral("--program-dir"), programDir()};
         auto r = zt::test::run(QStringLiteral(ZT_CLI_PATH), base + QStringList{"backup", "Main Shop"}, env);
         EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
