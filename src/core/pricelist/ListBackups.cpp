@@ -71,18 +71,6 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Flushes a file, or a folder's entries, to the disk; the error names the path and the reason.
-bool syncPath(const QString& path, bool folder, QString* error)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-    if (fd < 0)
-        return failWith(error, QStringLiteral("%1: %2").arg(path, systemError()));
-    const bool ok = ::fsync(fd) == 0;
-    const QString reason = ok ? QString() : systemError();
-    ::close(fd);
-    return ok || failWith(error, QStringLiteral("%1: cannot write to the disk: %2").arg(path, reason));
-}
-
 // The unfinished archive of a backup: "<archive>.zip.part-<pid>", and the file libzip writes it through before it
 // gets that name, "<archive>.zip.part-<pid>.<random>". The process id, or -1 for another name.
 qint64 partialOwner(const QString& fileName)

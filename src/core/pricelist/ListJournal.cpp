@@ -49,18 +49,6 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Flushes a file, or a folder's entries, to the disk.
-bool syncPath(const QString& path, bool folder, QString* error)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-    if (fd < 0)
-        return failWith(error, QStringLiteral("%1: %2").arg(path, systemError()));
-    const bool ok = ::fsync(fd) == 0;
-    const QString message = ok ? QString() : systemError();
-    ::close(fd);
-    return ok || failWith(error, QStringLiteral("%1: cannot write to the disk: %2").arg(path, message));
-}
-
 bool exists(const QString& path)
 {
     return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
@@ -213,6 +201,17 @@ bool readJournal(const QString& path, QList<Step>* steps, QString* error)
 }
 
 } // namespace
+
+bool syncPath(const QString& path, bool folder, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return failWith(error, QStringLiteral("%1: %2").arg(path, systemError()));
+    const bool ok = ::fsync(fd) == 0;
+    const QString message = ok ? QString() : systemError();
+    ::close(fd);
+    return ok || failWith(error, QStringLiteral("%1: cannot write to the disk: %2").arg(path, message));
+}
 
 ListJournal::ListJournal(const QString& listFolder) : m_folder(listFolder) {}
 

@@ -99,6 +99,9 @@ private:
 // step cannot be done (the journal then stays, for the next try).
 // The list's writer lock (ListLock) is taken for it, and waited for like any writer's.
 bool recoverList(const QString& listFolder, QString* error);
+
+// Flushes a file, or a folder's entries, to the disk; the error names the path and the reason.
+bool syncPath(const QString& path, bool folder, QString* error);
 // True when the folder holds a journal or staged files: a change left halfway, or one in progress.
 bool hasUnfinishedChange(const QString& listFolder);
 
