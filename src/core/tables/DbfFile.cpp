@@ -2,6 +2,7 @@
 
 #include "core/base/ReplacingFile.h"
 #include "core/tables/DbfValues.h"
+#include "core/tables/TableFiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -60,36 +61,6 @@ const CodePage* codePageForDriver(unsigned char driver)
     case 0x59: return CodePage::byNumber(1252);
     default: return nullptr;
     }
-}
-
-// The companion file of a table with this extension, found in any letter case; empty if none.
-// The file beside a table with the table's name and this extension, in any letter case; empty when there is none.
-// When the folder cannot be read (too many open files, no permission) *reason says why, and the file may exist.
-QString findCompanion(const QString& tablePath, const QString& extension, QString* reason = nullptr)
-{
-    const QFileInfo info(tablePath);
-    const QString wanted = info.completeBaseName() + QLatin1Char('.') + extension;
-    const QDir dir = info.absoluteDir();
-    for (const QString& name : {wanted, info.completeBaseName() + QLatin1Char('.') + extension.toUpper()}) {
-        if (QFileInfo::exists(dir.filePath(name)))
-            return dir.filePath(name);
-    }
-    DIR* folder = ::opendir(QFile::encodeName(dir.path()).constData());
-    if (!folder) {
-        if (reason)
-            *reason = QString::fromLocal8Bit(std::strerror(errno));
-        return {};
-    }
-    QString found;
-    while (const dirent* entry = ::readdir(folder)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0 && QFileInfo(dir.filePath(name)).isFile()) {
-            found = dir.filePath(name);
-            break;
-        }
-    }
-    ::closedir(folder);
-    return found;
 }
 
 QByteArray todayBytes()
@@ -214,7 +185,7 @@ bool DbfFile::load(bool writable)
 
     if (hasMemo) {
         QString reason;
-        const QString memoPath = findCompanion(m_path, QStringLiteral("dbt"), &reason);
+        const QString memoPath = TableFiles::findCompanion(m_path, QStringLiteral("dbt"), &reason);
         if (memoPath.isEmpty() && !reason.isEmpty())
             return fault(QStringLiteral("cannot look for the memo file (.dbt): %1").arg(reason));
         if (memoPath.isEmpty())
@@ -567,7 +538,7 @@ bool DbfFile::beforeWrite()
     if (!writeAt(kIndexFlagOffset, &zero, 1))
         return false;
     m_indexFlag = false;
-    const QString mdx = findCompanion(m_path, QStringLiteral("mdx"));
+    const QString mdx = TableFiles::findCompanion(m_path, QStringLiteral("mdx"));
     if (!mdx.isEmpty() && !QFile::remove(mdx))
         return fault(QStringLiteral("cannot remove the stale index %1").arg(mdx));
     return true;
@@ -837,7 +808,7 @@ bool DbfFile::create(const QString& path, const FieldList& fields, QString* erro
     header.append(kEof);
 
     if (hasMemo) {
-        QString memoPath = findCompanion(path, QStringLiteral("dbt"));
+        QString memoPath = TableFiles::findCompanion(path, QStringLiteral("dbt"));
         if (memoPath.isEmpty()) {
             // The memo file's extension takes the data file's letter case, letter by letter
             // ("Pl3.Dbf" gets "Pl3.Dbt"): tools on case-sensitive file systems look for that name.

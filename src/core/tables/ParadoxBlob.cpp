@@ -1,9 +1,6 @@
 #include "core/tables/ParadoxBlob.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include <dirent.h>
+#include "core/tables/TableFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,28 +31,7 @@ quint32 le32(const char* p)
 
 QString ParadoxBlob::companionPath(const QString& tablePath, QString* reason)
 {
-    const QFileInfo info(tablePath);
-    const QString wanted = info.completeBaseName() + QStringLiteral(".mb");
-    for (const QString& name : {wanted, info.completeBaseName() + QStringLiteral(".MB")}) {
-        if (QFileInfo(info.dir().filePath(name)).isFile())
-            return info.dir().filePath(name);
-    }
-    DIR* folder = ::opendir(QFile::encodeName(info.absolutePath()).constData());
-    if (!folder) {
-        if (reason)
-            *reason = QString::fromLocal8Bit(std::strerror(errno));
-        return {};
-    }
-    QString found;
-    while (const dirent* entry = ::readdir(folder)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0 && QFileInfo(info.dir().filePath(name)).isFile()) {
-            found = info.dir().filePath(name);
-            break;
-        }
-    }
-    ::closedir(folder);
-    return found;
+    return TableFiles::findCompanion(tablePath, QStringLiteral("mb"), reason);
 }
 
 ParadoxBlob::ParadoxBlob(const QString& path) : m_path(path), m_file(path) {}

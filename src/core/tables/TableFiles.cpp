@@ -10,6 +10,11 @@
 #include <QList>
 #include <QPair>
 
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+
 namespace zt {
 
 QString TableFiles::resolve(const QString& path)
@@ -119,6 +124,33 @@ bool TableFiles::rename(const QString& path, const QString& newPath, QString* er
         }
     }
     return true;
+}
+
+QString TableFiles::findCompanion(const QString& tablePath, const QString& extension, QString* reason)
+{
+    const QFileInfo info(tablePath);
+    const QString wanted = info.completeBaseName() + QLatin1Char('.') + extension;
+    const QDir dir = info.absoluteDir();
+    for (const QString& name : {wanted, info.completeBaseName() + QLatin1Char('.') + extension.toUpper()}) {
+        if (QFileInfo(dir.filePath(name)).isFile())
+            return dir.filePath(name);
+    }
+    DIR* folder = ::opendir(QFile::encodeName(dir.path()).constData());
+    if (!folder) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    QString found;
+    while (const dirent* entry = ::readdir(folder)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0 && QFileInfo(dir.filePath(name)).isFile()) {
+            found = dir.filePath(name);
+            break;
+        }
+    }
+    ::closedir(folder);
+    return found;
 }
 
 } // namespace zt

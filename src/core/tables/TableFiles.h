@@ -17,6 +17,10 @@ public:
     static QString resolve(const QString& path);
     // Every file of the table at path: the stem followed by a dot and any extension, in any letter case.
     static QStringList list(const QString& path);
+    // The file beside a table with the table's name and this extension, in any letter case; empty when there is
+    // none. When the folder cannot be read (too many open files, no permission) *reason says why, and the file may
+    // exist.
+    static QString findCompanion(const QString& tablePath, const QString& extension, QString* reason = nullptr);
     // Creates an empty table (dBASE III+ or Paradox, Windows-1252). Refuses to replace an existing table.
     static bool create(const QString& path, const FieldList& fields, QString* error);
     // Renames a table with all its files to the stem of newPath (in the same or another folder),
